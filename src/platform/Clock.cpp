@@ -1,0 +1,108 @@
+#include "platform/Clock.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+namespace platform::clock {
+namespace {
+
+struct State {
+  QElapsedTimer wall;
+  double factor = 1.0;
+  // Program time already accumulated at the last change of speed, and the wall time then.
+  double baseProgramMs = 0.0;
+  qint64 baseWallMs = 0;
+  bool abort = false;
+
+  State() { wall.start(); }
+};
+
+State& state() {
+  static State s;
+  return s;
+}
+
+// Wall milliseconds left until program time reaches `deadline`.
+qint64 wallUntil(qint64 deadline) {
+  const qint64 left = deadline - nowMs();
+  if (left <= 0) return 0;
+  return std::max<qint64>(1, static_cast<qint64>(std::ceil(left / state().factor)));
+}
+
+// One pump pass that sleeps until an event arrives or at most `maxWallMs` have passed.
+void pumpWaiting(qint64 maxWallMs) {
+  QCoreApplication::sendPostedEvents();
+  QEventLoop loop;
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  wake.start(static_cast<int>(std::clamp<qint64>(maxWallMs, 1, 20)));
+  loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+}  // namespace
+
+qint64 nowMs() {
+  State& s = state();
+  const qint64 wall = s.wall.elapsed();
+  return static_cast<qint64>(s.baseProgramMs + (wall - s.baseWallMs) * s.factor);
+}
+
+void setSpeed(double factor) {
+  State& s = state();
+  if (!(factor > 0)) factor = 1.0;
+  const qint64 wall = s.wall.elapsed();
+  s.baseProgramMs += (wall - s.baseWallMs) * s.factor;
+  s.baseWallMs = wall;
+  s.factor = factor;
+}
+
+double speed() { return state().factor; }
+
+int timerInterval(int programMs) {
+  if (programMs <= 0) return 0;
+  const double wall = programMs / state().factor;
+  return std::max(1, static_cast<int>(std::lround(wall)));
+}
+
+bool pumpUntil(const std::function<bool()>& done, qint64 timeoutMs) {
+  const qint64 deadline = nowMs() + std::max<qint64>(0, timeoutMs);
+  for (;;) {
+    if (done && done()) return true;
+    if (state().abort) return false;
+    const qint64 wall = wallUntil(deadline);
+    if (wall <= 0) return false;
+    pumpWaiting(wall);
+  }
+}
+
+void pumpFor(qint64 ms) {
+  if (ms <= 0) return;
+  const qint64 deadline = nowMs() + ms;
+  for (;;) {
+    const qint64 wall = wallUntil(deadline);
+    if (wall <= 0) return;
+    pumpWaiting(wall);
+  }
+}
+
+void pumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void sleepMs(qint64 ms) {
+  if (ms <= 0) return;
+  const qint64 deadline = nowMs() + ms;
+  for (qint64 wall = wallUntil(deadline); wall > 0; wall = wallUntil(deadline))
+    QThread::msleep(static_cast<unsigned long>(wall));
+}
+
+void requestAbort() { state().abort = true; }
+void clearAbort() { state().abort = false; }
+bool abortRequested() { return state().abort; }
+
+}  // namespace platform::clock

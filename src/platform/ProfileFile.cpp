@@ -1,0 +1,410 @@
+#include "platform/ProfileFile.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QMap>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+QByteArrayView trimmed(QByteArrayView v) {
+  qsizetype b = 0, e = v.size();
+  while (b < e && isBlank(v[b])) ++b;
+  while (e > b && isBlank(v[e - 1])) --e;
+  return v.sliced(b, e - b);
+}
+
+QByteArray lowerName(QByteArrayView name) { return trimmed(name).toByteArray().toLower(); }
+
+// One line of a section: a key line ("name=value") or anything else kept as it stands
+// (comments, blank lines, lines without "=").
+struct Entry {
+  QByteArray text;
+  QByteArray keyLower;  // empty when the line is not a key line
+};
+
+struct Section {
+  QByteArray header;      // the "[name]" line as it stands
+  QByteArray nameLower;
+  QList<Entry> entries;
+  QHash<QByteArray, int> index;  // first occurrence of each key
+
+  void reindex() {
+    index.clear();
+    for (int i = 0; i < entries.size(); ++i)
+      if (!entries[i].keyLower.isEmpty() && !index.contains(entries[i].keyLower))
+        index.insert(entries[i].keyLower, i);
+  }
+};
+
+struct FileStamp {
+  bool exists = false;
+  qint64 size = 0;
+  qint64 mtimeNs = 0;
+  quint64 inode = 0;
+  quint64 device = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const QByteArray& nativePath) {
+  FileStamp s;
+  struct stat st;
+  if (::stat(nativePath.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+    s.exists = true;
+    s.size = st.st_size;
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.inode = st.st_ino;
+    s.device = st.st_dev;
+  }
+  return s;
+}
+
+struct Document {
+  QList<QByteArray> preamble;  // lines before the first section
+  QList<Section> sections;
+  QHash<QByteArray, int> sectionIndex;  // first occurrence of each section
+  FileStamp stamp;
+  bool dirty = false;
+
+  void reindex() {
+    sectionIndex.clear();
+    for (int i = 0; i < sections.size(); ++i)
+      if (!sectionIndex.contains(sections[i].nameLower)) sectionIndex.insert(sections[i].nameLower, i);
+  }
+
+  Section* find(QByteArrayView section) {
+    auto it = sectionIndex.constFind(lowerName(section));
+    return it == sectionIndex.constEnd() ? nullptr : &sections[*it];
+  }
+};
+
+// "[name]" gives name; anything else gives a null array.
+QByteArray sectionName(QByteArrayView line) {
+  const QByteArrayView t = trimmed(line);
+  if (t.size() < 2 || t[0] != '[') return {};
+  const qsizetype close = t.indexOf(']');
+  if (close < 0) return {};
+  QByteArray name = lowerName(t.sliced(1, close - 1));
+  if (name.isNull()) name = QByteArray("");  // "[]" is a section too, with an empty name
+  return name;
+}
+
+QByteArray keyOfLine(QByteArrayView line) {
+  const qsizetype eq = line.indexOf('=');
+  if (eq <= 0) return {};
+  const QByteArrayView t = trimmed(line);
+  if (t.startsWith(';')) return {};
+  return lowerName(line.first(eq));
+}
+
+Document parse(const QByteArray& data) {
+  Document doc;
+  Section* current = nullptr;
+  qsizetype start = 0;
+  while (start < data.size()) {
+    qsizetype end = data.indexOf('\n', start);
+    if (end < 0) end = data.size();
+    QByteArray line = data.mid(start, end - start);
+    if (line.endsWith('\r')) line.chop(1);
+    start = end + 1;
+
+    QByteArray name = sectionName(line);
+    if (!name.isNull()) {
+      doc.sections.append(Section{line, name, {}, {}});
+      current = &doc.sections.last();
+      continue;
+    }
+    if (!current) {
+      doc.preamble.append(line);
+      continue;
+    }
+    current->entries.append(Entry{line, keyOfLine(line)});
+  }
+  for (Section& s : doc.sections) s.reindex();
+  doc.reindex();
+  return doc;
+}
+
+QByteArray serialize(const Document& doc) {
+  QByteArray out;
+  auto put = [&out](const QByteArray& line) {
+    out += line;
+    out += "\r\n";
+  };
+  for (const QByteArray& l : doc.preamble) put(l);
+  for (const Section& s : doc.sections) {
+    put(s.header);
+    for (const Entry& e : s.entries) put(e.text);
+  }
+  return out;
+}
+
+QByteArray readAll(const QByteArray& nativePath, bool* ok) {
+  *ok = false;
+  const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  QByteArray data;
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return {};
+    }
+    if (n == 0) break;
+    data.append(buf, n);
+  }
+  ::close(fd);
+  *ok = true;
+  return data;
+}
+
+// Writes `data` over the file at `nativePath` atomically. Leaves the old file as it was on
+// any failure.
+bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
+  mode_t mode = 0666;
+  struct stat st;
+  if (::stat(nativePath.constData(), &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return false;
+    if (!(st.st_mode & S_IWUSR)) return false;  // a read-only file stays as it is
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+
+  const qsizetype slash = nativePath.lastIndexOf('/');
+  const QByteArray dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : nativePath.left(slash));
+  QByteArray tmpl = nativePath + ".XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0;
+  const char* p = data.constData();
+  qsizetype left = data.size();
+  while (ok && left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    p += n;
+    left -= n;
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && ::rename(tmpl.constData(), nativePath.constData()) == 0;
+  if (!ok) {
+    ::unlink(tmpl.constData());
+    return false;
+  }
+  const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+class Store {
+ public:
+  static Store& get() {
+    static Store s;
+    return s;
+  }
+
+  // The document of `path`, read again when the file changed since it was parsed.
+  Document& document(const QByteArray& nativePath) {
+    auto it = docs_.find(nativePath);
+    if (it != docs_.end() && it->dirty) return *it;  // our own changes wait for the batch
+    const FileStamp now = stampOf(nativePath);
+    if (it != docs_.end() && it->stamp == now) return *it;
+    if (docs_.size() > 64) dropClean();
+    Document doc;
+    if (now.exists) {
+      bool ok = false;
+      const QByteArray data = readAll(nativePath, &ok);
+      if (ok) doc = parse(data);
+    }
+    doc.stamp = now;
+    return docs_[nativePath] = std::move(doc);
+  }
+
+  // Called after a change to `doc`: flushes now, or marks it for the batch's end.
+  bool changed(const QByteArray& nativePath, Document& doc) {
+    doc.dirty = true;
+    if (batchDepth_ > 0) return true;
+    return flush(nativePath);
+  }
+
+  bool flush(const QByteArray& nativePath) {
+    auto it = docs_.find(nativePath);
+    if (it == docs_.end() || !it->dirty) return true;
+    const bool ok = replaceFile(nativePath, serialize(*it));
+    if (!ok) {
+      docs_.erase(it);  // what is on disk is the truth again
+      return false;
+    }
+    it->dirty = false;
+    it->stamp = stampOf(nativePath);
+    return true;
+  }
+
+  bool flushAll() {
+    bool ok = true;
+    const QList<QByteArray> paths = docs_.keys();
+    for (const QByteArray& p : paths) ok = flush(p) && ok;
+    return ok;
+  }
+
+  void dropClean() {
+    for (auto it = docs_.begin(); it != docs_.end();) {
+      if (it->dirty) ++it;
+      else it = docs_.erase(it);
+    }
+  }
+
+  int batchDepth_ = 0;
+
+ private:
+  QHash<QByteArray, Document> docs_;
+};
+
+QByteArray nativePathOf(const QString& path) {
+  QFileInfo info(path);
+  QString abs = info.absoluteFilePath();
+  if (info.isSymLink()) {
+    const QString target = info.canonicalFilePath();
+    if (!target.isEmpty()) abs = target;
+  }
+  return QFile::encodeName(abs);
+}
+
+bool validSectionName(QByteArrayView n) {
+  const QByteArrayView t = trimmed(n);
+  return !t.isEmpty() && !t.contains(']') && !t.contains('\r') && !t.contains('\n') && !t.contains('\0');
+}
+
+bool validKeyName(QByteArrayView n) {
+  const QByteArrayView t = trimmed(n);
+  return !t.isEmpty() && !t.contains('=') && !t.contains('\r') && !t.contains('\n') &&
+         !t.contains('\0') && t[0] != '[' && t[0] != ';';
+}
+
+QByteArray storedValue(QByteArrayView value) {
+  const qsizetype nul = value.indexOf('\0');
+  QByteArray v = (nul < 0 ? value : value.first(nul)).toByteArray();
+  v.replace('\r', ' ').replace('\n', ' ');
+  return v;
+}
+
+}  // namespace
+
+QByteArray ProfileFile::read(const QString& path, QByteArrayView section, QByteArrayView key) {
+  if (path.isEmpty()) return {};
+  Document& doc = Store::get().document(nativePathOf(path));
+  const Section* s = doc.find(section);
+  if (!s) return {};
+  auto it = s->index.constFind(lowerName(key));
+  if (it == s->index.constEnd()) return {};
+  const QByteArray& line = s->entries[*it].text;
+  QByteArrayView v = QByteArrayView(line).sliced(line.indexOf('=') + 1);
+  const qsizetype nul = v.indexOf('\0');
+  if (nul >= 0) v = v.first(nul);
+  v = trimmed(v);
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.sliced(1, v.size() - 2);
+  if (v.size() > kMaxValue) v = v.first(kMaxValue);
+  return v.toByteArray();
+}
+
+bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayView key,
+                        QByteArrayView value) {
+  if (path.isEmpty() || !validSectionName(section) || !validKeyName(key)) return false;
+  const QByteArray native = nativePathOf(path);
+  Store& store = Store::get();
+  Document& doc = store.document(native);
+  const QByteArray keyText = trimmed(key).toByteArray();
+  const QByteArray v = storedValue(value);
+
+  Section* s = doc.find(section);
+  if (!s) {
+    doc.sections.append(Section{"[" + trimmed(section).toByteArray() + "]", lowerName(section), {}, {}});
+    doc.reindex();
+    s = &doc.sections.last();
+  }
+  auto it = s->index.constFind(lowerName(key));
+  if (it != s->index.constEnd()) {
+    Entry& e = s->entries[*it];
+    const QByteArray stored = trimmed(QByteArrayView(e.text).first(e.text.indexOf('='))).toByteArray();
+    e.text = stored + '=' + v;
+  } else {
+    // After the section's last non-blank line, so blank lines between sections stay between.
+    qsizetype at = s->entries.size();
+    while (at > 0 && trimmed(s->entries[at - 1].text).isEmpty()) --at;
+    s->entries.insert(at, Entry{keyText + '=' + v, lowerName(key)});
+    s->reindex();
+  }
+  return store.changed(native, doc);
+}
+
+bool ProfileFile::removeKey(const QString& path, QByteArrayView section, QByteArrayView key) {
+  if (path.isEmpty()) return true;
+  const QByteArray native = nativePathOf(path);
+  Store& store = Store::get();
+  Document& doc = store.document(native);
+  const QByteArray sname = lowerName(section);
+  const QByteArray kname = lowerName(key);
+  bool any = false;
+  for (Section& s : doc.sections) {
+    if (s.nameLower != sname) continue;
+    const qsizetype before = s.entries.size();
+    s.entries.removeIf([&](const Entry& e) { return e.keyLower == kname; });
+    if (s.entries.size() != before) {
+      s.reindex();
+      any = true;
+    }
+  }
+  return any ? store.changed(native, doc) : true;
+}
+
+bool ProfileFile::removeSection(const QString& path, QByteArrayView section) {
+  if (path.isEmpty()) return true;
+  const QByteArray native = nativePathOf(path);
+  Store& store = Store::get();
+  Document& doc = store.document(native);
+  const QByteArray sname = lowerName(section);
+  const qsizetype before = doc.sections.size();
+  doc.sections.removeIf([&](const Section& s) { return s.nameLower == sname; });
+  if (doc.sections.size() == before) return true;
+  doc.reindex();
+  return store.changed(native, doc);
+}
+
+void ProfileFile::dropCache() { Store::get().dropClean(); }
+
+ProfileBatch::ProfileBatch() : outermost_(Store::get().batchDepth_ == 0) { ++Store::get().batchDepth_; }
+
+ProfileBatch::~ProfileBatch() { commit(); }
+
+bool ProfileBatch::commit() {
+  if (done_) return true;
+  done_ = true;
+  Store& store = Store::get();
+  --store.batchDepth_;
+  if (!outermost_) return true;
+  return store.flushAll();
+}
+
+}  // namespace platform

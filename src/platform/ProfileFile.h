@@ -1,0 +1,66 @@
+#pragma once
+// Byte-oriented access to INI-style profile files (configuration files and the system file).
+//
+// Lookup: section and key names match without regard to letter case and to blanks around
+// them; the first occurrence wins. A read returns the text after the first "=", with blanks
+// and tabs around it removed, one pair of quotes (" or ') enclosing the whole value removed,
+// cut at the first NUL and at 1,999 bytes; a missing file, section or key reads as "".
+//
+// Writes: an existing key is rewritten in place and keeps its stored spelling, a new key is
+// added at the end of its section, a new section at the end of the file, a missing file is
+// created (its folder is not). Lines end in CR LF. A value is stored up to its first NUL, and
+// CR or LF inside it become blanks, so no value can add a line or a section. A name that could
+// not be read back as written ("=" or "]" or a line break in it, or empty) is refused.
+//
+// Every access sees what any other writer left in the file: one parsed document per path is
+// kept, and it is checked against the file's size, modification time and inode before each
+// use. Each write is flushed atomically (temporary file in the same folder, fsync, rename), so
+// a file is either the old one or the new one, byte for byte. A file without write permission
+// is not written. Inside a ProfileBatch the flush waits for the end of the batch, so a table
+// saved key by key is one write of the file.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace platform {
+
+class ProfileFile {
+ public:
+  static constexpr int kMaxValue = 1999;
+
+  static QByteArray read(const QString& path, QByteArrayView section, QByteArrayView key);
+
+  // Returns false when the write was refused or could not be made (inside a batch, a failed
+  // flush is reported by the batch instead).
+  static bool write(const QString& path, QByteArrayView section, QByteArrayView key,
+                    QByteArrayView value);
+
+  // Deletes every occurrence of the key, or of the whole section. A missing file, section or
+  // key is no error, and no file is created for it.
+  static bool removeKey(const QString& path, QByteArrayView section, QByteArrayView key);
+  static bool removeSection(const QString& path, QByteArrayView section);
+
+  // Drops every parsed document kept in memory (the next access reads the files again).
+  static void dropCache();
+};
+
+// Defers the flushes of every profile write made while it lives to its end (or to commit()).
+// Batches nest; only the outermost one flushes.
+class ProfileBatch {
+ public:
+  ProfileBatch();
+  ~ProfileBatch();
+  ProfileBatch(const ProfileBatch&) = delete;
+  ProfileBatch& operator=(const ProfileBatch&) = delete;
+
+  // Flushes now and reports whether every changed file was written. An inner batch's
+  // commit reports true; its outermost batch reports the flush.
+  bool commit();
+
+ private:
+  bool done_ = false;
+  bool outermost_ = false;
+};
+
+}  // namespace platform

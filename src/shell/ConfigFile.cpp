@@ -1,0 +1,59 @@
+#include "shell/ConfigFile.h"
+
+#include "platform/CodePage.h"
+#include "platform/ProfileFile.h"
+
+using platform::fromCp874;
+using platform::ProfileFile;
+using platform::toCp874;
+
+QString ReadKey(const QString& file, const QString& section, const QString& key) {
+  return fromCp874(ProfileFile::read(file, toCp874(section), toCp874(key)));
+}
+
+bool WriteKey(const QString& file, const QString& section, const QString& key, const QString& value) {
+  return ProfileFile::write(file, toCp874(section), toCp874(key), toCp874(value));
+}
+
+bool DeleteKey(const QString& file, const QString& section, const QString& key) {
+  return ProfileFile::removeKey(file, toCp874(section), toCp874(key));
+}
+
+bool DeleteSection(const QString& file, const QString& section) {
+  return ProfileFile::removeSection(file, toCp874(section));
+}
+
+QString GetField(const QString& record, int n) {
+  if (n <= 0) return {};
+  const QChar sep = QLatin1Char('|');
+  qsizetype p = 0;
+  for (int c = 1;; ++c) {
+    while (p < record.size() && record[p] == sep) ++p;
+    const qsizetype next = record.indexOf(sep, p);
+    if (c == n) return next < 0 ? record.mid(p) : record.mid(p, next - p);
+    if (next < 0) return {};
+    p = next + 1;
+  }
+}
+
+QString SetField(const QString& record, int n, const QString& value) {
+  if (n <= 0) return record;
+  const QChar sep = QLatin1Char('|');
+  qsizetype headEnd = 0;  // just past separator n - 1
+  for (int i = 1; i < n; ++i) {
+    const qsizetype at = record.indexOf(sep, headEnd);
+    if (at < 0) return record;
+    headEnd = at + 1;
+  }
+  const qsizetype next = record.indexOf(sep, headEnd);
+  const QString tail = next < 0 ? QString() : record.mid(next);
+  return record.left(headEnd) + value.trimmed() + tail;
+}
+
+bool IsConfigMarker(const QString& value) {
+  return value.trimmed().toUpper() == QLatin1String("TOVRIN");
+}
+
+bool IsConfigFile(const QString& path) {
+  return IsConfigMarker(ReadKey(path, kMarkerSection, kMarkerKey));
+}

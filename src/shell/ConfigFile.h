@@ -1,0 +1,37 @@
+#pragma once
+// Key and field access to configuration files and the system file.
+//
+// Values are text in the file's code page (874); these routines convert at the edge, so the
+// rest of the program works with QString. A field record is a list of fields each followed by
+// "|": GetField skips separators at the start of a field (a run of "|" counts as one), while
+// SetField counts them literally. Writers therefore mark empty fields with "F" or a marker of
+// the field's own range instead of leaving them empty.
+
+#include <QString>
+
+// Value of `key` in `section` of `file`, or "" when the file, section or key is missing.
+QString ReadKey(const QString& file, const QString& section, const QString& key);
+
+// Writes the key (in place when it exists). Returns false when the file could not be written;
+// inside a ProfileBatch the batch reports a failed flush instead.
+bool WriteKey(const QString& file, const QString& section, const QString& key, const QString& value);
+
+// Deletes one key, or a whole section. A missing file, section or key is no error.
+bool DeleteKey(const QString& file, const QString& section, const QString& key);
+bool DeleteSection(const QString& file, const QString& section);
+
+// Field n (from 1) of a record; "" when there is none.
+QString GetField(const QString& record, int n);
+
+// The record with field n replaced by the trimmed value; unchanged when it holds too few
+// separators or n is 0 or less.
+QString SetField(const QString& record, int n, const QString& value);
+
+// True when `value` (the "Chk" key of "Chk_Tovrin") marks a configuration file.
+bool IsConfigMarker(const QString& value);
+
+// True when the file at `path` carries the configuration-file marker.
+bool IsConfigFile(const QString& path);
+
+inline const QString kMarkerSection = QStringLiteral("Chk_Tovrin");
+inline const QString kMarkerKey = QStringLiteral("Chk");
