@@ -6,15 +6,25 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "platform/SingleInstance.h"
+
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Child processes started by a test share their parent's private home.
   QTemporaryDir home(QDir::tempPath() + QStringLiteral("/trellium-test-XXXXXX"));
-  if (home.isValid()) {
-    const QByteArray root = QFile::encodeName(home.path());
-    QDir(home.path()).mkpath(QStringLiteral("config"));
-    QDir(home.path()).mkpath(QStringLiteral("data"));
-    QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.path() + QStringLiteral("/runtime"),
+  if (qEnvironmentVariableIsSet("TRELLIUM_TEST_HOME")) {
+    home.setAutoRemove(false);
+    home.remove();
+  } else if (home.isValid()) {
+    qputenv("TRELLIUM_TEST_HOME", QFile::encodeName(home.path()));
+  }
+  if (qEnvironmentVariableIsSet("TRELLIUM_TEST_HOME")) {
+    const QByteArray root = qgetenv("TRELLIUM_TEST_HOME");
+    const QString rootPath = QFile::decodeName(root);
+    QDir(rootPath).mkpath(QStringLiteral("config"));
+    QDir(rootPath).mkpath(QStringLiteral("data"));
+    QDir(rootPath).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(rootPath + QStringLiteral("/runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("HOME", root);
     qputenv("XDG_CONFIG_HOME", root + "/config");
@@ -24,6 +34,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Trellium"));
+  // Used by the single-instance test: report whether another copy holds the named lock.
+  if (qEnvironmentVariableIsSet("TRELLIUM_PROBE_LOCK"))
+    return platform::anotherInstanceRunning(qEnvironmentVariable("TRELLIUM_PROBE_LOCK")) ? 0 : 3;
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,94 @@
+#include "shell/Utilities.h"
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QValidator>
+#include <cmath>
+
+namespace {
+
+QString digitsOf(double n, int radix) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  QString text;
+  while (n != 0) {
+    const double m = std::nearbyint(n);  // rounds half to even in the default mode
+    const double d = std::fmod(m, radix);
+    text.prepend(QLatin1Char(kDigits[static_cast<int>(d)]));
+    n = std::floor(m / radix);
+  }
+  return text;
+}
+
+// Upper-cases what is typed, then lets the box's own validator (if any) judge it.
+class UpperCaseValidator final : public QValidator {
+ public:
+  UpperCaseValidator(const QValidator* inner, QObject* parent) : QValidator(parent), inner_(inner) {}
+  State validate(QString& input, int& pos) const override {
+    input = input.toUpper();
+    return inner_ ? inner_->validate(input, pos) : Acceptable;
+  }
+
+ private:
+  const QValidator* inner_;
+};
+
+}  // namespace
+
+QString DecToHex(double n) {
+  const QString t = digitsOf(n, 16);
+  return t.isEmpty() ? QStringLiteral("0") : t;
+}
+
+QString DecToBin(double n) {
+  const QString t = digitsOf(n, 2);
+  return t.isEmpty() ? QStringLiteral("0000") : t;
+}
+
+double BinToDec(const QString& text) {
+  double result = 0, weight = 1;
+  for (qsizetype i = text.size() - 1; i >= 0; --i) {
+    if (text[i] == QLatin1Char('1')) result += weight;
+    weight *= 2;
+  }
+  return result;
+}
+
+QString GetTempDir() {
+  QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+  if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share/Trellium");
+  const QString dir = base + QStringLiteral("/tmp");
+  QDir().mkpath(dir);
+  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return dir + QLatin1Char('/');
+}
+
+void Delay(double seconds) { platform::clock::pumpFor(static_cast<qint64>(std::llround(seconds * 1000))); }
+
+int KeyFilter(int key, const QString& mode) {
+  const bool digit = key >= '0' && key <= '9';
+  const bool letter = (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+  if (mode == QLatin1String("Alpha"))
+    return (digit || letter || key == 8 || key == ' ' || key == '.') ? key : 0;
+  if (mode == QLatin1String("Num")) return (digit || key == 8) ? key : 0;
+  return 0;
+}
+
+void SelectAll(QLineEdit* box) {
+  if (!box || box->text().isEmpty()) return;
+  box->setSelection(0, static_cast<int>(box->text().size()));
+}
+
+void SetUpperCase(QLineEdit* box) {
+  if (!box || dynamic_cast<const UpperCaseValidator*>(box->validator())) return;
+  box->setValidator(new UpperCaseValidator(box->validator(), box));
+}
+
+QString BrowseFolder(const QString& startFolder, QWidget* owner, const QString& title) {
+  const QString chosen = platform::Dialogs::get().browseFolder(owner, startFolder, title);
+  return chosen.left(260);
+}

@@ -1,0 +1,181 @@
+#include "platform/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using platform::ProfileBatch;
+using platform::ProfileFile;
+
+namespace {
+
+class ProfileFileTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString path(const QString& name = QStringLiteral("cfg.tov")) const { return dir.filePath(name); }
+
+  void put(const QByteArray& content, const QString& name = QStringLiteral("cfg.tov")) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+  }
+  QByteArray contents(const QString& name = QStringLiteral("cfg.tov")) const {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+};
+
+struct ReadCase {
+  const char* name;
+  QByteArray file;
+  const char* section;
+  const char* key;
+  QByteArray expected;
+};
+
+TEST_F(ProfileFileTest, ReadsAsTheProfileFunctionsDo) {
+  const ReadCase cases[] = {
+      {"plain", "[A]\r\nk=v\r\n", "A", "k", "v"},
+      {"section case-blind", "[MIniBar]\r\n001=x\r\n", "MiniBar", "001", "x"},
+      {"key case-blind", "[Port_def]\r\nMAX=500\r\n", "Port_Def", "Max", "500"},
+      {"blanks around names", "[ A ]\r\n  key  = v\r\n", "A", "key", "v"},
+      {"blanks and tabs around value", "[A]\r\nk= \t v w \t\r\n", "A", "k", "v w"},
+      {"double quotes removed", "[A]\r\nk=\" v \"\r\n", "A", "k", " v "},
+      {"single quotes removed", "[A]\r\nk='v'\r\n", "A", "k", "v"},
+      {"unmatched quote kept", "[A]\r\nk=\"v\r\n", "A", "k", "\"v"},
+      {"first equals splits", "[A]\r\nk=a=b\r\n", "A", "k", "a=b"},
+      {"cut at NUL", QByteArray("[A]\r\nk=ab\0cd\r\n", 14), "A", "k", "ab"},
+      {"first section wins", "[A]\r\nk=1\r\n[B]\r\n[A]\r\nk=2\r\n", "A", "k", "1"},
+      {"first key wins", "[A]\r\nk=1\r\nK=2\r\n", "A", "k", "1"},
+      {"missing section", "[A]\r\nk=1\r\n", "B", "k", ""},
+      {"missing key", "[A]\r\nk=1\r\n", "A", "j", ""},
+      {"LF line ends", "[A]\nk=1\n", "A", "k", "1"},
+      {"no final line end", "[A]\r\nk=1", "A", "k", "1"},
+      {"key before any section ignored", "k=1\r\n[A]\r\n", "A", "k", ""},
+      {"comment line ignored", "[A]\r\n;k=1\r\n", "A", ";k", ""},
+      {"binary junk", QByteArray("\x01\xff[\x00\x10]\r\n=\r\n[[", 14), "A", "k", ""},
+  };
+  for (const ReadCase& c : cases) {
+    put(c.file);
+    EXPECT_EQ(ProfileFile::read(path(), c.section, c.key), c.expected) << c.name;
+  }
+}
+
+TEST_F(ProfileFileTest, MissingFileReadsAsEmptyAndIsNotCreated) {
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), QByteArray());
+  EXPECT_TRUE(ProfileFile::removeKey(path(), "A", "k"));
+  EXPECT_TRUE(ProfileFile::removeSection(path(), "A"));
+  EXPECT_FALSE(QFile::exists(path()));
+}
+
+TEST_F(ProfileFileTest, LongValueIsReadBackCut) {
+  const QByteArray value(2500, 'x');
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", value));
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), value.left(1999));
+}
+
+TEST_F(ProfileFileTest, WritesInPlaceAppendsAndKeepsStoredSpelling) {
+  put("; head\r\n[Port_Def]\r\nMax=500\r\nNow=2\r\n\r\n[Other]\r\nx=1\r\n");
+  ASSERT_TRUE(ProfileFile::write(path(), "port_def", "NOW", "3"));
+  ASSERT_TRUE(ProfileFile::write(path(), "PORT_DEF", "001", "F|F|"));
+  ASSERT_TRUE(ProfileFile::write(path(), "New", "k", "v"));
+  EXPECT_EQ(contents(),
+            "; head\r\n[Port_Def]\r\nMax=500\r\nNow=3\r\n001=F|F|\r\n\r\n[Other]\r\nx=1\r\n"
+            "[New]\r\nk=v\r\n");
+}
+
+TEST_F(ProfileFileTest, CreatesMissingFile) {
+  ASSERT_TRUE(ProfileFile::write(path(), "Chk_Tovrin", "Chk", "TOVRIN"));
+  EXPECT_EQ(contents(), "[Chk_Tovrin]\r\nChk=TOVRIN\r\n");
+}
+
+TEST_F(ProfileFileTest, DeletesKeysAndSectionsEverywhere) {
+  put("[A]\r\nk=1\r\nj=2\r\nK=3\r\n[B]\r\nk=4\r\n[a]\r\nk=5\r\n");
+  ASSERT_TRUE(ProfileFile::removeKey(path(), "a", "K"));
+  EXPECT_EQ(contents(), "[A]\r\nj=2\r\n[B]\r\nk=4\r\n[a]\r\n");
+  ASSERT_TRUE(ProfileFile::removeSection(path(), "A"));
+  EXPECT_EQ(contents(), "[B]\r\nk=4\r\n");
+  EXPECT_EQ(ProfileFile::read(path(), "A", "j"), QByteArray());
+}
+
+TEST_F(ProfileFileTest, ValuesCannotBreakTheFileStructure) {
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", QByteArray("x\r\n[B]\r\ny=1")));
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "n", QByteArray("ab\0[C]", 6)));
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "x  [B]  y=1");
+  EXPECT_EQ(ProfileFile::read(path(), "A", "n"), "ab");
+  EXPECT_EQ(ProfileFile::read(path(), "B", "y"), QByteArray());
+  EXPECT_EQ(contents().count("\r\n"), 3);
+
+  // Names that could not be read back as written are refused.
+  for (const char* key : {"", "a=b", "a\r\nb", "[x", ";c"})
+    EXPECT_FALSE(ProfileFile::write(path(), "A", key, "v")) << key;
+  for (const char* section : {"", "a]b", "a\nb"})
+    EXPECT_FALSE(ProfileFile::write(path(), section, "k", "v")) << section;
+}
+
+TEST_F(ProfileFileTest, SeesAnotherWritersChanges) {
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "1"));
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
+  put("[A]\r\nk=2\r\n");  // same size, written behind the layer's back
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "2");
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "j", "3"));
+  EXPECT_EQ(contents(), "[A]\r\nk=2\r\nj=3\r\n");
+}
+
+TEST_F(ProfileFileTest, FailedWriteReportsAndLeavesTheFileIntact) {
+  const QByteArray before = "[A]\r\nk=1\r\n";
+  put(before);
+  ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+  EXPECT_FALSE(ProfileFile::write(path(), "A", "k", "2"));
+  EXPECT_FALSE(ProfileFile::removeSection(path(), "A"));
+  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
+
+  // A folder that cannot hold the file.
+  put("not a folder", QStringLiteral("plain"));
+  EXPECT_FALSE(ProfileFile::write(dir.filePath(QStringLiteral("plain/cfg.tov")), "A", "k", "v"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary file left
+}
+
+TEST_F(ProfileFileTest, BatchWritesTheFileOnceAtItsEnd) {
+  put("[A]\r\nk=0\r\n");
+  {
+    ProfileBatch batch;
+    for (int i = 0; i < 100; ++i)
+      ASSERT_TRUE(ProfileFile::write(path(), "T", QByteArray::number(i), QByteArray::number(i * 2)));
+    EXPECT_EQ(ProfileFile::read(path(), "T", "42"), "84");  // visible at once in the program
+    EXPECT_EQ(contents(), "[A]\r\nk=0\r\n");                // the file is not written yet
+    {
+      ProfileBatch inner;
+      ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "1"));
+      EXPECT_TRUE(inner.commit());
+    }
+    EXPECT_EQ(contents(), "[A]\r\nk=0\r\n");
+    EXPECT_TRUE(batch.commit());
+  }
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
+  EXPECT_EQ(contents().count("\r\n"), 103);
+}
+
+TEST_F(ProfileFileTest, BatchReportsAFailedFlush) {
+  put("[A]\r\nk=1\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0444), 0);
+  ProfileBatch batch;
+  EXPECT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+  EXPECT_FALSE(batch.commit());
+  EXPECT_EQ(contents(), "[A]\r\nk=1\r\n");
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
+}
+
+TEST_F(ProfileFileTest, KeepsTheFilesPermissions) {
+  put("[A]\r\n");
+  ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0600), 0);
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "v"));
+  struct stat st;
+  ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+}  // namespace
