@@ -259,6 +259,7 @@ class Store {
     }
     it->dirty = false;
     it->stamp = stampOf(nativePath);
+    ++flushes_;
     return true;
   }
 
@@ -277,12 +278,13 @@ class Store {
   }
 
   int batchDepth_ = 0;
+  quint64 flushes_ = 0;
 
  private:
   QHash<QByteArray, Document> docs_;
 };
 
-QByteArray nativePathOf(const QString& path) {
+QByteArray resolvePath(const QString& path) {
   QFileInfo info(path);
   QString abs = info.absoluteFilePath();
   if (info.isSymLink()) {
@@ -290,6 +292,18 @@ QByteArray nativePathOf(const QString& path) {
     if (!target.isEmpty()) abs = target;
   }
   return QFile::encodeName(abs);
+}
+
+// The file a path names (a symbolic link is followed, so a write keeps the link). The last
+// answers are kept: the hot paths ask for the same path thousands of times in a row.
+QByteArray nativePathOf(const QString& path) {
+  static QHash<QString, QByteArray> resolved;
+  auto it = resolved.constFind(path);
+  if (it != resolved.constEnd()) return *it;
+  if (resolved.size() > 64) resolved.clear();
+  const QByteArray native = resolvePath(path);
+  if (QFileInfo::exists(path)) resolved.insert(path, native);
+  return native;
 }
 
 bool validSectionName(QByteArrayView n) {
@@ -353,8 +367,10 @@ bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayV
     // After the section's last non-blank line, so blank lines between sections stay between.
     qsizetype at = s->entries.size();
     while (at > 0 && trimmed(s->entries[at - 1].text).isEmpty()) --at;
-    s->entries.insert(at, Entry{keyText + '=' + v, lowerName(key)});
-    s->reindex();
+    const QByteArray lower = lowerName(key);
+    s->entries.insert(at, Entry{keyText + '=' + v, lower});
+    if (at == s->entries.size() - 1) s->index.insert(lower, static_cast<int>(at));
+    else s->reindex();  // lines after it moved
   }
   return store.changed(native, doc);
 }
@@ -393,6 +409,8 @@ bool ProfileFile::removeSection(const QString& path, QByteArrayView section) {
 }
 
 void ProfileFile::dropCache() { Store::get().dropClean(); }
+
+quint64 ProfileFile::flushCount() { return Store::get().flushes_; }
 
 ProfileBatch::ProfileBatch() : outermost_(Store::get().batchDepth_ == 0) { ++Store::get().batchDepth_; }
 

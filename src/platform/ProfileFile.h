@@ -43,6 +43,9 @@ class ProfileFile {
 
   // Drops every parsed document kept in memory (the next access reads the files again).
   static void dropCache();
+
+  // Files written since the program started (for tests and benchmarks).
+  static quint64 flushCount();
 };
 
 // Defers the flushes of every profile write made while it lives to its end (or to commit()).

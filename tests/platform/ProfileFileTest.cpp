@@ -141,6 +141,7 @@ TEST_F(ProfileFileTest, FailedWriteReportsAndLeavesTheFileIntact) {
 
 TEST_F(ProfileFileTest, BatchWritesTheFileOnceAtItsEnd) {
   put("[A]\r\nk=0\r\n");
+  const quint64 flushesBefore = ProfileFile::flushCount();
   {
     ProfileBatch batch;
     for (int i = 0; i < 100; ++i)
@@ -155,6 +156,7 @@ TEST_F(ProfileFileTest, BatchWritesTheFileOnceAtItsEnd) {
     EXPECT_EQ(contents(), "[A]\r\nk=0\r\n");
     EXPECT_TRUE(batch.commit());
   }
+  EXPECT_EQ(ProfileFile::flushCount() - flushesBefore, 1u);
   EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
   EXPECT_EQ(contents().count("\r\n"), 103);
 }

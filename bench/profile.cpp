@@ -1,0 +1,182 @@
+// Writes the keys of a full configuration inside one ProfileBatch and reads them all back,
+// against a reference that opens, parses and rewrites the whole file on every call (the way
+// the classic per-call profile functions work). Prints the ratio of the two.
+#include "platform/ProfileFile.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+using platform::ProfileBatch;
+using platform::ProfileFile;
+
+namespace {
+
+struct Key {
+  QByteArray section, key, value;
+};
+
+// Section and key shapes of a full configuration: about 3,400 keys.
+std::vector<Key> fullConfiguration() {
+  struct Table {
+    const char* section;
+    int rows;
+    int width;  // key digits
+    const char* record;
+  };
+  const Table tables[] = {
+      {"Port_Def", 500, 3, "01|001|1|F|F|F|F|F|F|F|F|F|F|F|"},
+      {"Assign", 500, 3, "2001|001|F|F|"},
+      {"Name", 500, 3, "Room 2001|"},
+      {"Account", 500, 3, "123456|F|F|"},
+      {"MiniBar", 512, 3, "Soft drink|45|"},
+      {"Key", 300, 3, "F|F|F|F|F|F|F|F|"},
+      {"DSS", 100, 3, "F|F|F|F|F|F|F|F|"},
+      {"Route", 196, 3, "01|02|F|F|F|F|"},
+      {"Route_Map_Digit", 100, 3, "9|01|F|F|F|"},
+      {"DIDRedirect", 100, 3, "2001|F|F|"},
+      {"HuntGroup", 40, 2, "2001|2002|2003|F|"},
+      {"COR", 40, 2, "0|1|9|F|"},
+      {"Incoming_List", 50, 2, "1000|F|"},
+      {"PortConfig", 20, 2, "1|2|3|4|5|6|7|8|9|10|"},
+      {"Group_Out", 32, 2, "001|002|F|"},
+      {"E1Number", 30, 2, "F|"},
+      {"LinkTrunk", 40, 2, "F|"},
+      {"SystemConfig", 60, 2, "F|F|"},
+  };
+  std::vector<Key> keys;
+  for (const Table& t : tables) {
+    for (int r = 1; r <= t.rows; ++r)
+      keys.push_back({t.section, QByteArray::number(r).rightJustified(t.width, '0'), t.record});
+    keys.push_back({t.section, "Max", QByteArray::number(t.rows)});
+    keys.push_back({t.section, "Now", QByteArray::number(t.rows)});
+  }
+  return keys;
+}
+
+// The reference: every call reads and parses the whole file; every write rewrites it.
+namespace reference {
+
+QByteArray readFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray read(const QString& path, const QByteArray& section, const QByteArray& key) {
+  const QList<QByteArray> lines = readFile(path).split('\n');
+  bool in = false;
+  for (QByteArray line : lines) {
+    line = line.trimmed();
+    if (line.startsWith('[')) {
+      in = line.mid(1, line.indexOf(']') - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0;
+      continue;
+    }
+    const int eq = line.indexOf('=');
+    if (in && eq > 0 && line.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0)
+      return line.mid(eq + 1).trimmed();
+  }
+  return {};
+}
+
+void write(const QString& path, const QByteArray& section, const QByteArray& key, const QByteArray& value) {
+  QList<QByteArray> lines = readFile(path).split('\n');
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  int sectionAt = -1, insertAt = -1;
+  for (int i = 0; i < lines.size(); ++i) {
+    const QByteArray t = lines[i].trimmed();
+    if (t.startsWith('[')) {
+      if (sectionAt >= 0) break;
+      if (t.mid(1, t.indexOf(']') - 1).trimmed().compare(section, Qt::CaseInsensitive) == 0) {
+        sectionAt = i;
+        insertAt = i + 1;
+      }
+      continue;
+    }
+    if (sectionAt < 0) continue;
+    const int eq = t.indexOf('=');
+    if (eq > 0 && t.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+      lines[i] = key + '=' + value + '\r';
+      insertAt = -2;
+      break;
+    }
+    insertAt = i + 1;
+  }
+  if (sectionAt < 0) {
+    lines << '[' + section + "]\r" << key + '=' + value + '\r';
+  } else if (insertAt >= 0) {
+    lines.insert(insertAt, key + '=' + value + '\r');
+  }
+  QFile f(path);
+  if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(lines.join('\n') + '\n');
+}
+
+}  // namespace reference
+
+double runBatch(const QString& path, const std::vector<Key>& keys) {
+  QFile::remove(path);
+  QElapsedTimer t;
+  t.start();
+  {
+    ProfileBatch batch;
+    for (const Key& k : keys) ProfileFile::write(path, k.section, k.key, k.value);
+    if (!batch.commit()) std::fprintf(stderr, "batch flush failed\n");
+  }
+  ProfileFile::dropCache();
+  for (const Key& k : keys) benchmark::DoNotOptimize(ProfileFile::read(path, k.section, k.key));
+  return t.nsecsElapsed() / 1e6;
+}
+
+double runReference(const QString& path, const std::vector<Key>& keys) {
+  QFile::remove(path);
+  QElapsedTimer t;
+  t.start();
+  for (const Key& k : keys) reference::write(path, k.section, k.key, k.value);
+  for (const Key& k : keys) benchmark::DoNotOptimize(reference::read(path, k.section, k.key));
+  return t.nsecsElapsed() / 1e6;
+}
+
+QTemporaryDir& scratch() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+void BM_BatchWriteThenRead(benchmark::State& state) {
+  const auto keys = fullConfiguration();
+  const QString path = scratch().filePath(QStringLiteral("batch.tov"));
+  for (auto _ : state) runBatch(path, keys);
+  state.counters["keys"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_BatchWriteThenRead)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceWriteThenRead(benchmark::State& state) {
+  const auto keys = fullConfiguration();
+  const QString path = scratch().filePath(QStringLiteral("reference.tov"));
+  for (auto _ : state) runReference(path, keys);
+  state.counters["keys"] = static_cast<double>(keys.size());
+}
+BENCHMARK(BM_ReferenceWriteThenRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  const auto keys = fullConfiguration();
+  const quint64 flushes = ProfileFile::flushCount();
+  const double batch = runBatch(scratch().filePath(QStringLiteral("ratio-batch.tov")), keys);
+  const quint64 writes = ProfileFile::flushCount() - flushes;
+  const double ref = runReference(scratch().filePath(QStringLiteral("ratio-ref.tov")), keys);
+  const bool same = QFile(scratch().filePath(QStringLiteral("ratio-batch.tov"))).size() ==
+                    QFile(scratch().filePath(QStringLiteral("ratio-ref.tov"))).size();
+  std::printf("\n%zu keys: batch %.1f ms (%llu file write), per-call reference %.1f ms, ratio %.0fx%s\n",
+              keys.size(), batch, static_cast<unsigned long long>(writes), ref, ref / batch,
+              same ? "" : " (files differ in size!)");
+  benchmark::Shutdown();
+  return 0;
+}
