@@ -27,17 +27,17 @@ Built buildGroups(const KeyReader& in, const Shape& shape) {
   for (int g = 1; g <= shape.groups; ++g) {
     const QString key = rowKey(g, 2);
     const QString text = in.key(shape.section, key);
-    const QStringList pieces = text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'));
-    for (qsizetype m = 0; m < pieces.size(); ++m) {
+    const QStringList entries = text.isEmpty() ? QStringList() : text.split(QLatin1Char('|'));
+    for (qsizetype m = 0; m < entries.size(); ++m) {
       w.at(shape.section, key, static_cast<int>(m) + 1);
       if (members.size() == shape.slots) {
         w.fail(QStringLiteral("Index out of range"),
                QStringLiteral("the groups hold more than %1 members").arg(shape.slots));
         return Built::from(w);
       }
-      const double row = numValue(pieces[m]);  // an empty piece reads 0 and does not fit
+      const double row = numValue(entries[m]);  // an empty entry reads 0 and does not fit
       if (!(std::nearbyint(row) >= 1 && std::nearbyint(row) <= 65535)) {
-        w.fail(QStringLiteral("Overflow"), pieces[m]);
+        w.fail(QStringLiteral("Overflow"), entries[m]);
         return Built::from(w);
       }
       members << row;

@@ -40,7 +40,7 @@ Built buildCor(const KeyReader& in, bool allowed) {
     const QString key = classKey(cls, allowed);
     const QString text = in.key(kCor, key);
     if (!text.isEmpty()) {
-      // Every piece between bars counts: an empty piece is an empty number (one 0x00 byte).
+      // Every entry between bars counts: an empty entry is an empty number (one 0x00 byte).
       const QStringList numbers = text.split(QLatin1Char('|'));
       for (qsizetype n = 0; n < numbers.size(); ++n) {
         w.at(kCor, key, static_cast<int>(n) + 1);
@@ -127,7 +127,7 @@ Built Build_COR_Group(const KeyReader& in) {
     }
     for (qsizetype m = 0; m < members.size(); ++m) {
       w.at(kCorGroup, key, static_cast<int>(m) + 1);
-      oneBasedBelowMarker(w, numValue(members[m]));  // an empty piece reads 0 and does not fit
+      oneBasedBelowMarker(w, numValue(members[m]));  // an empty entry reads 0 and does not fit
     }
     w.fill(0xFF, kCorGroupSlots - static_cast<int>(members.size()));
   }
