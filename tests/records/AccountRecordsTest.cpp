@@ -43,7 +43,9 @@ TEST_F(AccountRecordsTest, AccountRowsRoundTrip) {
     EXPECT_EQ(b.bytes.mid(2200), QByteArray(3300, '\0'));
     parse(Get_Account, b.bytes);
     EXPECT_EQ(has(kAccount, row(200)), c.back != nullptr);
-    if (c.back) EXPECT_EQ(got(kAccount, row(200)), QString::fromLatin1(c.back));
+    if (c.back) {
+      EXPECT_EQ(got(kAccount, row(200)), QString::fromLatin1(c.back));
+    }
     EXPECT_FALSE(has(kAccount, QStringLiteral("Max")));
     EXPECT_FALSE(has(kAccount, QStringLiteral("Now")));
   }
@@ -65,7 +67,9 @@ TEST_F(AccountRecordsTest, ReceivedAccountBytes) {
     record.replace(2200, 11, hex("12 30 00 45 67 04 00 01 00 1E 00"));  // never read
     parse(Get_Account, record);
     EXPECT_EQ(has(kAccount, row(1)), c.back != nullptr) << show(c.bytes);
-    if (c.back) EXPECT_EQ(got(kAccount, row(1)), QString::fromLatin1(c.back)) << show(c.bytes);
+    if (c.back) {
+      EXPECT_EQ(got(kAccount, row(1)), QString::fromLatin1(c.back)) << show(c.bytes);
+    }
     EXPECT_FALSE(has(kAccount, row(201)));
   }
 }

@@ -47,7 +47,9 @@ TEST_F(NumberRecordsTest, AssignRowsRoundTrip) {
       EXPECT_EQ(got(kAssign, QStringLiteral("Max")), "500");
       EXPECT_EQ(got(kAssign, QStringLiteral("Now")), "500");
       EXPECT_EQ(has(kAssign, row(r)), c.back != nullptr);
-      if (c.back) EXPECT_EQ(got(kAssign, row(r)), QString::fromLatin1(c.back));
+      if (c.back) {
+        EXPECT_EQ(got(kAssign, row(r)), QString::fromLatin1(c.back));
+      }
     }
   }
 }
