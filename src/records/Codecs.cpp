@@ -1,6 +1,11 @@
 #include "records/Codecs.h"
 
+#include "records/IncomingRecords.h"
+#include "records/KeyRecords.h"
+#include "records/NumberListRecords.h"
+#include "records/RouteRecords.h"
 #include "records/SystemRecords.h"
+#include "records/TenantRecords.h"
 
 #include <array>
 
@@ -18,11 +23,22 @@ void anyVersion(QByteArrayView data, KeyWriter& out, int) {
 }
 
 const TableCodec kCodecs[] = {
+    {8, Build_Route_Map_Digit, Get_Route_Map_Digit},
+    {9, anyVersion<Build_Route_List>, anyVersion<Get_Route_List>},
+    {10, anyVersion<Build_Route>, anyVersion<Get_Route>},
+    {12, Build_Tenan, Get_Tenan},
+    {16, anyVersion<Build_Incoming_List>, anyVersion<Get_Incoming_List>},
+    {20, anyVersion<Build_DIDRedirect>, anyVersion<Get_DIDRedirect>},
     {21, anyVersion<Build_VMNum>, anyVersion<Get_VMNum>},
     {24, anyVersion<Build_DayTime>, anyVersion<Get_DayTime>},
     {25, anyVersion<Build_NightTime>, anyVersion<Get_NightTime>},
     {26, anyVersion<Build_Weekend>, anyVersion<Get_Weekend>},
+    {27, anyVersion<Build_Key>, anyVersion<Get_Key>},
+    {38, anyVersion<Build_DialPhone>, anyVersion<Get_DialPhone>},
+    {39, anyVersion<Build_LinkTrunk>, anyVersion<Get_LinkTrunk>},
     {40, anyVersion<Build_CardPort>, anyVersion<Get_CardPort>},
+    {41, anyVersion<Build_VMCallBack>, anyVersion<Get_VMCallBack>},
+    {43, anyVersion<Build_Route_TimeLimit>, anyVersion<Get_Route_TimeLimit>},
     {46, anyVersion<Build_RecNum>, anyVersion<Get_RecNum>},
 };
 
