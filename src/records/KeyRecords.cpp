@@ -99,7 +99,7 @@ QString digits(QByteArrayView bytes, DigitMap map) {
   return unpackDigits(bytes, {ByteRule::Skip, ByteRule::Append, map});
 }
 
-// Hex text of the non-zero bytes, uncut: empty when every byte is 0x00.
+// Whether any byte is not 0x00.
 bool anyByte(QByteArrayView bytes) {
   for (char c : bytes)
     if (c != 0) return true;
