@@ -2,6 +2,7 @@
 // A configuration file to build from and an output file to parse into, for the round trips of
 // the dialling-plan table records.
 
+#include "platform/ProfileFile.h"
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
 
@@ -20,6 +21,13 @@ class DialPlanTest : public ::testing::Test {
   void set(const QString& section, const QString& key, const QString& value) {
     ASSERT_TRUE(WriteKey(in, section, key, value));
   }
+  // Runs a parser as get-all does: every key it writes goes to the file in one write.
+  template <class F>
+  void batched(F parse) {
+    platform::ProfileBatch batch;
+    parse();
+  }
+
   QString got(const QString& section, const QString& key) const { return ReadKey(outPath, section, key); }
 
   // Whether the output file holds the key at all (an empty value counts; a deleted key does not).

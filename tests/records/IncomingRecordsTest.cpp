@@ -16,7 +16,7 @@ TEST_F(IncomingListTest, EmptySectionSendsAllFF) {
   ASSERT_TRUE(b.ok());
   EXPECT_EQ(b.bytes, QByteArray(350, '\xff'));
   set(kIncoming, "01", "stale");
-  Get_Incoming_List(b.bytes, out);
+  batched([&] { Get_Incoming_List(b.bytes, out); });
   EXPECT_EQ(got(kIncoming, "Max"), "50");
   EXPECT_EQ(got(kIncoming, "Now"), "50");
   EXPECT_FALSE(present(kIncoming, "01"));
@@ -41,11 +41,11 @@ TEST_F(IncomingListTest, ListsRoundTrip) {
     const Built b = Build_Incoming_List(reader);
     ASSERT_TRUE(b.ok()) << c.value << ": " << b.error.toStdString();
     EXPECT_EQ(b.bytes.mid(14, 7).toHex(' '), c.row.toHex(' ')) << c.value;
-    Get_Incoming_List(b.bytes, out);
+    batched([&] { Get_Incoming_List(b.bytes, out); });
     EXPECT_EQ(got(kIncoming, "03"), s(c.back)) << c.value;
   }
   set(kIncoming, "03", "F|F|F|F|F");
-  Get_Incoming_List(Build_Incoming_List(reader).bytes, out);
+  batched([&] { Get_Incoming_List(Build_Incoming_List(reader).bytes, out); });
   EXPECT_FALSE(present(kIncoming, "03"));
 }
 
@@ -93,7 +93,7 @@ TEST_F(DidTest, RowsRoundTrip) {
     ASSERT_TRUE(b.ok()) << c.value << ": " << b.error.toStdString();
     ASSERT_EQ(b.bytes.size(), 2800);
     EXPECT_EQ(b.bytes.mid(99 * 7, 7).toHex(' '), c.row.toHex(' ')) << c.value;
-    Get_DIDRedirect(b.bytes, out);
+    batched([&] { Get_DIDRedirect(b.bytes, out); });
     if (c.back) EXPECT_EQ(got(kDid, "100"), s(c.back)) << c.value;
     else EXPECT_FALSE(present(kDid, "100")) << c.value;
   }
@@ -114,7 +114,7 @@ TEST_F(DidTest, ReceivedMapWords) {
       {bytes("FFFF FFFF 00 FFFF"), "1|F|F|F|F"},
   };
   for (const auto& c : cases) {
-    Get_DIDRedirect(c.row, out);
+    batched([&] { Get_DIDRedirect(c.row, out); });
     if (c.back) EXPECT_EQ(got(kDid, "001"), s(c.back)) << c.row.toHex(' ').constData();
     else EXPECT_FALSE(present(kDid, "001")) << c.row.toHex(' ').constData();
   }

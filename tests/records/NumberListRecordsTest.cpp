@@ -40,16 +40,16 @@ TEST_F(NumberListTest, NumbersRoundTrip) {
     ASSERT_TRUE(b.ok()) << b.error.toStdString();
     ASSERT_EQ(b.bytes.size(), c.trunk ? 240 : 96);
     EXPECT_EQ(b.bytes.mid(width, width).toHex(' '), c.row.toHex(' ')) << (c.value ? c.value : "absent");
-    if (c.trunk) Get_LinkTrunk(b.bytes, out);
-    else Get_DialPhone(b.bytes, out);
+    if (c.trunk) batched([&] { Get_LinkTrunk(b.bytes, out); });
+    else batched([&] { Get_DialPhone(b.bytes, out); });
     EXPECT_TRUE(present(section, "02"));  // written even when empty
     EXPECT_EQ(got(section, "02"), s(c.back)) << (c.value ? c.value : "absent");
   }
 }
 
 TEST_F(NumberListTest, ReceivedRowsOfFFAreEmpty) {
-  Get_DialPhone(QByteArray(96, '\xff'), out);
-  Get_LinkTrunk(bytes("12FF3400"), out);
+  batched([&] { Get_DialPhone(QByteArray(96, '\xff'), out); });
+  batched([&] { Get_LinkTrunk(bytes("12FF3400"), out); });
   for (int r : {1, 24}) {
     const QString key = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
     EXPECT_TRUE(present(kDial, key));
@@ -78,12 +78,12 @@ TEST_F(NumberListTest, CallBackRulesRoundTrip) {
     ASSERT_TRUE(b.ok()) << b.error.toStdString();
     ASSERT_EQ(b.bytes.size(), 80);
     EXPECT_EQ(b.bytes.right(8).toHex(' '), c.row.toHex(' ')) << (c.value ? c.value : "absent");
-    Get_VMCallBack(b.bytes, out);
+    batched([&] { Get_VMCallBack(b.bytes, out); });
     EXPECT_EQ(got(kCallBack, "10"), s(c.back));
     EXPECT_EQ(got(kCallBack, "01"), "F|F");
   }
   // Received bytes: 0x00 and 0xFF are left out, blanks trimmed, "|" and line breaks dropped.
-  Get_VMCallBack(bytes("FF 31 00 32 7C 0D 0A 33 20 20 20 20"), out);
+  batched([&] { Get_VMCallBack(bytes("FF 31 00 32 7C 0D 0A 33 20 20 20 20"), out); });
   EXPECT_EQ(got(kCallBack, "01"), "12|3");
   EXPECT_EQ(got(kCallBack, "02"), "F|F");  // blanks only
 }

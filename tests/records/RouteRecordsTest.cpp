@@ -28,8 +28,8 @@ TEST_F(RouteMapTest, EmptySectionSendsEmptyRowsAndReadsBackNothing) {
   EXPECT_EQ(limits.bytes, QByteArray(200, '\xff'));
 
   set(kMap, "001", "stale");
-  Get_Route_Map_Digit_V2(v2.bytes, out);
-  Get_Route_TimeLimit(limits.bytes, out);
+  batched([&] { Get_Route_Map_Digit_V2(v2.bytes, out); });
+  batched([&] { Get_Route_TimeLimit(limits.bytes, out); });
   EXPECT_EQ(got(kMap, "Max"), "200");
   EXPECT_FALSE(present(kMap, "001"));
 }
@@ -59,8 +59,8 @@ TEST_F(RouteMapTest, RowsRoundTripInBothLayouts) {
     const int len = c.second ? 23 : 22;
     ASSERT_EQ(b.bytes.size(), 200 * len);
     EXPECT_EQ(b.bytes.mid(6 * len, len).toHex(' '), c.row.toHex(' ')) << c.value;
-    if (c.second) Get_Route_Map_Digit_V2(b.bytes, out);
-    else Get_Route_Map_Digit_V1(b.bytes, out);
+    if (c.second) batched([&] { Get_Route_Map_Digit_V2(b.bytes, out); });
+    else batched([&] { Get_Route_Map_Digit_V1(b.bytes, out); });
     EXPECT_EQ(got(kMap, "007"), s(c.back)) << c.value;
   }
 }
@@ -78,7 +78,7 @@ TEST_F(RouteMapTest, ReceivedPatternsKeepTheirRecordIntact) {
   for (const auto& c : cases) {
     QByteArray record = repeat("0000000000000000000000000000000000000000 FFFF", 200);
     record.replace(0, 22, c.pattern + bytes("01 FF"));
-    Get_Route_Map_Digit_V1(record, out);
+    batched([&] { Get_Route_Map_Digit_V1(record, out); });
     EXPECT_EQ(got(kMap, "001"), s(c.back)) << c.pattern.toHex(' ').constData();
   }
 }
@@ -93,8 +93,8 @@ TEST_F(RouteMapTest, TimeLimitsCompleteTheRowsOfTheMap) {
   ASSERT_TRUE(map.ok() && limits.ok());
   EXPECT_EQ(limits.bytes.left(5), bytes("1E 00 00 FF FF"));
 
-  Get_Route_Map_Digit_V2(map.bytes, out);
-  Get_Route_TimeLimit(limits.bytes, out);
+  batched([&] { Get_Route_Map_Digit_V2(map.bytes, out); });
+  batched([&] { Get_Route_TimeLimit(limits.bytes, out); });
   EXPECT_EQ(got(kMap, "001"), "123|1|03|0|30");
   EXPECT_EQ(got(kMap, "002"), "456|0|101|1|0");
   EXPECT_EQ(got(kMap, "003"), "789|0|101|1|0");
@@ -102,12 +102,12 @@ TEST_F(RouteMapTest, TimeLimitsCompleteTheRowsOfTheMap) {
   EXPECT_FALSE(present(kMap, "005"));  // its byte 0xFF is dropped
 
   // A second pass replaces the limit instead of adding a field.
-  Get_Route_TimeLimit(bytes("07"), out);
+  batched([&] { Get_Route_TimeLimit(bytes("07"), out); });
   EXPECT_EQ(got(kMap, "001"), "123|1|03|0|7");
 
   // Rows of the first layout have no release CO: the limit still lands in field 5.
-  Get_Route_Map_Digit_V1(Build_Route_Map_Digit_V1(reader).bytes, out);
-  Get_Route_TimeLimit(limits.bytes, out);
+  batched([&] { Get_Route_Map_Digit_V1(Build_Route_Map_Digit_V1(reader).bytes, out); });
+  batched([&] { Get_Route_TimeLimit(limits.bytes, out); });
   EXPECT_EQ(got(kMap, "001"), "123|1|03|F|30");
 }
 
@@ -144,7 +144,7 @@ TEST_F(RouteListTest, ListEndsRoundTrip) {
   ASSERT_TRUE(b.ok()) << b.error.toStdString();
   EXPECT_EQ(b.bytes.left(8), bytes("0300 0300 0500 0500"));
   EXPECT_EQ(b.bytes.right(2), bytes("C800"));
-  Get_Route_List(b.bytes, out);
+  batched([&] { Get_Route_List(b.bytes, out); });
   EXPECT_EQ(got(kList, "Max"), "50");
   EXPECT_EQ(got(kList, "02"), "4");
   EXPECT_EQ(got(kList, "03"), "6");
@@ -154,7 +154,7 @@ TEST_F(RouteListTest, ListEndsRoundTrip) {
   DeleteKey(in, kList, "02");
   EXPECT_EQ(Build_Route_List(reader).bytes.left(4), bytes("0000 0000"));
 
-  Get_Route_List(bytes("0000 FFFF"), out);
+  batched([&] { Get_Route_List(bytes("0000 FFFF"), out); });
   EXPECT_EQ(got(kList, "01"), "1");
   EXPECT_EQ(got(kList, "02"), "0");
   EXPECT_EQ(got(kList, "03"), "1");  // past the bytes that arrived: 0x0000
@@ -187,7 +187,7 @@ TEST_F(RouteTest, RowsRoundTrip) {
     ASSERT_TRUE(b.ok()) << c.value << ": " << b.error.toStdString();
     ASSERT_EQ(b.bytes.size(), 9800);
     EXPECT_EQ(b.bytes.mid(9 * 49, 49).toHex(' '), c.row.toHex(' ')) << c.value;
-    Get_Route(b.bytes, out);
+    batched([&] { Get_Route(b.bytes, out); });
     EXPECT_EQ(got(kRoute, "010"), s(c.back)) << c.value;
   }
   EXPECT_EQ(got(kRoute, "Max"), "200");
@@ -200,13 +200,13 @@ TEST_F(RouteTest, EmptyAndReceivedRows) {
   EXPECT_EQ(b.bytes.at(0), '\xff');
   EXPECT_EQ(b.bytes.mid(49, 49), bytes("FFFFFFFFFFFFFFFFFF") + QByteArray(40, '\0'));  // absent row
   set(kRoute, "002", "stale");
-  Get_Route(b.bytes, out);
+  batched([&] { Get_Route(b.bytes, out); });
   EXPECT_FALSE(present(kRoute, "001"));  // group 0xFF: deleted whatever the rest holds
   EXPECT_FALSE(present(kRoute, "002"));
 
   QByteArray row = bytes("00 01 FF 05 FF 08 FF 0A 3B 31 00 32 7C 0A 33") + QByteArray(14, '\0') +
                    bytes("20 20") + QByteArray(18, '\0');
-  Get_Route(row, out);
+  batched([&] { Get_Route(row, out); });
   EXPECT_EQ(got(kRoute, "001"), "01|1|0|5|F|F|0A3B|123|F");
 }
 

@@ -41,10 +41,10 @@ TEST_F(TenantTest, RowsRoundTripInBothLayouts) {
     EXPECT_EQ(v1.bytes.left(2).toHex(' '), c.v1.toHex(' '));
     EXPECT_EQ(v2.bytes.left(4).toHex(' '), c.v2.toHex(' '));
 
-    Get_Tenan_V1(v1.bytes, out);
+    batched([&] { Get_Tenan_V1(v1.bytes, out); });
     EXPECT_EQ(got(kTenan, "Max"), "16");
     EXPECT_EQ(got(kTenan, "101"), c.low ? s(c.lowBack) : kAll);
-    Get_Tenan_V2(v2.bytes, out);
+    batched([&] { Get_Tenan_V2(v2.bytes, out); });
     EXPECT_EQ(got(kTenan, "Max"), "32");
     EXPECT_EQ(got(kTenan, "101"), c.low ? s(c.lowBack) : kNone);
     EXPECT_EQ(got(kTenan, "301"), s(c.highBack));
@@ -63,11 +63,11 @@ TEST_F(TenantTest, DayAndNightRowsSitWhereTheyBelong) {
   EXPECT_EQ(v2.bytes.mid(128, 4), bytes("02000000"));
   EXPECT_EQ(v2.bytes.right(4), bytes("04000800"));
 
-  Get_Tenan_V1(v1.bytes, out);
+  batched([&] { Get_Tenan_V1(v1.bytes, out); });
   for (int k : {101, 115, 216}) EXPECT_EQ(got(kTenan, QString::number(k)), kAll) << k;  // absent in the file
   EXPECT_FALSE(present(kTenan, "117"));
   EXPECT_FALSE(present(kTenan, "301"));
-  Get_Tenan_V2(v2.bytes, out);
+  batched([&] { Get_Tenan_V2(v2.bytes, out); });
   EXPECT_EQ(got(kTenan, "232"), "0000000000000100");
   EXPECT_EQ(got(kTenan, "432"), "0000000000001000");
   EXPECT_EQ(got(kTenan, "101"), kNone);
