@@ -2,9 +2,14 @@
 
 #include "records/AccountRecords.h"
 #include "records/GroupRecords.h"
+#include "records/IncomingRecords.h"
+#include "records/KeyRecords.h"
+#include "records/NumberListRecords.h"
 #include "records/NumberRecords.h"
 #include "records/RestrictionRecords.h"
+#include "records/RouteRecords.h"
 #include "records/SystemRecords.h"
+#include "records/TenantRecords.h"
 
 #include <array>
 
@@ -25,16 +30,27 @@ const TableCodec kCodecs[] = {
     {5, anyVersion<Build_COR>, anyVersion<Get_COR>},
     {6, anyVersion<Build_COR_Allow>, anyVersion<Get_COR_Allow>},
     {7, anyVersion<Build_COR_Group>, anyVersion<Get_COR_Group>},
+    {8, Build_Route_Map_Digit, Get_Route_Map_Digit},
+    {9, anyVersion<Build_Route_List>, anyVersion<Get_Route_List>},
+    {10, anyVersion<Build_Route>, anyVersion<Get_Route>},
     {11, anyVersion<Build_Group_Out>, anyVersion<Get_Group_Out>},
+    {12, Build_Tenan, Get_Tenan},
     {13, anyVersion<Build_Assign>, anyVersion<Get_Assign>},
     {14, anyVersion<Build_Name>, anyVersion<Get_Name>},
     {15, anyVersion<Build_HuntGroup>, anyVersion<Get_HuntGroup>},
+    {16, anyVersion<Build_Incoming_List>, anyVersion<Get_Incoming_List>},
     {17, anyVersion<Build_Account>, anyVersion<Get_Account>},
+    {20, anyVersion<Build_DIDRedirect>, anyVersion<Get_DIDRedirect>},
     {21, anyVersion<Build_VMNum>, anyVersion<Get_VMNum>},
     {24, anyVersion<Build_DayTime>, anyVersion<Get_DayTime>},
     {25, anyVersion<Build_NightTime>, anyVersion<Get_NightTime>},
     {26, anyVersion<Build_Weekend>, anyVersion<Get_Weekend>},
+    {27, anyVersion<Build_Key>, anyVersion<Get_Key>},
+    {38, anyVersion<Build_DialPhone>, anyVersion<Get_DialPhone>},
+    {39, anyVersion<Build_LinkTrunk>, anyVersion<Get_LinkTrunk>},
     {40, anyVersion<Build_CardPort>, anyVersion<Get_CardPort>},
+    {41, anyVersion<Build_VMCallBack>, anyVersion<Get_VMCallBack>},
+    {43, anyVersion<Build_Route_TimeLimit>, anyVersion<Get_Route_TimeLimit>},
     {45, anyVersion<Build_BOSS>, anyVersion<Get_BOSS>},
     {46, anyVersion<Build_RecNum>, anyVersion<Get_RecNum>},
 };
