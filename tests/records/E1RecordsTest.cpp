@@ -2,7 +2,6 @@
 #include "records/PortRecords.h"
 
 #include "RecordFixture.h"
-#include "platform/ProfileFile.h"
 
 using namespace records;
 using namespace records::test;
@@ -29,8 +28,7 @@ class E1RecordsTest : public RecordFileTest {
   }
   // Get-all order: the port table first, then the spans.
   void fetch(const QByteArray& spans, bool withPorts = true) {
-    platform::ProfileBatch batch;
-    if (withPorts) {
+      if (withPorts) {
       const Built ports = Build_Port_Def(reader);
       ASSERT_TRUE(ports.ok()) << ports.error.toStdString();
       Get_Port_Def(ports.bytes, out);
@@ -105,7 +103,6 @@ TEST_F(E1RecordsTest, SpanOnAPortThatCannotBeSent) {
 }
 
 TEST_F(E1RecordsTest, NumberingRoundTrips) {
-  platform::ProfileBatch batch;
   const struct {
     const char* value;  // nullptr: key absent
     const char* bytes;

@@ -1,7 +1,6 @@
 #include "records/MiniBarRecords.h"
 
 #include "RecordFixture.h"
-#include "platform/ProfileFile.h"
 
 using namespace records;
 using namespace records::test;

@@ -3,7 +3,6 @@
 
 #include "RecordFixture.h"
 #include "records/FieldText.h"
-#include "platform/ProfileFile.h"
 
 using namespace records;
 using namespace records::test;
@@ -18,7 +17,6 @@ const char* const kMissingTable42 = "00 00 00 00 00 00 FF 00 00 00 00 00 00 00 0
 class PortConfigRecordsTest : public RecordFileTest {
  protected:
   QByteArray profile(const Built& b, int n) { return b.bytes.mid((n - 1) * 20, 20); }
-  platform::ProfileBatch batch;
 };
 
 // Rows 01 to 04 of the file, with what each table carries and what comes back.

@@ -1,7 +1,6 @@
 #include "records/PortRecords.h"
 
 #include "RecordFixture.h"
-#include "platform/ProfileFile.h"
 
 using namespace records;
 using namespace records::test;
@@ -56,8 +55,7 @@ TEST_F(PortRecordsTest, SlotRoundTrips) {
     EXPECT_EQ(slotOf(b, 500), slotOf(b));
     EXPECT_EQ(slotOf(b, 2), kEmptySlot);
 
-    platform::ProfileBatch batch;
-    Get_Port_Def(b.bytes, out);
+      Get_Port_Def(b.bytes, out);
     EXPECT_EQ(got(kPorts, QStringLiteral("Max")), "500");
     EXPECT_EQ(got(kPorts, QStringLiteral("Now")), "500");
     // The last case reads back as F|F|F and is deleted, like the empty slots.
@@ -137,7 +135,6 @@ TEST_F(PortRecordsTest, ParserReadsTheFlagBitsAndDeletesEmptySlots) {
 
   WriteKey(outPath, kPorts, QStringLiteral("002"), QStringLiteral("old"));
   WriteKey(outPath, kPorts, QStringLiteral("003"), QStringLiteral("old"));
-  platform::ProfileBatch batch;
   Get_Port_Def(data, out);
   EXPECT_EQ(got(kPorts, QStringLiteral("001")), "1|1|2|F|F|F|F|F|1|F|34|F|F|F|F|F|FFFF|F|F|F|F|F|F");
   EXPECT_EQ(got(kPorts, QStringLiteral("002")), "");

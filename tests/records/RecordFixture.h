@@ -1,7 +1,9 @@
 #pragma once
 // A configuration file to build from and an output file to parse into, both in a private
-// temporary folder, with helpers to write keys and read them back.
+// temporary folder, with helpers to write keys and read them back. As in a get-all, the
+// files are written in one batch.
 
+#include "platform/ProfileFile.h"
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
 
@@ -29,6 +31,8 @@ class RecordFileTest : public ::testing::Test {
   QString outPath = dir.filePath(QStringLiteral("out.tov"));
   KeyReader reader{in};
   KeyWriter out{outPath};
+  // Keys are written and read back in memory; the files are written once, at the end.
+  platform::ProfileBatch batch;
 
   void set(const QString& section, const QString& key, const QString& value) {
     ASSERT_TRUE(WriteKey(in, section, key, value));
