@@ -67,9 +67,9 @@ Built buildTable1(const KeyReader& in, bool secondLayout) {
   return Built::from(w);
 }
 
+// Hot-line digits: zero bytes skipped, cut at the first 0 half-byte, 0xA back to "0".
 QString hotLineText(QByteArrayView bytes) {
-  const QString t = unpackDigits(bytes, {ByteRule::Skip, ByteRule::Append, DigitMap::ZeroOnly});
-  return t;
+  return unpackDigits(bytes, {ByteRule::Skip, ByteRule::Append, DigitMap::ZeroOnly});
 }
 
 void parseTable1(QByteArrayView data, KeyWriter& out, bool secondLayout) {
