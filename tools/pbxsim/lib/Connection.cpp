@@ -55,15 +55,7 @@ void Connection::received(QByteArray bytes) {
       return;
     case Transport::Lan:
       buffer_ += bytes;
-      while (!buffer_.isEmpty() && !muted_) {
-        int len = session_->packetLength(buffer_);
-        if (len == 0 || len > buffer_.size()) return;
-        if (len < 0) len = int(buffer_.size());
-        const QByteArray packet = buffer_.left(len);
-        buffer_.remove(0, len);
-        ctx_.log(id_, Dir::In, packet, QStringLiteral("packet: ") + describePacket(packet), isSecret(packet));
-        deliver(packet);
-      }
+      lanPackets(false);
       return;
     case Transport::Server:
       buffer_ += bytes;
@@ -81,6 +73,34 @@ void Connection::received(QByteArray bytes) {
       }
       return;
   }
+}
+
+// Cuts the LAN byte stream into packets by the length each kind of packet has. The PC writes
+// one packet at a time, so bytes that stay short of their packet's length for a moment are
+// taken as one (short) packet rather than waiting for bytes that will never come.
+void Connection::lanPackets(bool flush) {
+  while (!buffer_.isEmpty() && !muted_) {
+    int len = session_->packetLength(buffer_);
+    if (len == 0 || len > buffer_.size()) {
+      if (!flush) {
+        if (!lanFlush_) {
+          lanFlush_ = new QTimer(this);
+          lanFlush_->setSingleShot(true);
+          connect(lanFlush_, &QTimer::timeout, this, [this] { lanPackets(true); });
+        }
+        lanFlush_->start(ctx_.wallMs(200));
+        return;
+      }
+      len = int(buffer_.size());
+    }
+    if (len < 0) len = int(buffer_.size());
+    flush = false;
+    const QByteArray packet = buffer_.left(len);
+    buffer_.remove(0, len);
+    ctx_.log(id_, Dir::In, packet, QStringLiteral("packet: ") + describePacket(packet), isSecret(packet));
+    deliver(packet);
+  }
+  if (lanFlush_) lanFlush_->stop();
 }
 
 // Counts a packet from the PC; false when the connection-level knobs say it is not handled.

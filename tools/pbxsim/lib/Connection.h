@@ -6,6 +6,7 @@
 #include "Context.h"
 
 #include <QObject>
+#include <QTimer>
 
 namespace pbxsim {
 
@@ -35,6 +36,7 @@ class Connection : public QObject {
   void sendReply(const QByteArray& packet);
   bool frameFault(Dir dir, QByteArray* packet);
   void cut();
+  void lanPackets(bool flush);
   // modem
   void modemIn(const QByteArray& bytes);
   void modemCommand(const QByteArray& line);
@@ -50,6 +52,7 @@ class Connection : public QObject {
   DataLink* link_ = nullptr;
   Session* session_;
   QByteArray buffer_;      // LAN and Server: bytes not yet a whole packet
+  QTimer* lanFlush_ = nullptr;  // LAN: a packet shorter than its kind is taken as it is
   bool online_ = false;    // modem: a call is connected
   QByteArray line_;        // modem: command line being typed
   QByteArray stray_;       // modem: text outside frames while online
