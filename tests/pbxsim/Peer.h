@@ -104,7 +104,9 @@ class TcpLine : public Line {
       buffer += socket.readAll();
       ++arrivals;
     });
-    platform::clock::pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+    platform::clock::pumpUntil([&] {
+      return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
+    }, 5000);
   }
   void write(const QByteArray& bytes) override { socket.write(bytes); socket.flush(); }
   QTcpSocket socket;
