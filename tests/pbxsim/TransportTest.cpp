@@ -161,7 +161,10 @@ TEST_F(Transports, ModemDialResultsOnRequest) {
   for (const auto& c : cases) {
     sim.faults().dial = c.result;
     pc.write("ATDT5\r");
-    pc.waitBytes(int(qstrlen(c.line)) + 1, 1500);  // a byte more than expected: nothing else
+    if (*c.line) {
+      EXPECT_TRUE(pc.waitBytes(int(qstrlen(c.line)), 20000));
+    }
+    platform::clock::pumpFor(1500);  // and nothing more
     EXPECT_EQ(pc.take(), QByteArray(c.line));
   }
 }

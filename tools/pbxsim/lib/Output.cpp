@@ -50,7 +50,7 @@ void Output::send(const QByteArray& unit) {
   if (tcp_ && f.splitCount > 0 && f.splitAt > 0 && f.splitAt < bytes.size()) {
     --f.splitCount;
     ctx_.log(conn_, Dir::Out, {}, QStringLiteral("reply split after %1 bytes (fault)").arg(f.splitAt));
-    queue_.append({bytes.left(f.splitAt), 5});  // 5 wall ms apart: two arrivals
+    queue_.append({bytes.left(f.splitAt), 25});  // 25 wall ms apart: two arrivals
     queue_.append({bytes.mid(f.splitAt), 0});
   } else {
     queue_.append({bytes, 0});
