@@ -16,7 +16,7 @@ struct Link : ::testing::Test {
   QByteArray out;
   QList<QByteArray> packets;
   void SetUp() override {
-    ctx.speed = 100;
+    ctx.setSpeed(100);
     link.output = [this](const QByteArray& b) { out += b; };
     link.packetIn = [this](const QByteArray& p) { packets.append(p); };
   }

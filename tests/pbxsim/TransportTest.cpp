@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -62,6 +63,26 @@ TEST_F(Transports, SerialLineOnAPseudoTerminal) {
   ASSERT_TRUE(pc.open(tty));
   platform::clock::pumpFor(100);
   establishAndIdle(pc);
+}
+
+TEST_F(Transports, PtyLinkNeverReplacesAFile) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("notes.txt"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("keep");
+  f.close();
+  EXPECT_TRUE(sim.startSerial(file).isEmpty());
+  EXPECT_TRUE(sim.errorString().contains(QStringLiteral("not replaced")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), QByteArray("keep"));
+  // A link left by an earlier run is replaced, and removed again on stop.
+  const QString link = dir.filePath(QStringLiteral("ttyEX"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent"), link));
+  EXPECT_EQ(sim.startSerial(link), link);
+  EXPECT_TRUE(QFileInfo(link).exists());
+  sim.stop();
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
 }
 
 TEST_F(Transports, LanToSerialCarriesFramesAndPiecesOfATable) {

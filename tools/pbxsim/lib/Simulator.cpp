@@ -3,6 +3,7 @@
 #include "Ports.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 
 namespace pbxsim {
@@ -18,7 +19,7 @@ Simulator::~Simulator() {
   stop();
 }
 
-void Simulator::setSpeed(double factor) { ctx_.speed = factor > 0 ? factor : 1.0; }
+void Simulator::setSpeed(double factor) { ctx_.setSpeed(factor); }
 
 QString Simulator::startSerial(const QString& linkPath) { return startPty(Transport::Serial, linkPath); }
 QString Simulator::startModem(const QString& linkPath) { return startPty(Transport::Modem, linkPath); }
@@ -31,7 +32,16 @@ QString Simulator::startPty(Transport kind, const QString& linkPath) {
   }
   const QString path = port->path();
   if (!linkPath.isEmpty()) {
-    QFile::remove(linkPath);
+    // Replace only a link (one left by an earlier run), never a file of the user's.
+    const QFileInfo existing(linkPath);
+    if (existing.exists() || existing.isSymLink()) {
+      if (!existing.isSymLink()) {
+        error_ = QStringLiteral("%1 exists and is not a link; not replaced").arg(linkPath);
+        delete port;
+        return {};
+      }
+      QFile::remove(linkPath);
+    }
     if (!QFile::link(path, linkPath)) {
       error_ = QStringLiteral("cannot make the link %1").arg(linkPath);
       delete port;
