@@ -107,6 +107,7 @@ class TcpLine : public Line {
     platform::clock::pumpUntil([&] {
       return socket.state() == QAbstractSocket::ConnectedState || socket.state() == QAbstractSocket::UnconnectedState;
     }, 5000);
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);  // no 40 ms Nagle stalls
   }
   void write(const QByteArray& bytes) override { socket.write(bytes); socket.flush(); }
   QTcpSocket socket;
