@@ -11,6 +11,8 @@
 //   sim.setLevelPassword(2, "4321");   // optional levels 2 and 3
 //   sim.exchange().setTable(4, bytes); // table records (raw bytes; length checked per version)
 //   sim.loadTables(path, &error);      // or a file of records: code, length (16-bit LE), bytes
+//   sim.exchange().setRequireLogin(false);  // let table commands in without a login
+//   sim.exchange().setMiniBarItem(0, "Cola", 25);
 //
 // Transports (each returns an empty path / port 0 on failure; see errorString()):
 //   QString tty = sim.startSerial();          // Serial: the PC opens `tty` at any speed
