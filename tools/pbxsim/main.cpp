@@ -35,9 +35,9 @@ int number(const QString& text, const QString& what, int min, int max) {
   return v;
 }
 
-WireFault wireFault(const QString& spec, Action action) {
-  const QStringList p = spec.split(QLatin1Char(','));
-  if (p.size() != 3) fail(QStringLiteral("a wire fault is DIRECTION,UNIT,N (e.g. out,frame,2), not \"%1\"").arg(spec));
+WireFault wireFault(const QString& text, Action action) {
+  const QStringList p = text.split(QLatin1Char(','));
+  if (p.size() != 3) fail(QStringLiteral("a wire fault is DIRECTION,UNIT,N (e.g. out,frame,2), not \"%1\"").arg(text));
   WireFault f;
   f.action = action;
   if (p[0] == QLatin1String("in")) f.dir = Dir::In;
