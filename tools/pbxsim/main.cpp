@@ -82,8 +82,8 @@ int main(int argc, char** argv) {
   const auto fill = opt("fill", "Byte of tables never loaded or sent: 00 (default) or FF.", "hex");
   const auto speed = opt("speed", "Run the simulator's delays this many times faster.", "factor");
   const auto trace = opt("trace", "Write every frame and packet to standard error.");
-  const auto drop = opt("drop", "Lose the Nth byte/frame/ack of a direction: in|out,byte|frame|ack,N", "spec");
-  const auto corrupt = opt("corrupt", "Corrupt the Nth byte/frame/ack: in|out,byte|frame|ack,N", "spec");
+  const auto drop = opt("drop", "Lose the Nth byte/frame/ack of a direction: in|out,byte|frame|ack,N", "fault");
+  const auto corrupt = opt("corrupt", "Corrupt the Nth byte/frame/ack: in|out,byte|frame|ack,N", "fault");
   const auto late = opt("late", "Answer MS program ms late [COUNT times [to command CODE]].", "ms[,count[,code]]");
   const auto error = opt("error", "Answer N commands [with code CODE] with an error reply.", "n[,code]");
   const auto silent = opt("silent-after", "Fall silent after N packets.", "n");
