@@ -1,0 +1,158 @@
+// The fault knobs, each seen from the PC's end of the line.
+#include "Fixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace pbxsim;
+
+namespace {
+const QByteArray Ok = hx("21 00 00 80");
+}
+
+TEST_F(Lan, ErrorRepliesLateRepliesAndThrottle) {
+  sim.faults().errorCount = 2;
+  sim.faults().errorCode = 0x00;
+  EXPECT_EQ(ask("12 FF 00 00"), hx("21 00 00 8F"));
+  EXPECT_EQ(ask("12 FF 00 0B"), hx("21 00 00 8B 6E 00"));  // another command: not touched
+  EXPECT_EQ(ask("12 FF 00 00"), hx("21 00 00 8F"));
+  EXPECT_EQ(ask("12 FF 00 00"), Ok);
+
+  sim.faults().lateMs = 3500;  // the "slow OK" after the PC's 3-second wait
+  sim.faults().lateCount = 1;
+  const qint64 start = sim.nowMs();
+  EXPECT_EQ(ask(hx("12 FF 00 00"), 3000), QByteArray());
+  ASSERT_TRUE(pc->waitBytes(4, 3000));
+  EXPECT_GE(sim.nowMs() - start, 3500);
+  EXPECT_EQ(pc->take(), Ok);
+  EXPECT_EQ(ask("12 FF 00 00"), Ok);
+
+  sim.faults().lineBps = 110;  // 11 bytes a second: a 6-byte reply takes about 545 ms
+  const qint64 t0 = sim.nowMs();
+  pc->write(hx("12 FF 00 0B"));
+  ASSERT_TRUE(pc->waitBytes(6, 5000));
+  EXPECT_GE(sim.nowMs() - t0, 450);
+  EXPECT_EQ(pc->take(), hx("21 00 00 8B 6E 00"));
+}
+
+TEST_F(Lan, FallsSilentOrClosesAfterSomePackets) {
+  sim.faults().silentAfter = 1;
+  EXPECT_EQ(ask("12 FF 00 00"), Ok);
+  EXPECT_EQ(ask(hx("12 FF 00 00"), 300), QByteArray());
+  sim.faults().silentAfter = -1;
+  sim.faults().closeAfter = 1;
+  peer::TcpLine second(sim.listenLan());
+  second.write(hx("12 FF 00 00"));
+  ASSERT_TRUE(second.waitBytes(4));
+  second.write(hx("12 FF 00 00"));
+  EXPECT_TRUE(platform::clock::pumpUntil([&] { return second.socket.state() == QAbstractSocket::UnconnectedState; }, 3000));
+  EXPECT_EQ(second.buffer, Ok);
+}
+
+TEST_F(Lan, WrongTableNumberAndOversizedTable) {
+  login(1);
+  sim.faults().wrongTableNumber = 5;
+  EXPECT_EQ(ask("12 FF 00 02 02 00").left(9), hx("21 00 00 82 00 05 00 14 00"));
+  sim.faults().wrongTableNumber = -1;
+  sim.faults().oversizeBy = 100;  // table 2 of 20 bytes announced and sent as 120
+  QByteArray r = ask("12 FF 00 02 02 00");
+  ASSERT_EQ(r.left(9), hx("21 00 00 82 00 02 00 78 00"));
+  int got = int(r.size()) - 9;
+  while (got < 120) {
+    r = ask("12 FF FF 80");
+    ASSERT_FALSE(r.isEmpty());
+    got += int(r.size()) - 5;
+  }
+  EXPECT_EQ(got, 120);
+}
+
+TEST_F(Lan, SplitAndMergedReplies) {
+  sim.faults().splitAt = 2;
+  sim.faults().splitCount = 1;
+  pc->arrivals = 0;
+  EXPECT_EQ(ask("12 FF 00 00"), Ok);
+  EXPECT_EQ(pc->arrivals, 2);
+  sim.faults().mergeCount = 1;
+  EXPECT_EQ(ask(hx("12 FF 00 00"), 300), QByteArray());  // held back
+  pc->arrivals = 0;
+  EXPECT_EQ(ask("12 FF 00 0B"), Ok + hx("21 00 00 8B 6E 00"));
+  EXPECT_EQ(pc->arrivals, 1);
+}
+
+TEST_F(Lan, EnquiriesOfTheExchange) {
+  login(1);
+  sim.faults().enquiryAfterPiece = 1;
+  pc->write(hx("12 FF 00 02 02 00"));
+  ASSERT_TRUE(pc->waitBytes(29 + 4));
+  EXPECT_TRUE(pc->take().endsWith(hx("21 00 00 0D")));
+  sim.sendEnquiry();
+  ASSERT_TRUE(pc->waitBytes(4));
+  EXPECT_EQ(pc->take(), hx("21 00 00 0D"));
+}
+
+TEST_F(Lan, TraceWithholdsPasswords) {
+  login(1);
+  bool raw = false;
+  for (const auto& e : sim.trace().entries()) raw |= e.secret && e.bytes.contains(hx("12 34 56"));
+  EXPECT_TRUE(raw);  // kept for assertions in memory
+  EXPECT_FALSE(sim.trace().toText().contains(QStringLiteral("12 34 56")));
+  EXPECT_TRUE(sim.trace().toText().contains(QStringLiteral("check password")));
+  EXPECT_EQ(sim.commands(0x0C).value(0).payload, hx("12 34 56"));
+}
+
+// Data-link faults over LAN to Serial: what arrives at the PC after the establish and an idle.
+namespace {
+struct LinkCase {
+  const char* name;
+  WireFault fault;
+  const char* pcAfter;   // what the PC sends once the fault showed (empty: nothing)
+  const char* expect;    // items the PC sees in the end, e.g. "A1 data"
+  int afterMs = 100;     // program ms before pcAfter (the ack time-out is 1000)
+};
+}  // namespace
+
+class LinkFaults : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkFaults, RecoverAsThePcRecovers) {
+  const LinkCase& c = GetParam();
+  platform::clock::setSpeed(50);
+  Simulator sim;
+  sim.setSpeed(50);
+  sim.faults().wire.append(c.fault);
+  peer::TcpLine pc(sim.listenLanSerial());
+  pc.write(hx("10 02 01 10 03 15 10 02 01 12 FF 00 00 10 03 2A"));  // establish, idle
+  platform::clock::pumpFor(c.afterMs);
+  if (*c.pcAfter) pc.write(hx(c.pcAfter));
+  // Once the reply is in, the PC acknowledges it (its first accepted frame: Ack0); after that
+  // the exchange has nothing more to say.
+  const int replies = QString::fromLatin1(c.expect).count(QStringLiteral("data"));
+  platform::clock::pumpUntil([&] {
+    int n = 0;
+    for (const auto& i : peer::parse(pc.buffer)) n += i.kind == QLatin1String("data");
+    return n >= replies;
+  }, 3000);
+  if (replies) pc.write(hx("10 30 01"));
+  platform::clock::pumpFor(1500);
+  QStringList kinds;
+  for (const auto& i : peer::parse(pc.buffer)) kinds << i.kind;
+  EXPECT_EQ(kinds.join(QLatin1Char(' ')), QString::fromLatin1(c.expect)) << c.name;
+  platform::clock::setSpeed(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pbxsim, LinkFaults,
+    ::testing::Values(
+        LinkCase{"reply lost: the exchange enquires, the PC's old ack makes it resend",
+                 {Dir::Out, Unit::Frame, Action::Drop, 1}, "10 31 01", "A0 A1 ENQ data", 1100},
+        LinkCase{"reply corrupted: the PC's NAK brings it again",
+                 {Dir::Out, Unit::Frame, Action::Corrupt, 1}, "10 15 01", "A0 A1 data data"},
+        LinkCase{"idle corrupted on the way: NAK, the PC sends it again",
+                 {Dir::In, Unit::Frame, Action::Corrupt, 2}, "10 02 01 12 FF 00 00 10 03 2A", "A0 NAK A1 data"},
+        LinkCase{"idle lost on the way: the PC's enquiry gets the old Ack0, it resends",
+                 {Dir::In, Unit::Frame, Action::Drop, 2}, "10 05 01 10 02 01 12 FF 00 00 10 03 2A", "A0 A0 A1 data"},
+        LinkCase{"ack lost: the PC's enquiry repeats it",
+                 {Dir::Out, Unit::Ack, Action::Drop, 2}, "10 05 01", "A0 data A1"},
+        LinkCase{"ack of the establish with the wrong parity",
+                 {Dir::Out, Unit::Ack, Action::Corrupt, 1}, "", "A1 A1 data"},
+        LinkCase{"a byte lost: the idle frame never starts",
+                 {Dir::In, Unit::Byte, Action::Drop, 7}, "", "A0"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });

@@ -1,0 +1,54 @@
+#pragma once
+// State shared by every part of one simulator: the exchange, the knobs, the trace, the record
+// of commands and the simulator's own clock factor.
+
+#include "Exchange.h"
+#include "Faults.h"
+#include "Trace.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+
+namespace pbxsim {
+
+struct Context {
+  Exchange exchange;
+  Faults faults;
+  Trace trace;
+  QList<Command> commands;
+  QStringList dialled;  // numbers the modem was asked to dial
+  double speed = 1.0;  // set through setSpeed
+  QElapsedTimer started;
+  int connections = 0;
+  std::function<void(const TraceEntry&)> onTrace;
+  std::function<void(const Command&)> onCommand;
+
+  Context() { started.start(); }
+  qint64 nowMs() const { return baseMs_ + qint64(double(started.elapsed() - wallBaseMs_) * speed); }
+  void setSpeed(double factor) {  // program time goes on from where it is
+    baseMs_ = nowMs();
+    wallBaseMs_ = started.elapsed();
+    speed = factor > 0 ? factor : 1.0;
+  }
+  // Wall milliseconds of a delay of `programMs` (at least 1 when there is a delay at all).
+  int wallMs(qint64 programMs) const {
+    return programMs <= 0 ? 0 : int(std::max<qint64>(1, qint64(double(programMs) / speed)));
+  }
+  void log(int connection, Dir dir, const QByteArray& bytes, const QString& text, bool secret = false) {
+    TraceEntry e{nowMs(), connection, dir, bytes, text, secret};
+    trace.add(e);
+    if (onTrace) onTrace(e);
+  }
+  void record(const Command& c) {
+    commands.append(c);
+    if (onCommand) onCommand(c);
+  }
+
+ private:
+  qint64 baseMs_ = 0;
+  qint64 wallBaseMs_ = 0;
+};
+
+}  // namespace pbxsim

@@ -1,0 +1,92 @@
+#pragma once
+// Fault knobs of the simulated exchange. Every knob is plain data: a test (or the command line)
+// fills in what it wants before or during a session; counters that say "n times" are used up as
+// the faults happen. Delays are in program milliseconds (divided by the simulator's speed).
+
+#include <QList>
+
+namespace pbxsim {
+
+// In: from the PC to the exchange. Out: from the exchange to the PC.
+enum class Dir { In, Out };
+
+// What a wire fault counts: single bytes, data frames (on LAN and Server: whole packets), or
+// acknowledgement frames Ack0/Ack1 (data-link transports only).
+enum class Unit { Byte, Frame, Ack };
+
+// Drop: the unit is lost. Corrupt: a byte is flipped; for a data frame its checksum, for an
+// acknowledgement its parity (Ack0 becomes Ack1 and back).
+enum class Action { Drop, Corrupt };
+
+// The nth unit (counted from 1, per connection and direction) suffers the action once.
+struct WireFault {
+  Dir dir = Dir::Out;
+  Unit unit = Unit::Frame;
+  Action action = Action::Drop;
+  int nth = 1;
+};
+
+// How the exchange answers the PC's establish frame.
+enum class EstablishAnswer {
+  Ack0,          // 10 30 10 (the plain answer)
+  OwnEstablish,  // its own establish frame 10 02 10 10 10 03 24, which resets both counters
+  Silent,        // no answer at all
+};
+
+// What the modem says after a dial command.
+enum class DialResult { Connect, Busy, NoCarrier, NoDialtone, Silent };
+
+struct Faults {
+  QList<WireFault> wire;
+
+  // Answer late: the next `lateCount` replies (-1: every reply) to command `lateCode` (-1: any)
+  // go out `lateMs` program milliseconds after the command arrived.
+  int lateMs = 0;
+  int lateCount = -1;
+  int lateCode = -1;
+
+  // Answer the next `errorCount` complete commands with code `errorCode` (-1: any) with an
+  // error reply (8F) instead of doing them.
+  int errorCount = 0;
+  int errorCode = -1;
+
+  // After this many packets received on a connection the exchange ignores everything on it,
+  // acknowledgements and enquiries included (-1: never).
+  int silentAfter = -1;
+  // After this many packets received the next one closes the connection instead of being
+  // handled (-1: never). On a pseudo-terminal a modem hangs up ("NO CARRIER"); a plain serial
+  // line falls silent, as a cable pulled at the exchange.
+  int closeAfter = -1;
+
+  // Table replies: announce this table number instead of the one asked for (-1: off), and
+  // announce (and send) `oversizeBy` bytes more than the table holds (filled with 00).
+  int wrongTableNumber = -1;
+  int oversizeBy = 0;
+
+  // TCP only: split the next `splitCount` replies after `splitAt` bytes into two writes, and
+  // write the next `mergeCount` replies together with the reply that follows each.
+  int splitAt = 0;
+  int splitCount = 0;
+  int mergeCount = 0;
+
+  // Throttle everything the exchange writes to a line of this many bits per second (10 bits a
+  // byte, as 8N1 on the wire); 0: no throttle.
+  int lineBps = 0;
+
+  EstablishAnswer establish = EstablishAnswer::Ack0;
+
+  // A wrong password is refused with an error reply (8F); with this set, with silence.
+  bool rejectPasswordSilently = false;
+
+  // After its nth table piece (1: the first piece) the exchange also sends an enquiry (0D);
+  // 0: never.
+  int enquiryAfterPiece = 0;
+
+  // Modem front end.
+  DialResult dial = DialResult::Connect;
+  int connectSpeed = 9600;
+  bool modemEcho = true;
+  int dialDelayMs = 1000;
+};
+
+}  // namespace pbxsim

@@ -1,0 +1,46 @@
+#pragma once
+// The exchange's output on one connection: byte faults, the line-speed throttle and, on TCP,
+// replies split across writes or merged into one write.
+
+#include "Context.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+namespace pbxsim {
+
+class Output : public QObject {
+  Q_OBJECT
+ public:
+  Output(Context& ctx, int connection, bool tcp, std::function<void(const QByteArray&)> write,
+         QObject* parent = nullptr);
+
+  // `unit` is one reply (LAN, Server) or one frame; split and merge act on whole units.
+  void send(const QByteArray& unit);
+  // Bytes still waiting for the throttle or a split.
+  bool idle() const { return queue_.isEmpty(); }
+  // Counts the bytes in, for the byte faults on the PC's side.
+  QByteArray filterIn(const QByteArray& bytes);
+
+ private:
+  struct Segment { QByteArray bytes; int gapMs = 0; };
+  QByteArray filterOut(const QByteArray& bytes);
+  void pump();
+
+  Context& ctx_;
+  int conn_;
+  bool tcp_;
+  std::function<void(const QByteArray&)> write_;
+  QByteArray held_;
+  QList<Segment> queue_;
+  QTimer timer_;
+  QElapsedTimer clock_;
+  double credit_ = 0;   // bytes the throttle allows now
+  qint64 lastMs_ = 0;
+  qint64 gapUntil_ = 0;
+  int bytesIn_ = 0, bytesOut_ = 0;
+};
+
+}  // namespace pbxsim

@@ -1,0 +1,177 @@
+#include "Session.h"
+
+#include "Protocol.h"
+
+#include <QTimer>
+
+namespace pbxsim {
+
+using namespace proto;
+
+Session::Session(Context& ctx, int connection, QObject* parent)
+    : QObject(parent), ctx_(ctx), conn_(connection) {}
+
+void Session::note(const QString& text) { ctx_.log(conn_, Dir::In, {}, text); }
+
+void Session::reset() {
+  pending_.clear();
+  awaitingOk_ = false;
+  assembling_ = false;
+}
+
+void Session::packetIn(const QByteArray& p) {
+  if (p.size() < 4 || quint8(p[0]) != 0x12) {
+    note(QStringLiteral("ignored: not a command packet"));
+    return;
+  }
+  const quint8 code = quint8(p[3]);
+  if (code == RepOk || code == RepSeq) {  // the PC's answers
+    Command c{conn_, quint8(p[1]), code, p.mid(4), 1};
+    ctx_.record(c);
+    if (awaitingOk_ && (code == RepOk || (p.size() > 4 && quint8(p[4]) == lastPieceSeq_)))
+      sendNextPiece();
+    return;
+  }
+  if (code == Enquiry) {
+    ctx_.record(Command{conn_, quint8(p[1]), code, {}, 1});
+    emitReply(reply(RepSeq, QByteArray(1, char(nextSeq_ & 0xFF))), code);
+    return;
+  }
+  if (code == Continuation)
+    continuation(p);
+  else
+    firstPiece(p);
+}
+
+void Session::firstPiece(const QByteArray& p) {
+  pending_.clear();
+  awaitingOk_ = false;
+  assembling_ = true;
+  code_ = quint8(p[3]);
+  address_ = quint8(p[1]);
+  pieces_ = 1;
+  lastHadSeq_ = hasSequence(code_);
+  if (lastHadSeq_ && p.size() >= 5) {
+    nextSeq_ = quint8(p[4]) + 1;
+    payload_ = p.mid(5);
+    total_ = payload_.size() >= 4 ? quint8(payload_[2]) + 256 * quint8(payload_[3]) + 4 : -1;
+  } else {
+    nextSeq_ = 1;
+    payload_ = p.mid(4);
+    total_ = payload_.size();
+  }
+  maybeComplete(p.size() == MaxPacket);
+}
+
+void Session::continuation(const QByteArray& p) {
+  if (p.size() < 5) {
+    note(QStringLiteral("ignored: continuation without sequence"));
+    return;
+  }
+  const int seq = quint8(p[4]);
+  const int taken = (nextSeq_ - 1) & 0xFF;
+  if (seq == taken) {
+    // The PC sends a piece again because our answer to it was lost: answer it again.
+    note(QStringLiteral("piece %1 again: answered again").arg(seq));
+    if (assembling_)
+      emitReply(reply(RepOk), Continuation);
+    else if (!lastReply_.isEmpty())
+      emitReply(lastReply_, code_);
+    return;
+  }
+  if (!assembling_ || seq != (nextSeq_ & 0xFF)) {
+    note(QStringLiteral("ignored: piece %1 out of sequence (expected %2)").arg(seq).arg(nextSeq_ & 0xFF));
+    return;
+  }
+  ++nextSeq_;
+  ++pieces_;
+  payload_ += p.mid(5);
+  maybeComplete(p.size() == MaxPacket);
+}
+
+void Session::maybeComplete(bool fullPiece) {
+  if (total_ >= 0 && payload_.size() < total_ && fullPiece) {
+    emitReply(reply(RepOk), code_);  // a full piece: more follow
+    return;
+  }
+  complete();
+}
+
+void Session::complete() {
+  assembling_ = false;
+  ctx_.record(Command{conn_, address_, code_, payload_, pieces_});
+  Faults& f = ctx_.faults;
+  if (f.errorCount > 0 && (f.errorCode < 0 || f.errorCode == code_)) {
+    --f.errorCount;
+    note(QStringLiteral("error reply (fault)"));
+    lastReply_ = reply(RepError);
+    emitReply(lastReply_, code_);
+    return;
+  }
+  Exchange::Result r = ctx_.exchange.execute(code_, payload_, f);
+  if (!r.note.isEmpty()) note(r.note);
+  if (r.silent || r.replies.isEmpty()) {
+    lastReply_.clear();
+    return;
+  }
+  if (r.replies.size() == 1 && quint8(r.replies[0][3]) != RepTableFirst) {
+    lastReply_ = r.replies[0];
+    emitReply(lastReply_, code_);
+    return;
+  }
+  lastReply_.clear();
+  pending_ = r.replies;
+  piecesSent_ = 0;
+  sendNextPiece();
+}
+
+void Session::sendNextPiece() {
+  if (pending_.isEmpty()) {
+    awaitingOk_ = false;
+    return;
+  }
+  const QByteArray piece = pending_.takeFirst();
+  lastPieceSeq_ = quint8(piece[4]);
+  awaitingOk_ = true;
+  emitReply(piece, piecesSent_ == 0 ? GetConfig : Continuation);
+  ++piecesSent_;
+  if (ctx_.faults.enquiryAfterPiece == piecesSent_) sendEnquiry();
+}
+
+void Session::sendEnquiry() { emitReply(reply(Enquiry), -1); }
+
+void Session::emitReply(const QByteArray& packet, int forCode) {
+  Faults& f = ctx_.faults;
+  if (f.lateMs > 0 && f.lateCount != 0 && (f.lateCode < 0 || f.lateCode == forCode)) {
+    if (f.lateCount > 0) --f.lateCount;
+    QTimer::singleShot(ctx_.wallMs(f.lateMs), this, [this, packet] {
+      if (send) send(packet);
+    });
+    return;
+  }
+  if (send) send(packet);
+}
+
+int Session::packetLength(const QByteArray& b) const {
+  if (b.isEmpty() || quint8(b[0]) != 0x12) return -1;
+  if (b.size() < 4) return 0;
+  switch (quint8(b[3])) {
+    case Idle: case GetVersion: case Enquiry: case RepOk: return 4;
+    case SetMode: case RepSeq: return 5;
+    case GetConfig: case GetMiniBar: return 6;
+    case CheckPassword: return 7;
+    case SetTime: return 10;
+    case SendConfig: case SendBilling: case SendMiniBar: {
+      if (b.size() < 9) return 0;
+      const int total = quint8(b[7]) + 256 * quint8(b[8]) + 4;
+      return 5 + std::min(total, MaxPacket - 5);
+    }
+    case Continuation: {
+      if (!assembling_ || total_ < 0) return -1;
+      return 5 + std::min(total_ - int(payload_.size()), MaxPacket - 5);
+    }
+    default: return -1;
+  }
+}
+
+}  // namespace pbxsim

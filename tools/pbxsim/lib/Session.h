@@ -1,0 +1,56 @@
+#pragma once
+// The exchange's command layer on one connection: joins the pieces of a command, answers the
+// PC's enquiries with the next expected sequence number, hands whole commands to the
+// exchange, and sends a table piece by piece, each after the PC's OK for the one before.
+
+#include "Context.h"
+
+#include <QObject>
+#include <functional>
+
+namespace pbxsim {
+
+class Session : public QObject {
+  Q_OBJECT
+ public:
+  Session(Context& ctx, int connection, QObject* parent = nullptr);
+
+  // One packet from the PC: the content of a data frame, a bare LAN packet, or the packet of
+  // a server envelope.
+  void packetIn(const QByteArray& packet);
+  // Length of the first packet in a bare LAN byte stream: 0 when more bytes are needed, -1
+  // when the bytes do not start a known packet.
+  int packetLength(const QByteArray& buffered) const;
+  // Sends an enquiry (0D) to the PC now.
+  void sendEnquiry();
+  // A new link (establish, reconnect): forget a table under way.
+  void reset();
+
+  std::function<void(const QByteArray&)> send;  // a reply packet to the link layer
+
+ private:
+  void firstPiece(const QByteArray& p);
+  void continuation(const QByteArray& p);
+  void maybeComplete(bool fullPiece);
+  void complete();
+  void emitReply(const QByteArray& packet, int forCode);
+  void sendNextPiece();
+  void note(const QString& text);
+
+  Context& ctx_;
+  int conn_;
+  bool assembling_ = false;
+  quint8 code_ = 0, address_ = 0;
+  int total_ = -1;
+  int nextSeq_ = 0;
+  QByteArray payload_;
+  int pieces_ = 0;
+  QByteArray lastReply_;   // answer to the last piece of the last command
+  bool lastHadSeq_ = false;
+  QList<QByteArray> pending_;  // table pieces still to send
+  bool awaitingOk_ = false;
+  int lastPieceSeq_ = -1;
+  int piecesSent_ = 0;
+};
+
+}  // namespace pbxsim
