@@ -98,13 +98,13 @@ TEST_F(ServerTest, FullPieceWaitsThreeSecondsBeforeTheEnquiry) {
       openWindow(Serial);
       dataLink().ResetLink(1, 0);
     }
-    qint64 sentAt = 0, enquiryAt = 0;
+    qint64 sentAt = -1, enquiryAt = -1;
     peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
-      if (quint8(p[3]) == CmdSendConfig && !sentAt) {
+      if (quint8(p[3]) == CmdSendConfig && sentAt < 0) {
         sentAt = clk::nowMs();
         return QList<QByteArray>();
       }
-      if (quint8(p[3]) == CmdEnquiry && !enquiryAt) enquiryAt = clk::nowMs();
+      if (quint8(p[3]) == CmdEnquiry && enquiryAt < 0) enquiryAt = clk::nowMs();
       return std::nullopt;
     };
     CommandLayer& layer = commandLayerFor(server ? 0 : Serial);
