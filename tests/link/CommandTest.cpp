@@ -137,7 +137,7 @@ TEST_F(CommandTest, EnquiryAnswersDecideAcknowledgeResendOrConflict) {
   };
   for (const EnquiryCase& c : cases) {
     SetUp();
-    clk::setSpeed(100);
+    clk::setSpeed(20);
     bool dropped = false;
     int seen = 0;
     peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
@@ -161,7 +161,7 @@ TEST_F(CommandTest, EnquiryAnswersDecideAcknowledgeResendOrConflict) {
 }
 
 TEST_F(CommandTest, LongTableWrapsTxSeqAndSurvivesALostOkAfterPiece255) {
-  clk::setSpeed(100);
+  clk::setSpeed(20);
   bool dropped = false;
   peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
     if (quint8(p[3]) == CmdContinuation && quint8(p[4]) == 255 && p.size() == 64 && !dropped) {
@@ -217,8 +217,8 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
 }
 
 TEST_F(CommandTest, SlowOkIsTakenByTheNextTry) {
-  clk::setSpeed(50);
-  peer->delayMs = 3500;
+  clk::setSpeed(20);
+  peer->delayMs = 4500;  // after the first try's 3 s, well inside the second's
   EXPECT_TRUE(l3.SendIdle(15, 15));
   EXPECT_EQ(peer->packets.size(), 2);
 }

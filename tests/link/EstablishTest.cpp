@@ -14,7 +14,7 @@ class EstablishTest : public LinkTest {
     LinkTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     setSystemFolder(dir.path());
-    clk::setSpeed(200);
+    clk::setSpeed(20);
   }
   void TearDown() override {
     setSystemFolder(QString());
@@ -62,6 +62,7 @@ TEST_F(EstablishTest, SilenceFailsAfterThreeSecondsUnlessTheSystemFileSaysGoOn) 
       {"key 0", "[Chk_Tovrin]\r\nestablish=0\r\n", false},
       {"key in another section", "[Other]\r\nestablish=1\r\n", false},
   };
+  clk::setSpeed(200);
   for (const Case& c : cases) {
     QFile::remove(dir.filePath(QStringLiteral("system.qxr")));
     if (!c.file.isEmpty()) writeSystemFile(c.file);

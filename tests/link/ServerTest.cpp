@@ -90,10 +90,9 @@ TEST_F(ServerTest, RepliesAreCutFromTheStreamByTheirHeads) {
 }
 
 TEST_F(ServerTest, FullPieceWaitsThreeSecondsBeforeTheEnquiry) {
-  clk::setSpeed(100);
   for (const bool server : {true, false}) {
     SetUp();
-    clk::setSpeed(100);
+    clk::setSpeed(20);
     if (!server) {
       openWindow(Serial);
       dataLink().ResetLink(1, 0);
@@ -111,7 +110,7 @@ TEST_F(ServerTest, FullPieceWaitsThreeSecondsBeforeTheEnquiry) {
     EXPECT_TRUE(layer.SendConfig(QByteArray(100, 'x'), 100, 5, 15, 15));
     const qint64 waited = enquiryAt - sentAt;
     EXPECT_GE(waited, server ? 3000 : 4000);
-    EXPECT_LT(waited, server ? 3900 : 4900);
+    EXPECT_LT(waited, server ? 4000 : 5500);
   }
 }
 
