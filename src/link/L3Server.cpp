@@ -39,7 +39,15 @@ bool L3Server::SendEnvelope(const QByteArray& packet, quint8 pid, quint8 cid, qu
 }
 
 void L3Server::transmit(const QByteArray& packet, const QBitArray& secret, quint8 pid, quint8 cid) {
-  SendEnvelope(packet, pid, cid, static_cast<quint8>(packet.size()), 1, secret);
+  SendEnvelope(packet, pid, cid, static_cast<quint8>(packet.size()), envelopeCode_, secret);
+}
+
+bool L3Server::SendCommand(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
+                           qint16 replyKind, bool noSequence, quint8 code) {
+  envelopeCode_ = code;
+  const bool ok = CommandLayer::SendCommand(payload, length, command, pid, cid, replyKind, noSequence);
+  envelopeCode_ = 1;
+  return ok;
 }
 
 }  // namespace pbxlink

@@ -17,11 +17,20 @@ class L3Server final : public CommandLayer {
 
   static QByteArray buildEnvelope(const QByteArray& packet, quint8 address, quint8 length, quint8 code);
 
+  using CommandLayer::SendCommand;
+  // The exchange routine with the envelope code its packets go out with (every operation of
+  // the layer uses 1).
+  bool SendCommand(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid, qint16 replyKind,
+                   bool noSequence, quint8 code);
+
  protected:
   bool isServer() const override { return true; }
   void transmit(const QByteArray& packet, const QBitArray& secret, quint8 pid, quint8 cid) override;
   int fullPieceWaitMs() const override { return 3000; }
   void answerEnquiry() override {}
+
+ private:
+  quint8 envelopeCode_ = 1;
 };
 
 L3Server& l3Server();
