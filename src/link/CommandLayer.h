@@ -1,0 +1,91 @@
+#pragma once
+// The command layer: command packets, their pieces, the waits for the exchange's replies with
+// enquiries and resends, and the reply parser that fills the transfer state. Two variants share
+// it: L3Serial (connection types 1 to 4, through the data link) and L3Server (the relay server's
+// envelope). Every operation writes its line to "send.log" and returns whether it succeeded.
+
+#include <QBitArray>
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+#include <array>
+
+namespace pbxlink {
+
+enum CommandCodes : quint8 {
+  CmdIdle = 0,
+  CmdSendConfig = 1,
+  CmdGetConfig = 2,
+  CmdSendBillingTable = 3,
+  CmdSetTime = 9,
+  CmdSetMode = 10,
+  CmdGetVersion = 11,
+  CmdCheckPassword = 12,
+  CmdEnquiry = 13,
+  CmdContinuation = 14,
+  CmdSendMiniBar = 17,
+  CmdGetMiniBar = 18,
+};
+
+// Which reply flag a command awaits.
+enum ReplyKinds : qint16 { ReplyKindOK = 0, ReplyKindVersion = 1, ReplyKindConfig = 2, ReplyKindMiniBar = 5 };
+
+// Modes of set mode.
+enum SetModeValues : quint8 { ModeNormal = 0, ModeConfig = 1, ModeBilling = 2, ModeMiniBar = 4 };
+
+inline constexpr int kMaxPacket = 64;
+inline constexpr int kLastPieceWaitMs = 3000;
+inline constexpr int kEnquiryWaitMs = 3000;
+inline constexpr int kMaxTries = 3;
+inline constexpr int kMaxEnquiriesPerTry = 3;
+
+class CommandLayer {
+ public:
+  virtual ~CommandLayer() = default;
+
+  bool SendIdle(quint8 pid, quint8 cid);
+  bool GetConfig(qint16 code, quint8 pid, quint8 cid);
+  bool GetMiniBar(qint16 n, quint8 pid, quint8 cid);
+  // t: hh mm (BCD), weekday (0 Sunday), dd mm yy (BCD).
+  bool SendSetTime(const QByteArray& t, quint8 pid, quint8 cid);
+  bool SendSetMode(quint8 mode, quint8 pid, quint8 cid);
+  // The three packed password bytes, in the order they go out.
+  bool CheckPassword(const std::array<quint8, 3>& p, quint8 pid, quint8 cid);
+  bool GetVersion(quint8 pid, quint8 cid);
+  bool SendConfig(const QByteArray& record, qint32 length, qint16 code, quint8 pid, quint8 cid);
+  bool SendBillingTable(const QByteArray& data, qint32 length, quint8 table, quint8 sector, quint8 pid, quint8 cid);
+  bool SendMiniBar(const QByteArray& block, qint32 length, qint16 index, quint8 pid, quint8 cid);
+  void SendEnquiry(quint8 pid, quint8 cid);
+  void RespondOK(quint8 address);
+
+  // The exchange routine. Payload bytes from `secretFrom` on (when not negative) never reach a
+  // log line.
+  bool SendCommand(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
+                   qint16 replyKind, bool noSequence, int secretFrom = -1);
+
+  // One reply packet of `length` bytes from the exchange.
+  void ParseReply(const QByteArray& packet, int length);
+
+ protected:
+  virtual bool isServer() const = 0;
+  virtual void transmit(const QByteArray& packet, const QBitArray& secret, quint8 pid, quint8 cid) = 0;
+  virtual int fullPieceWaitMs() const = 0;
+  virtual void answerEnquiry() = 0;
+
+ private:
+  bool sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
+                  qint16 replyKind, bool noSequence, int secretFrom);
+  void storeTableBytes(const QByteArray& packet, int from, int length);
+};
+
+// The variant for a connection type: 1 to 4 the serial layer, every other value the server's.
+CommandLayer& commandLayerFor(int connectionType);
+
+// The answer packet of the PC (OK, or sequence with `sequence`).
+QByteArray answerPacket(quint8 address, quint8 code);
+
+// Puts the data link, the command layers' state, the socket receiver and the link values back
+// to the program's start.
+void resetLinkLayers();
+
+}  // namespace pbxlink

@@ -1,0 +1,202 @@
+// The receiving half of the data link: one byte at a time from the serial port or the LAN to
+// Serial socket. Bytes outside frames are modem text; DLE sequences start frames and control
+// frames; a good data frame is acknowledged and handed to the command layer before returning.
+
+#include "link/DataLink.h"
+#include "link/L3Serial.h"
+#include "link/LinkLog.h"
+
+namespace pbxlink {
+void DataLink::dropFrame(const QString& trace) {
+  RxState = Idle;
+  RxCount = 0;
+  linelog::traceLine(trace);
+}
+
+void DataLink::modemText(quint8 value) {
+  if (value != 13) {
+    // Text without a carriage return is kept only up to a bound; a longer run is noise.
+    if (ModemAccumulator.size() >= kMaxModemText) {
+      linelog::traceLine(QStringLiteral("!Error: modem text too long."));
+      ModemAccumulator.clear();
+    }
+    ModemAccumulator.append(char(value));
+    return;
+  }
+  const QByteArray text = ModemAccumulator;
+  linelog::traceLine(QString::fromLatin1(text));
+  const QByteArray tail = text.mid(1);
+  if (tail.startsWith("CONNECT")) {
+    ModemLine = QString::fromLatin1(text);
+    ModemResult = ModemConnect;
+  } else if (tail.startsWith("BUSY")) {
+    ModemResult = ModemBusy;
+  } else if (tail.startsWith("NO CARRIER")) {
+    ModemResult = ModemNoCarrier;
+  } else if (tail.startsWith("NO DIAL")) {
+    ModemResult = ModemNoDial;
+  } else if (tail.startsWith("OK")) {
+    ModemResult = ModemOk;
+  } else {
+    ModemResult = ModemOther;
+  }
+  ModemAccumulator.clear();
+}
+
+void DataLink::ReceiveByte(quint8 b) {
+  // Step 1: text outside frames.
+  if (b != DLE && !EscapePending && RxState == Idle) {
+    modemText(b);
+    return;
+  }
+
+  // Step 2: the byte after a DLE.
+  if (EscapePending) {
+    EscapePending = false;
+    switch (b) {
+      case DLE:
+        if (RxState == InData) {
+          // A doubled DLE is stored like a plain byte; a run of them may carry the frame one
+          // byte past the plain limit (the last byte before DLE ETX), never further.
+          if (RxCount > kMaxFrameBytes) {
+            dropFrame(QStringLiteral("!ERROR: packet very long."));
+            return;
+          }
+          RxBuffer[RxCount++] = char(DLE);
+        }
+        return;
+      case STX:
+        if (!FrameWaiting) {
+          RxState = InData;
+          RxCount = 0;
+        }
+        return;
+      case ETX:
+        if (RxState == InData)
+          RxState = AwaitChecksum;
+        else
+          linelog::traceLine(QStringLiteral("!ERROR: invalid data packet."));
+        return;
+      case ACK0:
+        RxState = AwaitAck0Address;
+        return;
+      case ACK1:
+        RxState = AwaitAck1Address;
+        return;
+      case NAK:
+        RxState = AwaitNakAddress;
+        return;
+      case ENQ:
+        RxState = AwaitEnqAddress;
+        return;
+      default:
+        dropFrame(QStringLiteral("!ERROR: invalid packet."));
+        return;
+    }
+  }
+
+  // Step 3: by state.
+  switch (RxState) {
+    case Idle:
+      EscapePending = true;
+      return;
+    case InData:
+      if (b == DLE) {
+        EscapePending = true;
+        return;
+      }
+      RxBuffer[RxCount++] = char(b);
+      if (RxCount > kMaxFrameBytes) dropFrame(QStringLiteral("!ERROR: packet very long."));
+      return;
+    case AwaitChecksum:
+      acceptChecksum(b);
+      return;
+    case AwaitAck0Address:
+    case AwaitAck1Address:
+      acceptAck(b, RxState == AwaitAck0Address);
+      RxState = Idle;
+      return;
+    case AwaitNakAddress:
+      if (isAcceptedAddress(b)) {
+        linelog::traceLine(QStringLiteral("PCDLS: Recv Nak."));
+        if (!AckReceived) {
+          linelog::traceLine(QStringLiteral("PCDLS: Send Again."));
+          SendFrame();
+        }
+      } else {
+        linelog::traceLine(QStringLiteral("!Error: invalid address."));
+      }
+      RxState = Idle;
+      return;
+    case AwaitEnqAddress:
+      if (isAcceptedAddress(b)) {
+        linelog::traceLine(QStringLiteral("PCDLS: Recv Enq."));
+        SendAck();
+      } else {
+        linelog::traceLine(QStringLiteral("!Error: invalid address."));
+      }
+      RxState = Idle;
+      return;
+    default:
+      RxState = Idle;
+      return;
+  }
+}
+
+void DataLink::acceptChecksum(quint8 checksum) {
+  RxState = Idle;
+  if (RxCount == 0) {
+    linelog::traceLine(QStringLiteral("!Error: invalid packet size."));
+    return;
+  }
+  if (!isAcceptedAddress(quint8(RxBuffer[0]))) {
+    linelog::traceLine(QStringLiteral("!Error: invalid address."));
+    RxCount = 0;
+    return;
+  }
+  const QByteArray packet = RxBuffer.mid(1, RxCount - 1);
+  const QString recv = QStringLiteral("DLS RECV: ") + linelog::hexBytes(packet, replySecretMask(packet), QStringLiteral("h "));
+  if (!VerifyChecksum(RxBuffer, RxCount, checksum)) {
+    linelog::traceLine(recv);
+    RxCount = 0;
+    SendNak();
+    return;
+  }
+  if (RxCount == 1) {
+    linelog::traceLine(QStringLiteral("PCDLS: Establish."));
+    RxFrameCount = 0;
+    TxFrameCount = 0;
+    Established = true;
+    RxCount = 0;
+    SendAck();
+    return;
+  }
+  linelog::traceLine(recv);
+  ++RxFrameCount;
+  FrameWaiting = true;
+  SendAck();
+  l3Serial().PollLink();
+}
+
+void DataLink::acceptAck(quint8 address, bool ack0) {
+  if (!isAcceptedAddress(address)) {
+    linelog::traceLine(QStringLiteral("!Error: invalid address."));
+    return;
+  }
+  linelog::traceLine(ack0 ? QStringLiteral("PCDLS: Recv Ack0.") : QStringLiteral("PCDLS: Recv Ack1."));
+  if (ack0 && !Established) {
+    linelog::traceLine(QStringLiteral("PCDLS: Establish."));
+    Established = true;
+  }
+  const bool odd = TxFrameCount % 2 != 0;
+  const bool confirms = ack0 ? odd : !odd;
+  if (confirms) {
+    AckReceived = true;
+  } else if (!AckReceived && EnqPending) {
+    linelog::traceLine(QStringLiteral("PCDLS: Send Again."));
+    SendFrame();
+  }
+  EnqPending = false;
+}
+
+}  // namespace pbxlink

@@ -1,0 +1,31 @@
+#pragma once
+// What a transfer window does with the bytes its serial port or socket brings: the serial input
+// and the LAN to Serial stream go byte by byte to the data-link receiver; a LAN arrival is one
+// reply packet; the Server stream is cut into replies by their 8-byte heads, however the
+// arrivals were merged or split on the way.
+
+#include <QByteArray>
+
+namespace pbxlink {
+
+// Bytes read from the serial port (Serial and Modem types).
+void receiveSerialBytes(const QByteArray& bytes);
+
+class SocketReceiver {
+ public:
+  // Bytes kept while a Server reply is incomplete; more means the stream is out of step.
+  static constexpr int kMaxPending = 2001;
+
+  // One arrival on the socket of a window of `connectionType`.
+  void arrival(int connectionType, const QByteArray& bytes);
+  void reset() { pending_.clear(); }
+  qsizetype pending() const { return pending_.size(); }
+
+ private:
+  void serverArrival(const QByteArray& bytes);
+  QByteArray pending_;
+};
+
+SocketReceiver& socketReceiver();
+
+}  // namespace pbxlink

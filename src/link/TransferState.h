@@ -1,0 +1,61 @@
+#pragma once
+// The state a transfer's replies fill: reply flags, the receive buffer and its counters, the
+// exchange's sequence number and version, and the statistics. One copy for the whole program
+// (one transfer runs at a time); `transfer()` reaches it, `reset()` puts it back to its start.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+namespace pbxlink {
+
+// Bytes ReceiveBuffer holds (indexes 0 to 50,000).
+inline constexpr int kReceiveBufferSize = 50001;
+
+struct TransferState {
+  // Reply flags, set by the reply parser, cleared by the waiting code.
+  bool ReplyOK = false;
+  bool ReplyConfig = false;
+  bool ReplySeq = false;
+  bool ReplyMiniBar = false;
+  bool ReplyVersion = false;
+  bool ReplyError = false;
+  bool DataArrived = false;
+
+  qint16 ReceivedSeq = 0;
+  qint16 ConfigVersion = 0;
+  qint32 TableCounter = 0;
+  qint32 TableSize = 0;
+  qint32 ReceiveCount = 0;
+  QByteArray ReceiveBuffer = QByteArray(kReceiveBufferSize, '\0');
+  qint16 DataReplyKind = 0;
+  QString MiniBarName;
+  qint32 MiniBarValue = 0;
+
+  // Statistics; ResetLink zeroes them at the start of every transfer.
+  qint16 ErrorCount = 0;
+  qint16 EnquiryCount = 0;
+  qint16 PacketCount = 0;
+  qint32 BytesSent = 0;
+  qint32 BytesReceived = 0;
+  qint32 TransferTime = 0;
+
+  // Command layer: sequence byte of the piece under way and the start of the current wait.
+  quint8 TxSeq = 0;
+  qint64 WaitStart = 0;
+
+  void reset() { *this = TransferState(); }
+  void resetCounters() {
+    ErrorCount = EnquiryCount = PacketCount = 0;
+    BytesSent = BytesReceived = TransferTime = 0;
+  }
+  // The table bytes received so far (ReceiveCount of them).
+  QByteArray receivedTable() const { return ReceiveBuffer.left(ReceiveCount); }
+};
+
+TransferState& transfer();
+
+// Level-password tables: their bytes never reach a log line.
+inline bool isSecretTable(qint32 code) { return code >= 29 && code <= 31; }
+
+}  // namespace pbxlink

@@ -1,0 +1,53 @@
+#include "platform/SerialLink.h"
+
+#include <QSerialPort>
+
+namespace platform {
+
+QtSerialLink::QtSerialLink(QObject* parent) : SerialLink(parent), port_(new QSerialPort(this)) {
+  connect(port_, &QSerialPort::readyRead, this, &SerialLink::readyRead);
+}
+
+QtSerialLink::~QtSerialLink() { close(); }
+
+bool QtSerialLink::open(const QString& device, qint32 baud) {
+  close();
+  port_->setPortName(device);
+  if (!port_->open(QIODevice::ReadWrite)) return false;
+  const bool ok = port_->setBaudRate(baud) && port_->setDataBits(QSerialPort::Data8) &&
+                  port_->setParity(QSerialPort::NoParity) &&
+                  port_->setStopBits(QSerialPort::OneStop) &&
+                  port_->setFlowControl(QSerialPort::NoFlowControl);
+  if (!ok) {
+    port_->close();
+    return false;
+  }
+  return true;
+}
+
+void QtSerialLink::close() {
+  if (port_->isOpen()) port_->close();
+}
+
+bool QtSerialLink::isOpen() const { return port_->isOpen(); }
+
+qint64 QtSerialLink::write(const QByteArray& bytes) {
+  if (!port_->isOpen()) return -1;
+  return port_->write(bytes);
+}
+
+qint64 QtSerialLink::bytesAvailable() const { return port_->isOpen() ? port_->bytesAvailable() : 0; }
+
+QByteArray QtSerialLink::readAll() { return port_->isOpen() ? port_->readAll() : QByteArray(); }
+
+void QtSerialLink::setDataTerminalReady(bool on) {
+  if (port_->isOpen()) port_->setDataTerminalReady(on);
+}
+
+void QtSerialLink::setRequestToSend(bool on) {
+  if (port_->isOpen()) port_->setRequestToSend(on);
+}
+
+QString QtSerialLink::errorString() const { return port_->errorString(); }
+
+}  // namespace platform

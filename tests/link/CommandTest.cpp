@@ -1,0 +1,325 @@
+// The command layer over the data link: every operation's packet, log line and result, piecing,
+// TxSeq, and the waits, enquiries and resends against a scripted exchange.
+
+#include "LinkFixture.h"
+
+namespace testlink {
+namespace {
+
+class CommandTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    openWindow(Serial);
+    dataLink().ResetLink(1, 0);
+  }
+  L3Serial& l3 = l3Serial();
+};
+
+struct OperationCase {
+  const char* name;
+  std::function<bool()> call;
+  QByteArray packet;
+  QString logLine;
+};
+
+TEST_F(CommandTest, EveryOperationSendsItsPacketAndLogLine) {
+  const QByteArray record = bytes({0xAA, 0xBB, 0xCC});
+  const OperationCase cases[] = {
+      {"idle", [&] { return l3.SendIdle(15, 15); }, bytes({0x12, 0xFF, 0, 0}), "Send Idle"},
+      {"idle via link 1/0", [&] { return l3.SendIdle(1, 0); }, bytes({0x12, 0x10, 0, 0}), "Send Idle"},
+      {"set mode", [&] { return l3.SendSetMode(1, 15, 15); }, bytes({0x12, 0xFF, 0, 0x0A, 1}), "Send set mode - 1"},
+      {"set time", [&] { return l3.SendSetTime(bytes({0x09, 0x30, 2, 0x15, 0x06, 0x24}), 15, 15); },
+       bytes({0x12, 0xFF, 0, 9, 0x09, 0x30, 2, 0x15, 0x06, 0x24}), "Send Set Time"},
+      {"version", [&] { return l3.GetVersion(15, 15); }, bytes({0x12, 0xFF, 0, 0x0B}), "Get version"},
+      {"password", [&] { return l3.CheckPassword({0x12, 0x34, 0x56}, 15, 15); },
+       bytes({0x12, 0xFF, 0, 0x0C, 0x12, 0x34, 0x56}), "Chk pass"},
+      {"send config", [&] { return l3.SendConfig(record, 3, 300, 15, 15); },
+       bytes({0x12, 0xFF, 0, 1, 0, 0x2C, 1, 3, 0, 0xAA, 0xBB, 0xCC}), "Send Config:  300"},
+      {"billing", [&] { return l3.SendBillingTable(record, 3, 7, 2, 15, 15); },
+       bytes({0x12, 0xFF, 0, 3, 0, 7, 2, 3, 0, 0xAA, 0xBB, 0xCC}), "Send Billing Table = 7"},
+      {"mini-bar block", [&] { return l3.SendMiniBar(record, 3, 511, 15, 15); },
+       bytes({0x12, 0xFF, 0, 0x11, 0, 0xFF, 1, 3, 0, 0xAA, 0xBB, 0xCC}), "Send MiniBar :  511"},
+      {"get mini-bar", [&] { return l3.GetMiniBar(3, 15, 15); }, bytes({0x12, 0xFF, 0, 0x12, 3, 0}), "Get minibar - 3"},
+  };
+  for (const OperationCase& c : cases) {
+    peer->packets.clear();
+    log.lines.clear();
+    EXPECT_TRUE(c.call()) << c.name;
+    ASSERT_FALSE(peer->packets.isEmpty()) << c.name;
+    EXPECT_EQ(peer->packets.first().toHex(' '), c.packet.toHex(' ')) << c.name;
+    EXPECT_EQ(log.lines.value(0), c.logLine) << c.name;
+  }
+  EXPECT_EQ(transfer().ConfigVersion, 110);
+  EXPECT_EQ(transfer().MiniBarName, QStringLiteral("Cola"));
+  EXPECT_EQ(transfer().MiniBarValue, 25);
+  EXPECT_EQ(transfer().TableCounter, 3);
+}
+
+TEST_F(CommandTest, GetConfigSucceedsOnTheFirstPieceAndTheTableFollows) {
+  QByteArray table(400, '\0');
+  for (int i = 0; i < table.size(); ++i) table[i] = char(i * 7);
+  peer->tables[4] = table;
+  EXPECT_TRUE(l3.GetConfig(4, 15, 15));
+  EXPECT_TRUE(log.has(QStringLiteral("Get config - 4")));
+  EXPECT_TRUE(log.has(QStringLiteral("GET CONFIG , 4 , size = 400")));
+  ASSERT_TRUE(clk::pumpUntil([] { return transfer().DataArrived; }, 5000));
+  EXPECT_EQ(transfer().receivedTable(), table);
+  EXPECT_EQ(transfer().BytesReceived, 400);
+  EXPECT_EQ(log.count(QStringLiteral("END GET CONFIG")), 1);
+  // 55 bytes in the first piece, then 59 per piece: 1 + 6 pieces, each answered with OK.
+  EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0xFF, 0x80})), 7);
+}
+
+struct PieceCase {
+  const char* name;
+  int payload;
+  bool noSequence;
+  QList<int> sizes;
+};
+
+TEST_F(CommandTest, PayloadIsCutIntoPiecesOfFiftyNineOrSixty) {
+  const PieceCase cases[] = {
+      {"59 with sequence: one packet", 59, false, {64}},
+      {"60 with sequence: two", 60, false, {64, 6}},
+      {"60 without sequence: one", 60, true, {64}},
+      {"61 without sequence: two", 61, true, {64, 5}},
+      {"empty", 0, true, {4}},
+      {"1068 with sequence", 1068, false, QList<int>(18, 64) << 11},
+  };
+  for (const PieceCase& c : cases) {
+    peer->packets.clear();
+    transfer().resetCounters();
+    QByteArray payload(c.payload, '\0');
+    for (int i = 0; i < payload.size(); ++i) payload[i] = char(i & 0x7F);
+    EXPECT_TRUE(l3.SendCommand(payload, c.payload, CmdSendConfig, 15, 15, ReplyKindOK, c.noSequence)) << c.name;
+    QList<int> sizes;
+    QByteArray joined;
+    for (int i = 0; i < peer->packets.size(); ++i) {
+      const QByteArray& p = peer->packets[i];
+      sizes << static_cast<int>(p.size());
+      EXPECT_EQ(quint8(p[3]), i == 0 ? CmdSendConfig : CmdContinuation) << c.name;
+      if (!c.noSequence) {
+        EXPECT_EQ(quint8(p[4]), i) << c.name;
+      }
+      joined += p.mid(c.noSequence ? 4 : 5);
+    }
+    EXPECT_EQ(sizes, c.sizes) << c.name;
+    EXPECT_EQ(joined, payload) << c.name;
+    EXPECT_EQ(transfer().PacketCount, c.sizes.size()) << c.name;
+    EXPECT_EQ(transfer().BytesSent, c.payload) << c.name;
+  }
+  // A 56-byte record makes a 60-byte payload: a full piece and a last piece of 6 bytes.
+  peer->packets.clear();
+  EXPECT_TRUE(l3.SendConfig(QByteArray(56, 'r'), 56, 5, 15, 15));
+  ASSERT_EQ(peer->packets.size(), 2);
+  EXPECT_EQ(peer->packets[1], bytes({0x12, 0xFF, 0, 0x0E, 1, 'r'}));
+}
+
+// The exchange drops the OK of the piece carrying `lostSeq` and answers the enquiry with `answer`.
+struct EnquiryCase {
+  const char* name;
+  int lostSeq;
+  int answer;
+  bool result;
+  QStringList lines;
+  int packetsOfLostPiece;
+};
+
+TEST_F(CommandTest, EnquiryAnswersDecideAcknowledgeResendOrConflict) {
+  const EnquiryCase cases[] = {
+      {"first piece acknowledged", 0, 1, true, {"Send Enquiry Seq : 1", "Send Enquriy", "Recieve Seq : 1", "Seq OK, Rev = 1, Send = 0"}, 1},
+      {"first piece not received", 0, 0, true, {"Seq OK, Rev = 0, Send = 0", "Send again"}, 2},
+      {"first piece, exchange on a stale count", 0, 7, true, {"Seq OK, Rev = 7, Send = 0", "First pack Send again"}, 2},
+      {"continuation behind", 1, 0, false, {"Seq conflict, Rev = 0, Send = 1"}, 1},
+      {"continuation far ahead", 1, 5, false, {"Seq conflict, Rev = 5, Send = 1"}, 1},
+      {"continuation acknowledged", 1, 2, true, {"Seq OK, Rev = 2, Send = 1"}, 1},
+  };
+  for (const EnquiryCase& c : cases) {
+    SetUp();
+    clk::setSpeed(20);
+    bool dropped = false;
+    int seen = 0;
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      const quint8 code = quint8(p[3]);
+      if ((code == CmdSendConfig || code == CmdContinuation) && quint8(p[4]) == c.lostSeq) {
+        ++seen;
+        if (!dropped) {
+          dropped = true;
+          return QList<QByteArray>();
+        }
+      }
+      if (code == CmdEnquiry) return QList<QByteArray>{reply(0x89, QByteArray(1, char(c.answer)))};
+      return std::nullopt;
+    };
+    const bool ok = l3.SendConfig(QByteArray(120, 'x'), 120, 5, 15, 15);  // pieces 0, 1 and a last one
+    EXPECT_EQ(ok, c.result) << c.name;
+    for (const QString& line : c.lines) EXPECT_TRUE(log.has(line)) << c.name << ": " << line.toStdString();
+    EXPECT_EQ(seen, c.packetsOfLostPiece) << c.name;
+    EXPECT_EQ(transfer().EnquiryCount, 1) << c.name;
+  }
+}
+
+TEST_F(CommandTest, LongTableWrapsTxSeqAndSurvivesALostOkAfterPiece255) {
+  clk::setSpeed(20);
+  bool dropped = false;
+  peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+    if (quint8(p[3]) == CmdContinuation && quint8(p[4]) == 255 && p.size() == 64 && !dropped) {
+      dropped = true;
+      peer->expectedSeq = 0;  // it took the piece; it expects 256, which is 0 on the wire
+      return QList<QByteArray>();
+    }
+    return std::nullopt;
+  };
+  const QByteArray table(27500, 'p');
+  EXPECT_TRUE(l3.SendConfig(table, 27500, 4, 15, 15));
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(log.has(QStringLiteral("Seq OK, Rev = 0, Send = 255")));
+  // 466 full pieces and the last; sequence bytes run 0..255, 0..210.
+  int full = 0;
+  for (const QByteArray& p : peer->packets)
+    if (quint8(p[0]) == 0x12 && p.size() == 64) ++full;
+  EXPECT_EQ(full, 466);
+  EXPECT_EQ(quint8(peer->packets.last()[4]), 466 % 256);
+  EXPECT_EQ(transfer().BytesSent, 27504);
+}
+
+TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
+  clk::setSpeed(100);
+  // An error reply: logged, the wait runs out, the piece goes again and is answered.
+  int tries = 0;
+  peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+    if (quint8(p[3]) != CmdSetMode) return std::nullopt;
+    return QList<QByteArray>{++tries == 1 ? reply(0x8F) : reply(0x80)};
+  };
+  qint64 took = timed([&] { EXPECT_TRUE(l3.SendSetMode(1, 15, 15)); });
+  EXPECT_EQ(tries, 2);
+  EXPECT_GE(took, 3000);  // the error reply does not shorten the wait
+  EXPECT_TRUE(log.has(QStringLiteral("Ack Error Command")));
+  EXPECT_TRUE(log.has(QStringLiteral("get res err send this pack again")));
+  EXPECT_EQ(transfer().ErrorCount, 1);
+
+  // While the login dialog is open an error reply fails the command after that wait.
+  tries = 0;
+  PasswordDialogOpen = true;
+  EXPECT_FALSE(l3.SendSetMode(1, 15, 15));
+  EXPECT_EQ(tries, 1);
+  PasswordDialogOpen = false;
+
+  // Silence: three tries of 3 s each, then failure.
+  peer->script = nullptr;
+  peer->silent = true;
+  peer->packets.clear();
+  took = timed([&] { EXPECT_FALSE(l3.SendIdle(15, 15)); });
+  EXPECT_EQ(peer->packets.size(), 3);
+  EXPECT_GE(took, 9000);
+  EXPECT_LT(took, 20000);
+}
+
+TEST_F(CommandTest, SlowOkIsTakenByTheNextTry) {
+  clk::setSpeed(20);
+  peer->delayMs = 4500;  // after the first try's 3 s, well inside the second's
+  EXPECT_TRUE(l3.SendIdle(15, 15));
+  EXPECT_EQ(peer->packets.size(), 2);
+}
+
+TEST_F(CommandTest, FullPieceWithoutAnyAnswerFailsAfterThreeEnquiries) {
+  clk::setSpeed(200);
+  peer->silent = true;
+  qint64 took = timed([&] { EXPECT_FALSE(l3.SendConfig(QByteArray(100, 'x'), 100, 5, 15, 15)); });
+  EXPECT_EQ(transfer().EnquiryCount, 3);
+  EXPECT_GE(took, 4000 + 3 * 3000);
+  EXPECT_FALSE(log.has(QStringLiteral("Send again")));
+}
+
+TEST_F(CommandTest, AbortEndsACommandAtOnce) {
+  peer->silent = true;
+  clk::requestAbort();
+  const qint64 took = timed([&] { EXPECT_FALSE(l3.SendConfig(QByteArray(100, 'x'), 100, 5, 15, 15)); });
+  EXPECT_LT(took, 1000);
+  EXPECT_EQ(peer->packets.size(), 1);
+  clk::clearAbort();
+}
+
+// Faults of the line itself, with the poll timer running as in a transfer window.
+class LineFaultTest : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    clk::setSpeed(10);
+    startPolling();
+  }
+};
+
+TEST_F(LineFaultTest, LostAcknowledgementIsChasedWithAnEnquiry) {
+  peer->dropAcks = 1;
+  EXPECT_TRUE(l3.SendIdle(15, 15));
+  ASSERT_TRUE(clk::pumpUntil([&] { return peer->enquiries > 0 && dataLink().AckReceived; }, 3000));
+  EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, 0})), 1);  // the right ack needs no resend
+}
+
+TEST_F(LineFaultTest, CorruptFrameFromThePcIsResentAfterTheEnquiry) {
+  bool corrupted = false;
+  serial.onWrite = [&](const QByteArray& b) {
+    QByteArray w = b;
+    if (!corrupted && w.size() > 6) {
+      corrupted = true;
+      w[w.size() - 1] = char(w.back() ^ 0x5A);
+    }
+    peer->fromPc(w);
+  };
+  // Acknowledge the establish first so the exchange has an acknowledgement to repeat.
+  EXPECT_TRUE(dataLink().SendEstablish());
+  EXPECT_TRUE(l3.SendIdle(15, 15));
+  EXPECT_EQ(peer->badFrames, 1);
+  EXPECT_GE(peer->enquiries, 1);
+  EXPECT_EQ(peer->packets.size(), 1);
+}
+
+TEST_F(LineFaultTest, CorruptFrameFromTheExchangeIsNakedAndResent) {
+  TraceOn = true;
+  int sent = 0;
+  bool corrupted = false;
+  auto deliverBad = [&](const QByteArray& b) {
+    QByteArray w = b;
+    if (!corrupted && w.size() > 4 && quint8(w[1]) == 0x02) {
+      corrupted = true;
+      w[w.size() - 1] = char(w.back() + 1);
+    }
+    receiveSerialBytes(w);
+  };
+  peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, deliverBad);
+  peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+    if (quint8(p[3]) != CmdIdle) return std::nullopt;
+    ++sent;
+    return QList<QByteArray>{reply(0x80)};
+  };
+  EXPECT_TRUE(l3.SendIdle(15, 15));
+  EXPECT_EQ(peer->naks, 1);
+  EXPECT_EQ(sent, 1);
+  EXPECT_TRUE(log.has(QStringLiteral("PCDLS: Send Nak.")));
+}
+
+TEST_F(LineFaultTest, GarbageAndDuplicateFramesBetweenAnswers) {
+  peer->noise = QByteArray("\r\n+++ noise ~~\r\n");
+  peer->script = [](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+    if (quint8(p[3]) == CmdGetVersion) return QList<QByteArray>{reply(0x8B, bytes({0x6E, 0})), reply(0x8B, bytes({0x6E, 0}))};
+    return std::nullopt;
+  };
+  EXPECT_TRUE(l3.GetVersion(15, 15));
+  EXPECT_TRUE(l3.SendIdle(15, 15));
+  EXPECT_EQ(transfer().ConfigVersion, 110);
+  clk::pumpFor(200);
+  // Every good frame is counted and acknowledged, the duplicate too.
+  EXPECT_EQ(dataLink().RxFrameCount, 3);
+}
+
+TEST_F(LineFaultTest, ClosedPortFailsByTimeOut) {
+  clk::setSpeed(100);
+  serial.opened = false;
+  EXPECT_FALSE(l3.SendIdle(15, 15));
+  EXPECT_TRUE(peer->packets.isEmpty());
+}
+
+}  // namespace
+}  // namespace testlink

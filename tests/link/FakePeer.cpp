@@ -1,0 +1,195 @@
+#include "FakePeer.h"
+
+#include "platform/Clock.h"
+
+#include <QTimer>
+
+namespace testlink {
+
+QByteArray bytes(std::initializer_list<int> values) {
+  QByteArray out;
+  for (int v : values) out.append(char(v));
+  return out;
+}
+
+QByteArray reply(quint8 code, const QByteArray& data) { return bytes({0x21, 0x00, 0x00, code}) + data; }
+
+QByteArray exchangeFrame(const QByteArray& packet) {
+  QByteArray f = bytes({0x10, 0x02, 0x10, 0x10});
+  int sum = 0x13 + 0x10 + static_cast<int>(packet.size()) + 1;
+  for (char c : packet) {
+    f.append(c);
+    if (quint8(c) == 0x10) f.append(c);
+    sum += quint8(c);
+  }
+  f += bytes({0x10, 0x03, sum & 0xFF});
+  return f;
+}
+
+ScriptedExchange::ScriptedExchange(Wire wire, std::function<void(const QByteArray&)> deliver)
+    : wire_(wire), deliver_(std::move(deliver)) {}
+
+void ScriptedExchange::send(const QByteArray& wireBytes) {
+  if (silent) return;
+  auto deliver = deliver_;
+  QTimer::singleShot(platform::clock::timerInterval(delayMs), [deliver, wireBytes] { deliver(wireBytes); });
+}
+
+void ScriptedExchange::sendAck(bool ack0) {
+  lastAck0_ = ack0;
+  if (dropAcks > 0) {
+    --dropAcks;
+    return;
+  }
+  send(bytes({0x10, ack0 ? 0x30 : 0x31, 0x10}));
+}
+
+void ScriptedExchange::sendReply(const QByteArray& packet) {
+  switch (wire_) {
+    case Wire::Framed:
+      lastFrame_ = exchangeFrame(packet);
+      send(noise + lastFrame_);
+      break;
+    case Wire::Bare:
+      send(packet);
+      break;
+    case Wire::Server: {
+      QByteArray head = bytes({0, 0, 0, 0, 0x11, 0, 0, static_cast<int>(packet.size())});
+      send(head + packet);
+      break;
+    }
+  }
+}
+
+void ScriptedExchange::fromPc(const QByteArray& data) {
+  if (wire_ == Wire::Bare) {
+    onPacket(data);
+    return;
+  }
+  if (wire_ == Wire::Server) {
+    if (data.size() == 129 && quint8(data[0]) == 0x21) onPacket(data.mid(5, quint8(data[4])));
+    return;
+  }
+  for (char c : data) framedByte(quint8(c));
+}
+
+void ScriptedExchange::framedByte(quint8 b) {
+  switch (st_) {
+    case St::Idle:
+      if (b == 0x10) st_ = St::Esc;
+      return;
+    case St::Esc:
+      if (b == 0x02) {
+        frame_.clear();
+        st_ = St::Data;
+      } else if (b == 0x30 || b == 0x31 || b == 0x15 || b == 0x05) {
+        ctlKind_ = b;
+        st_ = St::Ctl;
+      } else {
+        st_ = St::Idle;
+      }
+      return;
+    case St::Data:
+      if (b == 0x10)
+        st_ = St::DataEsc;
+      else
+        frame_.append(char(b));
+      return;
+    case St::DataEsc:
+      if (b == 0x10) {
+        frame_.append(char(b));
+        st_ = St::Data;
+      } else if (b == 0x03) {
+        st_ = St::Sum;
+      } else {
+        st_ = St::Idle;
+      }
+      return;
+    case St::Sum: {
+      st_ = St::Idle;
+      int sum = 0x13 + static_cast<int>(frame_.size());
+      for (char c : frame_) sum += quint8(c);
+      if ((sum & 0xFF) != b || frame_.isEmpty()) {
+        ++badFrames;
+        return;
+      }
+      if (frame_.size() == 1) {  // establish: it is frame 1 of the new count
+        ++establishes;
+        rxFrames_ = 1;
+        sendAck(true);
+        return;
+      }
+      ++rxFrames_;
+      sendAck(rxFrames_ % 2 != 0);
+      onPacket(frame_.mid(1));
+      return;
+    }
+    case St::Ctl:
+      st_ = St::Idle;
+      if (ctlKind_ == 0x05) {
+        ++enquiries;
+        sendAck(lastAck0_);
+      } else if (ctlKind_ == 0x15) {
+        ++naks;
+        if (!lastFrame_.isEmpty()) send(lastFrame_);
+      }
+      return;
+  }
+}
+
+void ScriptedExchange::onPacket(const QByteArray& packet) {
+  packets << packet;
+  std::optional<QList<QByteArray>> answers = script ? script(packet) : std::nullopt;
+  const QList<QByteArray> out = answers ? *answers : defaultAnswer(packet);
+  for (const QByteArray& r : out) sendReply(r);
+}
+
+QList<QByteArray> ScriptedExchange::defaultAnswer(const QByteArray& packet) {
+  if (packet.size() < 4 || quint8(packet[0]) != 0x12) return {};
+  const quint8 code = quint8(packet[3]);
+  switch (code) {
+    case 0x00: case 0x09: case 0x0A: case 0x0C:
+      return {reply(0x80)};
+    case 0x0B:
+      return {reply(0x8B, bytes({0x6E, 0x00}))};
+    case 0x01: case 0x03: case 0x11:
+      expectedSeq = (packet.size() > 4 ? quint8(packet[4]) : 0) + 1;
+      return {reply(0x80)};
+    case 0x0E:
+      expectedSeq = (packet.size() > 4 ? quint8(packet[4]) : 0) + 1;
+      return {reply(0x80)};
+    case 0x0D:
+      return {reply(0x89, QByteArray(1, char(expectedSeq & 0xFF)))};
+    case 0x02: {
+      if (packet.size() < 6) return {reply(0x8F)};
+      const int table = quint8(packet[4]) + 256 * quint8(packet[5]);
+      auto it = tables.find(table);
+      if (it == tables.end()) return {reply(0x8F)};
+      serving_ = it->second;
+      pieceNo_ = 0;
+      servedAt_ = std::min<int>(55, static_cast<int>(serving_.size()));
+      QByteArray data = bytes({pieceNo_, table & 0xFF, table >> 8, static_cast<int>(serving_.size() & 0xFF),
+                               static_cast<int>(serving_.size() >> 8)});
+      return {reply(0x82, data + serving_.left(servedAt_))};
+    }
+    case 0x12: {
+      const int n = packet.size() >= 6 ? quint8(packet[4]) + 256 * quint8(packet[5]) : 0;
+      QByteArray data = bytes({0, n & 0xFF, n >> 8});
+      data += QByteArray("Cola").leftJustified(20, '\0');
+      data += bytes({0x19, 0x00});
+      return {reply(0x88, data)};
+    }
+    case 0x80:  // the PC's OK: the next piece of the table being served
+      if (servedAt_ < serving_.size()) {
+        const int n = std::min<int>(59, static_cast<int>(serving_.size()) - servedAt_);
+        QByteArray data = bytes({++pieceNo_ & 0xFF}) + serving_.mid(servedAt_, n);
+        servedAt_ += n;
+        return {reply(0x8E, data)};
+      }
+      return {};
+    default:
+      return {};
+  }
+}
+
+}  // namespace testlink

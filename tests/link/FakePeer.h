@@ -1,0 +1,121 @@
+#pragma once
+// Doubles for the link tests: an in-memory serial port and socket that record every write, a
+// recording "send.log", and a small scripted exchange that answers the PC's bytes (frames and
+// acknowledgements, bare packets, or server envelopes) through the event loop.
+
+#include "link/TransferWindows.h"
+#include "platform/SerialLink.h"
+#include "platform/TcpLink.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <map>
+#include <optional>
+
+namespace testlink {
+
+class RecordingLog : public pbxlink::LogSink {
+ public:
+  void writeLine(const QString& line) override { lines << line; }
+  bool has(const QString& line) const { return lines.contains(line); }
+  int count(const QString& line) const { return static_cast<int>(lines.count(line)); }
+  QString all() const { return lines.join(QLatin1Char('\n')); }
+  QStringList lines;
+};
+
+class FakeSerial : public platform::SerialLink {
+ public:
+  bool open(const QString&, qint32) override { opened = true; return true; }
+  void close() override { opened = false; }
+  bool isOpen() const override { return opened; }
+  qint64 write(const QByteArray& bytes) override {
+    writes << bytes;
+    if (onWrite) onWrite(bytes);
+    return bytes.size();
+  }
+  qint64 bytesAvailable() const override { return 0; }
+  QByteArray readAll() override { return {}; }
+  void setDataTerminalReady(bool) override {}
+  void setRequestToSend(bool) override {}
+  QByteArray written() const { return writes.join(); }
+
+  bool opened = true;
+  QList<QByteArray> writes;
+  std::function<void(const QByteArray&)> onWrite;
+};
+
+class FakeTcp : public platform::TcpLink {
+ public:
+  void connectTo(const QString&, quint16, quint16) override { connectedFlag = true; }
+  void close() override { connectedFlag = false; }
+  State state() const override { return connectedFlag ? State::Connected : State::Closed; }
+  qint64 send(const QByteArray& bytes) override {
+    writes << bytes;
+    if (onWrite) onWrite(bytes);
+    return bytes.size();
+  }
+  QByteArray written() const { return writes.join(); }
+
+  bool connectedFlag = true;
+  QList<QByteArray> writes;
+  std::function<void(const QByteArray&)> onWrite;
+};
+
+// A reply packet of the exchange: 21 00 00 code data.
+QByteArray reply(quint8 code, const QByteArray& data = {});
+// The exchange's data frame around `packet` (address 10 doubled, DLE doubled, checksum).
+QByteArray exchangeFrame(const QByteArray& packet);
+QByteArray bytes(std::initializer_list<int> values);
+
+// A scripted exchange. It answers what the PC writes; the answers reach the PC through
+// `deliver` from the event loop, `delayMs` program milliseconds later.
+class ScriptedExchange {
+ public:
+  enum class Wire { Framed, Bare, Server };
+  using Answer = std::function<std::optional<QList<QByteArray>>(const QByteArray& packet)>;
+
+  ScriptedExchange(Wire wire, std::function<void(const QByteArray&)> deliver);
+
+  // Every write of the PC.
+  void fromPc(const QByteArray& bytes);
+
+  // Overrides the default answers for a packet when it returns a value.
+  Answer script;
+  // Knobs.
+  int dropAcks = 0;        // the next n acknowledgements are not sent
+  bool silent = false;     // nothing at all is answered
+  int delayMs = 0;
+  QByteArray noise;        // sent before every answer (between frames)
+  std::map<int, QByteArray> tables;  // code -> table bytes served by get config
+
+  // What the exchange saw.
+  QList<QByteArray> packets;  // the PC's packets, in order (frames undone)
+  int establishes = 0, enquiries = 0, naks = 0, badFrames = 0;
+  int expectedSeq = 0;        // next piece number of the command under way
+
+ private:
+  void framedByte(quint8 b);
+  void onPacket(const QByteArray& packet);
+  QList<QByteArray> defaultAnswer(const QByteArray& packet);
+  void send(const QByteArray& wireBytes);
+  void sendReply(const QByteArray& packet);
+  void sendAck(bool ack0);
+
+  Wire wire_;
+  std::function<void(const QByteArray&)> deliver_;
+  // Frame decoder.
+  enum class St { Idle, Esc, Data, DataEsc, Sum, Ctl } st_ = St::Idle;
+  quint8 ctlKind_ = 0;
+  QByteArray frame_;
+  int rxFrames_ = 0;
+  bool lastAck0_ = true;
+  QByteArray lastFrame_;
+  // Table being served.
+  QByteArray serving_;
+  int servedAt_ = 0;
+  int pieceNo_ = 0;
+};
+
+}  // namespace testlink

@@ -1,0 +1,193 @@
+// The reply parser: every reply kind, the PC's answers, table reception bounds and malformed
+// replies.
+
+#include "LinkFixture.h"
+
+#include <QRandomGenerator>
+
+namespace testlink {
+namespace {
+
+class ReplyParserTest : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    openWindow(Lan, windows::kConnect, false);  // answers go out bare: easy to read back
+  }
+  void parse(const QByteArray& p) { l3Serial().ParseReply(p, static_cast<int>(p.size())); }
+  QList<QByteArray> answers() const { return socket.writes; }
+  TransferState& t = transfer();
+};
+
+const QByteArray kOk = bytes({0x12, 0xFF, 0xFF, 0x80});
+
+TEST_F(ReplyParserTest, SimpleRepliesSetTheirFlags) {
+  parse(bytes({0x21, 0, 0x55, 0x80}));
+  EXPECT_TRUE(t.ReplyOK);
+  t.ReplyOK = false;
+  parse(bytes({0x21, 1, 0, 0x80}));
+  parse(bytes({0x22, 0, 0, 0x80}));
+  EXPECT_FALSE(t.ReplyOK);
+
+  parse(reply(0x8F));
+  EXPECT_TRUE(t.ReplyError);
+  EXPECT_EQ(t.ErrorCount, 1);
+  EXPECT_TRUE(log.has(QStringLiteral("Ack Error Command")));
+
+  parse(reply(0x89, bytes({7})));
+  EXPECT_TRUE(t.ReplySeq);
+  EXPECT_EQ(t.ReceivedSeq, 7);
+  EXPECT_TRUE(log.has(QStringLiteral("Recieve Seq : 7")));
+  EXPECT_TRUE(answers().isEmpty());
+}
+
+TEST_F(ReplyParserTest, VersionIsLoggedWithALeadingBlank) {
+  const std::pair<QByteArray, QString> cases[] = {
+      {bytes({0x6E, 0}), QStringLiteral("Reveive Version :  1.1")},
+      {bytes({0x64, 0}), QStringLiteral("Reveive Version :  1")},
+      {bytes({0x69, 0}), QStringLiteral("Reveive Version :  1.05")},
+  };
+  for (const auto& [data, line] : cases) {
+    t.ReplyVersion = false;
+    parse(reply(0x8B, data));
+    EXPECT_TRUE(t.ReplyVersion);
+    EXPECT_TRUE(log.has(line)) << line.toStdString();
+  }
+  EXPECT_EQ(t.ConfigVersion, 105);
+}
+
+TEST_F(ReplyParserTest, MiniBarRecordAndTheAnswers) {
+  QByteArray data = bytes({0, 0x05, 0x01}) + QByteArray("Beer").leftJustified(20, '\0') + bytes({0xFF, 0xFF});
+  parse(reply(0x88, data));
+  EXPECT_TRUE(t.ReplyMiniBar);
+  EXPECT_TRUE(t.DataArrived);
+  EXPECT_EQ(t.TableCounter, 261);
+  EXPECT_EQ(t.MiniBarName, QStringLiteral("Beer"));
+  EXPECT_EQ(t.MiniBarValue, 65535);
+  EXPECT_EQ(answers(), QList<QByteArray>({kOk}));
+
+  // An enquiry of the exchange is answered with the last sequence number.
+  t.ReceivedSeq = 9;
+  parse(reply(0x0D));
+  EXPECT_EQ(answers().last(), bytes({0x12, 0xFF, 0xFF, 0x89, 9}));
+
+  // Through a link card the answers carry LinkAddress and 00.
+  DirectLink = false;
+  LinkAddress = 0x10;
+  parse(reply(0x84));
+  EXPECT_EQ(answers().last(), bytes({0x12, 0x10, 0, 0x80}));
+}
+
+TEST_F(ReplyParserTest, TableArrivesInPiecesUpToItsAnnouncedSize) {
+  QByteArray table(400, '\0');
+  for (int i = 0; i < 400; ++i) table[i] = char(i);
+  parse(reply(0x82, bytes({0, 4, 0, 400 & 0xFF, 400 >> 8}) + table.left(55)));
+  EXPECT_TRUE(t.ReplyConfig);
+  EXPECT_FALSE(t.DataArrived);
+  EXPECT_TRUE(log.has(QStringLiteral("GET CONFIG , 4 , size = 400")));
+  int at = 55, piece = 1;
+  while (at < 400) {
+    const int n = std::min(59, 400 - at);
+    parse(reply(0x8E, QByteArray(1, char(piece++)) + table.mid(at, n)));
+    at += n;
+  }
+  EXPECT_TRUE(t.DataArrived);
+  EXPECT_EQ(t.receivedTable(), table);
+  EXPECT_EQ(t.BytesReceived, 400);
+  EXPECT_EQ(answers().count(kOk), piece);
+
+  // A surplus piece is answered but neither stored nor taken as a new table.
+  t.DataArrived = false;
+  parse(reply(0x8E, bytes({99}) + QByteArray(59, 'z')));
+  EXPECT_FALSE(t.DataArrived);
+  EXPECT_EQ(t.ReceiveCount, 400);
+  EXPECT_EQ(t.receivedTable(), table);
+  EXPECT_EQ(log.count(QStringLiteral("END GET CONFIG")), 1);
+  EXPECT_EQ(answers().count(kOk), piece + 1);
+  EXPECT_EQ(t.ReceivedSeq, 99);
+}
+
+TEST_F(ReplyParserTest, FirstPieceHoldingTheWholeTableStoresOnlyItsSize) {
+  parse(reply(0x82, bytes({0, 44, 0, 6, 0}) + QByteArray("ABCDEFGHIJ")));
+  EXPECT_TRUE(t.DataArrived);
+  EXPECT_EQ(t.receivedTable(), QByteArray("ABCDEF"));
+  EXPECT_EQ(t.BytesReceived, 6);
+}
+
+TEST_F(ReplyParserTest, PiecesAfterAnUnusedDataReplyGetNoAnswer) {
+  parse(reply(0x84));
+  EXPECT_EQ(t.DataReplyKind, 2);
+  socket.writes.clear();
+  parse(reply(0x8E, bytes({3, 1, 2, 3})));
+  EXPECT_TRUE(answers().isEmpty());
+  EXPECT_EQ(t.ReceivedSeq, 3);
+  EXPECT_EQ(t.ReceiveCount, 0);
+}
+
+TEST_F(ReplyParserTest, OversizedTableIsRefused) {
+  TraceOn = true;
+  parse(reply(0x82, bytes({0, 4, 0, 0x60, 0xEA}) + QByteArray(55, 'x')));  // 60,000 bytes
+  EXPECT_FALSE(t.ReplyConfig);
+  EXPECT_NE(t.DataReplyKind, 1);
+  EXPECT_TRUE(answers().isEmpty());
+  EXPECT_TRUE(log.has(QStringLiteral("!Error: table size too large, 60000 bytes.")));
+  // Pieces that follow are not stored.
+  parse(reply(0x8E, bytes({1}) + QByteArray(59, 'x')));
+  EXPECT_EQ(t.ReceiveCount, 0);
+}
+
+TEST_F(ReplyParserTest, RepliesTooShortForTheirCodeAreDropped) {
+  TraceOn = true;
+  t.ConfigVersion = 42;
+  t.ReceivedSeq = 42;
+  const QByteArray cases[] = {
+      bytes({0x21, 0}),
+      bytes({0x21, 0, 0}),
+      reply(0x89),
+      reply(0x8B, bytes({0x6E})),
+      reply(0x82, bytes({0, 4, 0, 10})),
+      reply(0x8E),
+      reply(0x88, QByteArray(24, 'n')),
+  };
+  for (const QByteArray& p : cases) {
+    log.lines.clear();
+    parse(p);
+    EXPECT_TRUE(log.lines.value(0).startsWith(QStringLiteral("!Error: reply too short"))) << p.toHex().toStdString();
+  }
+  EXPECT_EQ(t.ConfigVersion, 42);
+  EXPECT_EQ(t.ReceivedSeq, 42);
+  EXPECT_FALSE(t.ReplySeq || t.ReplyVersion || t.ReplyConfig || t.ReplyMiniBar);
+  EXPECT_TRUE(answers().isEmpty());
+}
+
+TEST_F(ReplyParserTest, RandomRepliesStayInsideTheBuffer) {
+  QRandomGenerator rng(777);
+  for (int i = 0; i < 20000; ++i) {
+    QByteArray p(rng.bounded(80), '\0');
+    for (char& c : p) c = char(rng.bounded(256));
+    if (p.size() >= 4 && rng.bounded(2)) {
+      p[0] = 0x21;
+      p[1] = 0;
+      const quint8 codes[] = {0x0D, 0x80, 0x82, 0x84, 0x88, 0x89, 0x8B, 0x8E, 0x8F};
+      p[3] = char(codes[rng.bounded(9)]);
+    }
+    l3Serial().ParseReply(p, rng.bounded(2) ? static_cast<int>(p.size()) : static_cast<int>(rng.bounded(300)));
+    ASSERT_LE(t.ReceiveCount, std::min(t.TableSize, kReceiveBufferSize));
+    ASSERT_EQ(t.ReceiveBuffer.size(), kReceiveBufferSize);
+  }
+}
+
+TEST_F(ReplyParserTest, LanArrivalIsOneReplyWhateverItsLength) {
+  TraceOn = true;
+  socketReceiver().arrival(Lan, bytes({0x21, 0, 1, 0x80}));
+  EXPECT_TRUE(t.ReplyOK);
+  EXPECT_TRUE(log.has(QStringLiteral("Recv: 21H 0H 1H 80H ")));
+  // An arrival longer than the old 128-byte buffer is read all the same.
+  socketReceiver().arrival(Lan, reply(0x82, bytes({0, 2, 0, 200, 0}) + QByteArray(200, 'q')));
+  EXPECT_TRUE(t.DataArrived);
+  EXPECT_EQ(t.ReceiveCount, 200);
+  EXPECT_TRUE(log.has(QStringLiteral("!Error: arrival of 209 bytes is longer than a reply.")));
+}
+
+}  // namespace
+}  // namespace testlink
