@@ -59,6 +59,7 @@ EditorForm::EditorForm(const QString& formName, const QString& caption,
   buttons->addWidget(cmdCancel);
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
   layout->addLayout(buttons);
+  resize(560, 400);
 }
 
 void EditorForm::Form_Load() {

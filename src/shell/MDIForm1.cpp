@@ -121,6 +121,8 @@ void MDIForm1::buildPanes() {
   tvCommand->setObjectName(QStringLiteral("tvCommand"));
   tvCommand->setHeaderHidden(true);
   tvCommand->setColumnCount(1);
+  // The open window's node shows by its background colour alone.
+  tvCommand->setSelectionMode(QAbstractItemView::NoSelection);
   tvCommand->move(0, 0);
   connect(tvCommand, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item, int) { tvCommand_NodeClick(item); });

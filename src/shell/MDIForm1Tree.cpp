@@ -111,9 +111,12 @@ bool MDIForm1::openWindow(const CommandRow& row) {
   }
   QWidget* widget = factory(nullptr);
   if (!widget) return false;
+  const QSize wanted = widget->size();  // the window's own size, framed
   QMdiSubWindow* frame = mdiArea->addSubWindow(widget);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->setWindowTitle(widget->windowTitle());
+  frame->setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
   frame->show();
+  frame->resize(wanted + (frame->size() - widget->size()));
   return true;
 }
