@@ -120,6 +120,7 @@ frmAbout::frmAbout(QWidget* parent) : ChildForm(QStringLiteral("frmAbout"), pare
   Text1 = new QPlainTextEdit(Frame1);
   Text1->setObjectName(QStringLiteral("Text1"));
   Text1->setReadOnly(true);
+  Text1->setTabStopDistance(Text1->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 4);
   auto* frameLayout = new QVBoxLayout(Frame1);
   frameLayout->addWidget(Text1);
 

@@ -1,5 +1,6 @@
 // The program's start, and a picture of the main window for anyone to look at:
-// <build>/screenshots/main-window-start.png and main-window.png.
+// <build>/screenshots/main-window-start.png, main-window.png (a file open, one table window
+// shown) and main-window-about.png.
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -95,6 +96,14 @@ TEST_F(StartTest, PictureOfTheMainWindow) {
   const QImage open = window->grab().toImage();
   ASSERT_FALSE(open.isNull());
   EXPECT_TRUE(open.save(shot(QStringLiteral("main-window.png"))));
+
+  QTreeWidgetItem* about = window->node(34);
+  window->tvCommand->scrollToItem(about);
+  QTest::mouseClick(window->tvCommand->viewport(), Qt::LeftButton, {},
+                    window->tvCommand->visualItemRect(about).center());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmAbout"));
+  EXPECT_TRUE(window->grab().toImage().save(shot(QStringLiteral("main-window-about.png"))));
   EXPECT_TRUE(dialogs.boxes.empty());
 }
 

@@ -125,6 +125,22 @@ TEST_F(FileLifeTest, NewFileIsTheSystemFileWithoutItsCountryTable) {
             QStringList{QStringLiteral("new.tov")});
 }
 
+// Only the sections the count names go: "Cnt" is read by the number at its start.
+TEST_F(FileLifeTest, NewFileDropsTheCountedCountrySectionsOnly) {
+  QFile system(SystemFilePath());
+  ASSERT_TRUE(system.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  system.write(
+      "[Chk_Tovrin]\r\nChk=TOVRIN\r\n[Country]\r\nCnt= 2 countries\r\n001=A\r\n002=B\r\n"
+      "[001]\r\nUNIT=a\r\n[002]\r\nUNIT=b\r\n[003]\r\nUNIT=c\r\n[Extra]\r\nx=1\r\n");
+  system.close();
+  const QString path = dir.filePath(QStringLiteral("n.tov"));
+  newFile(path);
+  ASSERT_EQ(ConfigFilePath, path);
+  const QByteArray text = contents(path);
+  for (const char* gone : {"[Country]", "[001]", "[002]"}) EXPECT_FALSE(text.contains(gone)) << gone;
+  for (const char* kept : {"[Chk_Tovrin]", "[003]", "[Extra]", "x=1"}) EXPECT_TRUE(text.contains(kept)) << kept;
+}
+
 TEST_F(FileLifeTest, NewOntoAnExistingFileAsksFirst) {
   const QString path = writeFile(QStringLiteral("old.tov"), {"[Mine]", "a=1"});
   const QByteArray before = contents(path);
