@@ -74,11 +74,10 @@ void MDIForm1::tvCommand_NodeClick(QTreeWidgetItem* clicked) {
     }
     if (showRow && CurrentForm != QLatin1String(row->formName)) {
       if (!CurrentForm.isEmpty() && !CloseForm(CurrentForm)) {
-        // The open window kept its edits: it stays open and keeps its node.
-        const CommandRow* open = nullptr;
+        // The open window kept its edits: it stays open, and its node keeps the highlight.
         for (const CommandRow& r : CommandTable())
-          if (CurrentForm == QLatin1String(r.formName)) open = &r;
-        if (open && open->highlight) setNodeColour(previous, kNodeHighlight);
+          if (CurrentForm == QLatin1String(r.formName) && r.highlight && previous == r.no + 1)
+            setNodeColour(previous, kNodeHighlight);
         setBusyCursor(false);
         return;
       }

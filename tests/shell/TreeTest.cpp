@@ -251,6 +251,13 @@ TEST_F(TreeTest, DeclinedSaveStopsSwitchCloseAndExit) {
   main->close();
   EXPECT_TRUE(main->isVisible());
 
+  clickNode(1);
+  clickNode(kExtensionNode);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+  EXPECT_FALSE(highlighted(1));
+  EXPECT_FALSE(highlighted(kBossNode));
+  EXPECT_EQ(SelectedNode, 1);
+
   ProbeForm::decline = false;
   clickNode(kExtensionNode);
   EXPECT_EQ(stored(file), QStringLiteral("9"));
