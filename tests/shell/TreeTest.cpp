@@ -1,0 +1,278 @@
+// The command tree: its nodes, opening and switching windows, highlighting, CloseForm.
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QTreeWidget>
+
+#include "ShellFixture.h"
+#include "shell/CommandTable.h"
+#include "shell/Globals.h"
+#include "shell/MDIForm1.h"
+#include "shell/ShellOps.h"
+#include "shell/SystemFile.h"
+
+namespace {
+constexpr int kBossNode = 5;        // 4 - Boss and Secretary (the probe window)
+constexpr int kExtensionNode = 2;   // 1 - Setup Number
+constexpr int kBillingModeNode = 25;
+constexpr int kMiniBarNode = 26;
+constexpr int kConnectNode = 32;
+constexpr int kAboutNode = 34;
+}  // namespace
+
+class TreeTest : public ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    file = configFile(QStringLiteral("site.tov"));
+    openThroughMenu(file);
+    ASSERT_EQ(ConfigFilePath, file);
+  }
+  QString file;
+};
+
+TEST_F(TreeTest, OpenFileShowsTheThirtyThreeCommandsUnderAnExpandedRoot) {
+  QTreeWidgetItem* root = node(1);
+  ASSERT_EQ(root->childCount(), 33);
+  EXPECT_TRUE(root->isExpanded());
+  EXPECT_EQ(node(2)->text(0), QStringLiteral("1 - Setup Number"));
+  EXPECT_EQ(node(20)->text(0), QStringLiteral("19 - Ban/Allow Number"));
+  EXPECT_EQ(node(34)->text(0), QStringLiteral("33- About"));
+  for (int n = 1; n <= 34; ++n) EXPECT_FALSE(highlighted(n)) << n;
+}
+
+// Every command opens its own window, which names itself in CurrentForm, and the next
+// command closes it again.
+TEST_F(TreeTest, EveryCommandOpensAndClosesItsWindow) {
+  for (const CommandRow& row : CommandTable()) {
+    SCOPED_TRACE(row.caption);
+    const QString formName = QString::fromLatin1(row.formName);
+    if (row.modal) {
+      QString seen;
+      QString window;
+      dialogs.modals.push_back([&](QDialog& d) {
+        seen = CurrentForm;
+        window = d.objectName();
+      });
+      clickNode(row.no + 1);
+      EXPECT_EQ(seen, formName);
+      EXPECT_EQ(window, QString::fromLatin1(row.window));
+      EXPECT_EQ(CurrentForm, QString());
+      EXPECT_EQ(live(formName), nullptr);
+    } else {
+      clickNode(row.no + 1);
+      EXPECT_EQ(CurrentForm, formName);
+      QWidget* w = live(formName);
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(w->objectName(), QString::fromLatin1(row.window));
+      EXPECT_TRUE(w->isVisible());
+    }
+    EXPECT_EQ(highlighted(row.no + 1), row.highlight);
+    EXPECT_EQ(SelectedNode, row.no + 1);
+  }
+  EXPECT_TRUE(dialogs.boxes.empty());
+  clickNode(kExtensionNode);
+  EXPECT_EQ(live(QStringLiteral("frmAbout")), nullptr);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
+  EXPECT_FALSE(highlighted(kAboutNode));
+}
+
+TEST_F(TreeTest, RootClickRemovesTheHighlightAndKeepsTheWindow) {
+  clickNode(kBossNode);
+  ASSERT_TRUE(highlighted(kBossNode));
+  clickNode(1);
+  EXPECT_FALSE(highlighted(kBossNode));
+  EXPECT_FALSE(highlighted(1));
+  EXPECT_EQ(SelectedNode, 1);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+  EXPECT_NE(probe(), nullptr);
+}
+
+TEST_F(TreeTest, ClickingTheOpenWindowsNodeNeitherReloadsNorSaves) {
+  clickNode(kBossNode);
+  ProbeForm* first = probe();
+  edit(QStringLiteral("12"));
+  clickNode(1);
+  clickNode(kBossNode);
+  EXPECT_EQ(probe(), first);
+  EXPECT_EQ(first->txtValue->text(), QStringLiteral("12"));
+  EXPECT_TRUE(DataChanged);
+  EXPECT_EQ(ProbeForm::saves, 0);
+  EXPECT_TRUE(highlighted(kBossNode));
+}
+
+TEST_F(TreeTest, SwitchingSavesUnsavedEditsWithoutAQuestion) {
+  clickNode(kBossNode);
+  edit(QStringLiteral("301"));
+  clickNode(kExtensionNode);
+  EXPECT_EQ(stored(file), QStringLiteral("301"));
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
+  EXPECT_FALSE(DataChanged);
+  EXPECT_FALSE(highlighted(kBossNode));
+  EXPECT_TRUE(highlighted(kExtensionNode));
+}
+
+TEST_F(TreeTest, SwitchingWithoutEditsDoesNotSave) {
+  clickNode(kBossNode);
+  clickNode(kExtensionNode);
+  EXPECT_EQ(ProbeForm::saves, 0);
+  EXPECT_EQ(probe(), nullptr);
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(f.readAll().contains("BOSS"));
+}
+
+TEST_F(TreeTest, TransferConfigClosesTheTableFirstAndEndsWithNothingOpen) {
+  clickNode(kBossNode);
+  edit(QStringLiteral("77"));
+  bool tableGone = false;
+  QString inside;
+  dialogs.modals.push_back([&](QDialog&) {
+    tableGone = probe() == nullptr;
+    inside = CurrentForm;
+  });
+  clickNode(kConnectNode);
+  EXPECT_TRUE(tableGone);
+  EXPECT_EQ(inside, QStringLiteral("frmConnect"));
+  EXPECT_EQ(stored(file), QStringLiteral("77"));
+  EXPECT_EQ(CurrentForm, QString());
+  EXPECT_EQ(SelectedNode, kConnectNode);
+  EXPECT_FALSE(highlighted(kConnectNode));
+  EXPECT_EQ(dialogs.executed, QStringList{QStringLiteral("frmConnect")});
+}
+
+TEST_F(TreeTest, MiniBarOpensWithoutHighlight) {
+  clickNode(kMiniBarNode);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmMiniBar"));
+  EXPECT_FALSE(highlighted(kMiniBarNode));
+}
+
+TEST_F(TreeTest, BillingModeNeedsTheSystemFile) {
+  clickNode(kBossNode);
+  ASSERT_TRUE(QFile::remove(SystemFilePath()));
+  clickNode(kBillingModeNode);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            QStringLiteral("Cannot find system file !!\r\nPlease reinstall program and try again."));
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+  EXPECT_EQ(dialogs.boxes[0].title, QStringLiteral("Trellium"));
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+  EXPECT_EQ(live(QStringLiteral("frmBillingMode")), nullptr);
+  EXPECT_EQ(SelectedNode, kBillingModeNode);
+  for (int n = 1; n <= 34; ++n) EXPECT_FALSE(highlighted(n)) << n;
+
+  QFile::copy(QStringLiteral(TRELLIUM_SOURCE_DIR "/data/system.qxr"), SystemFilePath());
+  clickNode(kBillingModeNode);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmBillingMode"));
+  EXPECT_TRUE(highlighted(kBillingModeNode));
+}
+
+TEST_F(TreeTest, CloseFormKnowsItsNamesWithoutCaseAndBlanks) {
+  const struct {
+    int node;
+    const char* name;
+    bool closes;
+  } cases[] = {
+      {kAboutNode, "  FRMABOUT  ", true},
+      {kBossNode, "frmboss", true},
+      {kExtensionNode, " FrmExtension", true},
+      {3, "FRMPORTDEF", true},
+      {kBossNode, "frmMiniBarCon", false},
+      {kBossNode, "", false},
+      {kBossNode, "frmBoss2", false},
+      {kExtensionNode, "frmExtension.", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clickNode(c.node);
+    const QString open = CurrentForm;
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_TRUE(CloseForm(QString::fromLatin1(c.name)));
+    pumpDeletes();
+    EXPECT_EQ(live(open) == nullptr, c.closes);
+    EXPECT_EQ(CurrentForm, c.closes ? QString() : open);
+  }
+}
+
+TEST_F(TreeTest, CloseFormWithoutEditsLeavesTheNodeColours) {
+  clickNode(kBossNode);
+  EXPECT_TRUE(CloseForm(CurrentForm));
+  EXPECT_EQ(ProbeForm::saves, 0);
+  EXPECT_TRUE(highlighted(kBossNode));
+  EXPECT_EQ(CurrentForm, QString());
+}
+
+TEST_F(TreeTest, CloseFormSavesEditsAndWhitensTheNode) {
+  clickNode(kBossNode);
+  edit(QStringLiteral("5"));
+  EXPECT_TRUE(CloseForm(QStringLiteral("frmBoss")));
+  EXPECT_EQ(ProbeForm::saves, 1);
+  EXPECT_FALSE(highlighted(kBossNode));
+  EXPECT_EQ(stored(file), QStringLiteral("5"));
+}
+
+TEST_F(TreeTest, AfterCloseAndReopenTheTreeIsWhiteAndExpanded) {
+  clickNode(kBossNode);
+  trigger(QStringLiteral("mnu_close"));
+  EXPECT_EQ(main->tvCommand->topLevelItemCount(), 1);
+  EXPECT_EQ(node(1)->childCount(), 0);
+  EXPECT_EQ(SelectedNode, 0);
+  openThroughMenu(file);
+  EXPECT_EQ(node(1)->childCount(), 33);
+  EXPECT_TRUE(node(1)->isExpanded());
+  for (int n = 1; n <= 34; ++n) EXPECT_FALSE(highlighted(n)) << n;
+}
+
+// A save that does not happen keeps the window, its edits and its node, and stops what was
+// about to close it.
+TEST_F(TreeTest, DeclinedSaveStopsSwitchCloseAndExit) {
+  clickNode(kBossNode);
+  edit(QStringLiteral("9"));
+  ProbeForm::decline = true;
+
+  clickNode(kExtensionNode);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+  EXPECT_EQ(live(QStringLiteral("frmExtension")), nullptr);
+  EXPECT_TRUE(DataChanged);
+  EXPECT_EQ(probe()->txtValue->text(), QStringLiteral("9"));
+  EXPECT_TRUE(highlighted(kBossNode));
+  EXPECT_FALSE(highlighted(kExtensionNode));
+  EXPECT_EQ(SelectedNode, kBossNode);
+
+  trigger(QStringLiteral("mnu_close"));
+  EXPECT_EQ(ConfigFilePath, file);
+  EXPECT_NE(probe(), nullptr);
+
+  trigger(QStringLiteral("mnu_exit"));
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_NE(probe(), nullptr);
+
+  main->close();
+  EXPECT_TRUE(main->isVisible());
+
+  clickNode(1);
+  clickNode(kExtensionNode);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+  EXPECT_FALSE(highlighted(1));
+  EXPECT_FALSE(highlighted(kBossNode));
+  EXPECT_EQ(SelectedNode, 1);
+
+  ProbeForm::decline = false;
+  clickNode(kExtensionNode);
+  EXPECT_EQ(stored(file), QStringLiteral("9"));
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
+}
+
+TEST_F(TreeTest, FailedWriteKeepsTheWindowAndSaysSo) {
+  clickNode(kBossNode);
+  edit(QStringLiteral("1"));
+  QFile::setPermissions(file, QFileDevice::ReadOwner);
+  clickNode(kExtensionNode);
+  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Cannot write file ") + file));
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+  EXPECT_TRUE(DataChanged);
+}
