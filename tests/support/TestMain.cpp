@@ -8,7 +8,21 @@
 
 #include "platform/SingleInstance.h"
 
+namespace {
+
+// The offscreen platform warns once per window that it cannot pass size hints on; that says
+// nothing about the program, so it is kept out of the test logs.
+QtMessageHandler g_defaultHandler = nullptr;
+
+void filterMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+  g_defaultHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  g_defaultHandler = qInstallMessageHandler(filterMessages);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // Child processes started by a test share their parent's private home.
   QTemporaryDir home(QDir::tempPath() + QStringLiteral("/trellium-test-XXXXXX"));
