@@ -1,6 +1,6 @@
 #include "records/BillingRecords.h"
 
-#include "records/FieldText.h"
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <QStringList>
@@ -110,7 +110,7 @@ void parse(QByteArrayView data, KeyWriter& out, int layout) {
 
   const uchar country = at(28);
   out.write(kSection, kCountry,
-            country == 0x00 || country == 0xFF ? QStringLiteral("001") : threeDigitKey(country));
+            country == 0x00 || country == 0xFF ? QStringLiteral("001") : rowKey(country, 3));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "records/E1Records.h"
 
-#include "records/FieldText.h"
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <QStringList>
@@ -28,7 +28,7 @@ constexpr uchar kModeBytes[] = {0x00, 0x01, 0x10, 0x11};
 Built Build_E1Map(const KeyReader& in) {
   RecordWriter w(18, 4 * kSpans);
   for (int r = 1; r <= kSpans; ++r) {
-    const QString key = twoDigitKey(r);
+    const QString key = rowKey(r, 2);
     const QString text = in.key(kMap, key);
     const QString start = GetField(text, 1), end = GetField(text, 2);
     if (text.isEmpty() || start == kF || end == kF) {
@@ -64,7 +64,7 @@ void Get_E1Map(QByteArrayView data, KeyWriter& out) {
   const int ports = std::clamp(static_cast<int>(numValue(out.read(kPorts, QStringLiteral("Max")))), 0, kPortSlots);
   QStringList labels;
   for (int i = 1; i <= ports; ++i) {
-    const QString row = out.read(kPorts, threeDigitKey(i));
+    const QString row = out.read(kPorts, rowKey(i, 3));
     const QString card = PositionalField(row, 1).trimmed();
     const QString channel = PositionalField(row, 2).trimmed();
     const QString type = PositionalField(row, 3).trimmed();
@@ -73,7 +73,7 @@ void Get_E1Map(QByteArrayView data, KeyWriter& out) {
   }
   auto portKey = [&](const QString& label) {
     const qsizetype i = labels.indexOf(label);
-    return i < 0 ? kF : threeDigitKey(static_cast<int>(i) + 1);
+    return i < 0 ? kF : rowKey(static_cast<int>(i) + 1, 3);
   };
 
   out.write(kMap, QStringLiteral("Max"), QString::number(kSpans));
@@ -90,14 +90,14 @@ void Get_E1Map(QByteArrayView data, KeyWriter& out) {
       value = portKey(c + QLatin1Char('/') + QString::number(first + 1)) + QLatin1Char('|') +
               portKey(c + QLatin1Char('/') + QString::number(last + 1)) + QLatin1Char('|') + m;
     }
-    out.write(kMap, twoDigitKey(s), value);
+    out.write(kMap, rowKey(s, 2), value);
   }
 }
 
 Built Build_E1Number(const KeyReader& in) {
   RecordWriter w(19, 12 * kEntries);
   for (int r = 1; r <= kEntries; ++r) {
-    const QString key = twoDigitKey(r);
+    const QString key = rowKey(r, 2);
     const QString text = in.key(kNumber, key);
     if (text.isEmpty()) {
       w.fill(0x00, 10);
@@ -133,7 +133,7 @@ void Get_E1Number(QByteArrayView data, KeyWriter& out) {
     if (number.isEmpty()) number = kF;
     const QString value = (span == 0xFF ? kF : QString::number(span + 1)) + QLatin1Char('|') + number +
                           QLatin1Char('|') + (check == 0xFF ? kF : hexText(check));
-    out.write(kNumber, twoDigitKey(e), value);
+    out.write(kNumber, rowKey(e, 2), value);
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Field rules shared by the dialling-plan records: row keys, dial-digit checks and the
-// one-based 16-bit row references.
+// Field rules shared by the record families: row keys, positional fields, dial-digit checks,
+// the empty markers and the one-based 16-bit row references.
 
 #include "records/RecordCodec.h"
 
@@ -11,29 +11,33 @@
 
 namespace records {
 
-// A row number as its key: "07" (two digits) or "007" (three digits).
+// A row number as its key: "07" (two digits) or "007" (three digits). A number with more
+// digits keeps them all.
 inline QString rowKey(int row, int digits) {
   return QStringLiteral("%1").arg(row, digits, 10, QLatin1Char('0'));
 }
 
-// True when every character of `text` is a dial digit: "0" to "9", and "*" and "#" as well
-// with DigitMap::AllSymbols. The empty text passes.
-inline bool isDialText(QStringView text, DigitMap map) {
-  for (QChar c : text) {
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) continue;
-    if (map == DigitMap::AllSymbols && (c == QLatin1Char('*') || c == QLatin1Char('#'))) continue;
-    return false;
-  }
-  return true;
-}
+// Field n (from 1) of a record counted by position: every "|" separates, so an empty field
+// keeps its place and reads "" instead of moving the later fields forward; "" past the end.
+QString PositionalField(const QString& record, int n);
+
+// Which characters a dial-digit field may hold besides "*" and "#" (those only with
+// DigitMap::AllSymbols): "0" to "9", or every hexadecimal digit (a letter goes out as its
+// half-byte).
+enum class DigitSet { Decimal, Hex };
+
+// True when every character of `text` belongs to `set` or is a symbol `map` codes. The empty
+// text passes.
+bool isDialText(QStringView text, DigitMap map, DigitSet set = DigitSet::Decimal);
 
 // Checks a dial-digit field before it is packed; a character without a half-byte code stops
-// the build.
-inline bool checkDialText(RecordWriter& w, QStringView text, DigitMap map) {
-  if (isDialText(text, map)) return true;
-  w.fail(QStringLiteral("Invalid digit"), text.toString());
-  return false;
-}
+// the build ("Invalid digit").
+bool checkDialText(RecordWriter& w, QStringView text, DigitMap map, DigitSet set = DigitSet::Decimal);
+
+// The text of a packed-digit field with its blanks removed at both ends, checked as
+// hexadecimal digits (and "*" and "#" where `map` codes them). A character that cannot travel
+// as a half-byte stops the build instead of going out as a wrong digit; "" is returned then.
+QString packableDigits(RecordWriter& w, const QString& text, DigitMap map);
 
 // No value goes out in the form of its field's empty marker, since it would come back as no
 // value at all: a plain byte stops at 254, a one-based byte at 255 (sent as 254).

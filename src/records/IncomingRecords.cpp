@@ -1,5 +1,6 @@
 #include "records/IncomingRecords.h"
 
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <cmath>
@@ -28,8 +29,6 @@ constexpr int kMaxAssignKey = 0xA000;  // an Assign key - 1 must stay below the 
 constexpr int kMaxRouteListKey = 0x1000;
 constexpr int kE1Limit = 255;  // E1 row - 1 from 0 to 254: 0xFF is none
 
-QString key2(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
-QString key3(int i) { return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')); }
 
 void writeDestination(RecordWriter& w, const QString& field) {
   if (field == kF || field == QLatin1String("0")) {
@@ -49,7 +48,7 @@ QString destinationText(int word) {
   if (word == kNone) return kF;
   for (const DestinationKind& k : kKinds)
     if (word == k.word) return QString::fromLatin1(k.text);
-  return key3(word + 1);
+  return rowKey(word + 1, 3);
 }
 
 // A received word whose high byte is 0xFF counts as none.
@@ -63,7 +62,7 @@ int didWord(RecordReader& r) {
 Built Build_Incoming_List(const KeyReader& in) {
   RecordWriter w(16, kLists * 7);
   for (int i = 1; i <= kLists; ++i) {
-    const QString key = key2(i);
+    const QString key = rowKey(i, 2);
     const QString text = in.key(kIncoming, key);
     if (text.isEmpty()) {
       w.fill(0xFF, 7);
@@ -97,15 +96,15 @@ void Get_Incoming_List(QByteArrayView data, KeyWriter& out) {
     destinations += timeOut == 0xFF ? kF : QString::number(timeOut);
     const QString name = any ? QStringLiteral("Incom%1").arg(i) : kF;
     const QString value = name + QLatin1Char('|') + destinations;
-    if (value == QLatin1String("F|F|F|F|F")) out.remove(kIncoming, key2(i));
-    else out.write(kIncoming, key2(i), value);
+    if (value == QLatin1String("F|F|F|F|F")) out.remove(kIncoming, rowKey(i, 2));
+    else out.write(kIncoming, rowKey(i, 2), value);
   }
 }
 
 Built Build_DIDRedirect(const KeyReader& in) {
   RecordWriter w(20, kDidRows * 7);
   for (int i = 1; i <= kDidRows; ++i) {
-    const QString key = key3(i);
+    const QString key = rowKey(i, 3);
     const QString text = in.key(kDid, key);
     if (text.isEmpty()) {
       w.fill(0xFF, 7);
@@ -165,15 +164,15 @@ void Get_DIDRedirect(QByteArrayView data, KeyWriter& out) {
     auto number = [](int v) { return v == kNone ? kF : QString::number(v); };
     QString target;
     if (map == kNone) target = QStringLiteral("F|F");
-    else if (map < 0xA000) target = QStringLiteral("0|") + key3(map + 1);
-    else if (map < 0xB000) target = QStringLiteral("1|") + key2(map - kRouteListBase + 1);
+    else if (map < 0xA000) target = QStringLiteral("0|") + rowKey(map + 1, 3);
+    else if (map < 0xB000) target = QStringLiteral("1|") + rowKey(map - kRouteListBase + 1, 2);
     else if (map < 0xC000) target = QStringLiteral("2|F");
     else if (map < 0xD000) target = QStringLiteral("3|F");
     else target = QStringLiteral("4|F");
     const QString value = (e1 == 0xFF ? kF : QString::number(e1 + 1)) + QLatin1Char('|') + number(start) +
                           QLatin1Char('|') + number(end) + QLatin1Char('|') + target;
-    if (value == QLatin1String("F|F|F|F|F")) out.remove(kDid, key3(i));
-    else out.write(kDid, key3(i), value);
+    if (value == QLatin1String("F|F|F|F|F")) out.remove(kDid, rowKey(i, 3));
+    else out.write(kDid, rowKey(i, 3), value);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "records/KeyRecords.h"
 
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <set>
@@ -23,7 +24,6 @@ constexpr int kMultilines = 5;
 
 enum KeyKind : uchar { None = 0, Telephone = 1, Trunk = 2, Extension = 3, GroupOut = 4, Multiline = 5 };
 
-QString key2(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 // A key field that is missing or a single character other than "F" is no key value.
 bool checkValue(RecordWriter& w, const QString& f) {
@@ -161,7 +161,7 @@ QString readDss(QByteArrayView e) {
 Built Build_Key(const KeyReader& in) {
   RecordWriter w(27, kGroups * kGroupLength);
   for (int g = 1; g <= kGroups; ++g) {
-    const QString key = key2(g);
+    const QString key = rowKey(g, 2);
     const QString keys = in.key(kKey, key);
     if (keys.isEmpty()) {
       w.fill(0x00, kKeys * kKeyLength);
@@ -201,8 +201,8 @@ void Get_Key(QByteArrayView data, KeyWriter& out) {
     QString keys, dss;
     for (const QString& v : values) keys += v + QLatin1Char('|');
     for (int d = 0; d < kDssKeys; ++d) dss += readDss(r.takePadded(kDssLength)) + QLatin1Char('|');
-    out.write(kKey, key2(g), keys);
-    out.write(kDss, key2(g), dss);
+    out.write(kKey, rowKey(g, 2), keys);
+    out.write(kDss, rowKey(g, 2), dss);
   }
 }
 

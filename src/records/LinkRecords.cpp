@@ -1,6 +1,6 @@
 #include "records/LinkRecords.h"
 
-#include "records/FieldText.h"
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <QStringList>
@@ -63,7 +63,7 @@ Built Build_TblRoute(const KeyReader& in) {
   // Each entry packs the card into the low half-byte and the device into the high one; a
   // value that does not fit its half-byte would turn into another card or device.
   for (int k = 1; k <= kLinkEntries; ++k) {
-    const QString key = twoDigitKey(k);
+    const QString key = rowKey(k, 2);
     const QString text = in.key(kTblRoute, key);
     if (text.isEmpty()) {
       w.raw(kNoLink);
@@ -90,7 +90,7 @@ void Get_TblRoute(QByteArrayView data, KeyWriter& out) {
   out.write(kTblRoute, QStringLiteral("GW"), gw >= 1 && gw <= 15 ? QString::number(gw) : QStringLiteral("0"));
   for (int k = 1; k <= kLinkEntries; ++k) {
     const uchar b = r.byte();
-    out.write(kTblRoute, twoDigitKey(k), QStringLiteral("%1|%2").arg(b & 0x0F).arg(b >> 4));
+    out.write(kTblRoute, rowKey(k, 2), QStringLiteral("%1|%2").arg(b & 0x0F).arg(b >> 4));
   }
 }
 

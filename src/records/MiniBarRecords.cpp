@@ -1,7 +1,7 @@
 #include "records/MiniBarRecords.h"
 
-#include "platform/CodePage.h"
-#include "records/FieldText.h"
+#include "records/FieldRules.h"
+#include "records/TextField.h"
 #include "shell/ConfigFile.h"
 
 namespace records {
@@ -19,7 +19,7 @@ Built Build_MiniBarBlock(const KeyReader& in, int item) {
   if (item < 1 || item > kMiniBarItems) {
     w.fail(QStringLiteral("Index out of range"), QString::number(item));
   } else {
-    const QString key = threeDigitKey(item);
+    const QString key = rowKey(item, 3);
     const QString text = in.key(kSection, key);
     if (!text.isEmpty()) {
       w.at(kSection, key, 1);
@@ -40,16 +40,12 @@ Built Build_MiniBarBlock(const KeyReader& in, int item) {
 void Get_MiniBarBlock(QByteArrayView data, int item, KeyWriter& out) {
   if (item < 1 || item > kMiniBarItems) return;
   RecordReader r(data);
-  QByteArray nameBytes;
-  for (char c : r.takePadded(kNameLength)) {
-    const uchar b = static_cast<uchar>(c);
-    if (b >= 0x20 && b != 0x7F && b != '|') nameBytes += c;
-  }
+  const QString text = receivedText(r.takePadded(kNameLength), {.trim = false});
   const int price = r.word16();
-  const QString name = nameBytes.isEmpty() ? kF : platform::fromCp874(nameBytes);
+  const QString name = text.isEmpty() ? kF : text;
   const QString priceText = price >= kNoPrice ? kF : QString::number(price);
 
-  const QString key = threeDigitKey(item);
+  const QString key = rowKey(item, 3);
   if (name == kF && (priceText == kF || price == 0)) out.remove(kSection, key);
   else out.write(kSection, key, name + QLatin1Char('|') + priceText);
 }

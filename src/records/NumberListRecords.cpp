@@ -1,5 +1,6 @@
 #include "records/NumberListRecords.h"
 
+#include "records/FieldRules.h"
 #include "records/TextField.h"
 #include "shell/ConfigFile.h"
 
@@ -21,7 +22,6 @@ const QString kCallBack = QStringLiteral("VMCallBack");
 constexpr int kCallBackRows = 10;
 constexpr int kCallBackWidth = 4;
 
-QString key2(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
 
 // An empty value and "F" (the file's mark of an empty field, which the list windows show as an
 // empty row) both send an empty row.
@@ -29,7 +29,7 @@ Built buildList(const KeyReader& in, const NumberList& list) {
   const QString section = QString::fromLatin1(list.section);
   RecordWriter w(list.code, list.rows * list.width);
   for (int r = 1; r <= list.rows; ++r) {
-    const QString key = key2(r);
+    const QString key = rowKey(r, 2);
     const QString text = in.key(section, key);
     w.at(section, key);
     if (text.isEmpty() || text == kF) w.fill(0x00, list.width);
@@ -44,7 +44,7 @@ void parseList(QByteArrayView data, KeyWriter& out, const NumberList& list) {
   for (int row = 1; row <= list.rows; ++row) {
     const QString digits =
         unpackDigits(r.takePadded(list.width), {ByteRule::Append, ByteRule::Skip, DigitMap::ZeroOnly});
-    out.write(section, key2(row), digits);
+    out.write(section, rowKey(row, 2), digits);
   }
 }
 
@@ -58,7 +58,7 @@ void Get_LinkTrunk(QByteArrayView data, KeyWriter& out) { parseList(data, out, k
 Built Build_VMCallBack(const KeyReader& in) {
   RecordWriter w(41, kCallBackRows * 2 * kCallBackWidth);
   for (int r = 1; r <= kCallBackRows; ++r) {
-    const QString key = key2(r);
+    const QString key = rowKey(r, 2);
     const QString text = in.key(kCallBack, key);
     if (text.isEmpty()) {
       w.fill(0x00, 2 * kCallBackWidth);
@@ -79,10 +79,10 @@ void Get_VMCallBack(QByteArrayView data, KeyWriter& out) {
   for (int row = 1; row <= kCallBackRows; ++row) {
     QString fields[2];
     for (QString& f : fields) {
-      f = receivedText(r.takePadded(kCallBackWidth), true);
+      f = receivedText(r.takePadded(kCallBackWidth), {.skipFF = true});
       if (f.isEmpty()) f = kF;
     }
-    out.write(kCallBack, key2(row), fields[0] + QLatin1Char('|') + fields[1]);
+    out.write(kCallBack, rowKey(row, 2), fields[0] + QLatin1Char('|') + fields[1]);
   }
 }
 

@@ -1,7 +1,7 @@
 #include "records/NumberRecords.h"
 
-#include "platform/CodePage.h"
 #include "records/FieldRules.h"
+#include "records/TextField.h"
 #include "shell/ConfigFile.h"
 
 #include <QStringList>
@@ -114,10 +114,7 @@ void Get_Name(QByteArrayView data, KeyWriter& out) {
     const QByteArray raw = r.takePadded(kNameWidth);
     blank << (raw.count(' ') == kNameWidth);
     if (!blank.back()) last = row;
-    const qsizetype end = raw.indexOf('\0');
-    QString text = platform::fromCp874(QByteArrayView(raw).first(end < 0 ? raw.size() : end));
-    text.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
-    names << text;
+    names << receivedText(raw, {.endAtZero = true, .keepBar = true, .trim = false});
   }
   out.write(kName, QStringLiteral("Max"), QString::number(kNameRows));
   out.write(kName, QStringLiteral("Now"), QString::number(last));

@@ -1,6 +1,6 @@
 #include "records/PabxRecords.h"
 
-#include "records/FieldText.h"
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <QStringList>
@@ -75,7 +75,7 @@ void Get_Pbx(QByteArrayView data, KeyWriter& out) {
   const int row = at(16) + 256 * at(17);
   if (mode == kModeRow) {
     f << QStringLiteral("0");
-    f << (row + 1 <= kLastAssignRow ? threeDigitKey(row + 1) : QStringLiteral("0"));
+    f << (row + 1 <= kLastAssignRow ? rowKey(row + 1, 3) : QStringLiteral("0"));
   } else {
     f << QStringLiteral("1") << QStringLiteral("0");
   }

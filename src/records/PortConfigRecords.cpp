@@ -1,6 +1,6 @@
 #include "records/PortConfigRecords.h"
 
-#include "records/FieldText.h"
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <QStringList>
@@ -26,7 +26,7 @@ bool isEmptyField(const QString& v) { return v.isEmpty() || v == QLatin1String("
 Built buildTable1(const KeyReader& in, bool secondLayout) {
   RecordWriter w(1, kProfiles * kProfileLength);
   for (int n = 1; n <= kProfiles; ++n) {
-    const QString key = twoDigitKey(n);
+    const QString key = rowKey(n, 2);
     const QString text = in.key(kSection, key);
     if (text.isEmpty()) {
       w.raw(0x00);
@@ -80,7 +80,7 @@ void parseTable1(QByteArrayView data, KeyWriter& out, bool secondLayout) {
     const QByteArray p = r.takePadded(kProfileLength);
     auto at = [&](int offset) { return static_cast<uchar>(p[offset]); };
     auto group = [&](int offset) {
-      return at(offset) == 0xFF ? kF : QStringLiteral("%1").arg(at(offset) + 1, 2, 10, QLatin1Char('0'));
+      return at(offset) == 0xFF ? kF : rowKey(at(offset) + 1, 2);
     };
     auto code = [&](int offset) { return at(offset) == 0xFF ? QStringLiteral("0") : QString::number(at(offset)); };
     auto value = [&](int offset) { return QString::number(at(offset)); };
@@ -95,7 +95,7 @@ void parseTable1(QByteArrayView data, KeyWriter& out, bool secondLayout) {
     if (secondLayout) f << value(18);
 
     const QString record = f.join(QLatin1Char('|'));
-    const QString key = twoDigitKey(n);
+    const QString key = rowKey(n, 2);
     if (record == (secondLayout ? kEmptyV2 : kEmptyV1)) out.remove(kSection, key);
     else out.write(kSection, key, record);
   }
@@ -121,7 +121,7 @@ void Get_PortConfig(QByteArrayView data, KeyWriter& out, int version) {
 Built Build_PortConfig2(const KeyReader& in) {
   RecordWriter w(42, kProfiles * kProfileLength);
   for (int n = 1; n <= kProfiles; ++n) {
-    const QString key = twoDigitKey(n);
+    const QString key = rowKey(n, 2);
     const QString text = in.key(kSection, key);
     if (text.isEmpty()) {
       w.fill(0x00, 6);
@@ -157,7 +157,7 @@ void Get_PortConfig2(QByteArrayView data, KeyWriter& out) {
     const uchar hold = static_cast<uchar>(p[6]);
     const uchar ring = static_cast<uchar>(p[7]);
 
-    const QString key = twoDigitKey(n);
+    const QString key = rowKey(n, 2);
     QString row = out.read(kSection, key);
     if (row.isEmpty()) {
       // Table 1 reported the profile empty: it exists only when table 42 holds a setting.

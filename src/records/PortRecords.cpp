@@ -1,6 +1,6 @@
 #include "records/PortRecords.h"
 
-#include "records/FieldText.h"
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <QStringList>
@@ -34,7 +34,7 @@ constexpr uchar kVmUseBytes[] = {0x00, 0x01, 0x10, 0x11};
 QStringList bossPorts(const KeyReader& in) {
   QStringList ports;
   for (int b = 1; b <= kBossRows; ++b) {
-    const QString text = in.key(kBoss, twoDigitKey(b));
+    const QString text = in.key(kBoss, rowKey(b, 2));
     const QString port = GetField(text, 1);
     ports << (text.isEmpty() || port == kF ? QString() : port);
   }
@@ -116,7 +116,7 @@ Built Build_Port_Def(const KeyReader& in) {
   RecordWriter w(4, kPortSlots * kPortSlotLength);
   const QStringList bosses = bossPorts(in);
   for (int i = 1; i <= kPortSlots && !w.failed(); ++i) {
-    const QString key = threeDigitKey(i);
+    const QString key = rowKey(i, 3);
     const QString text = in.key(kSection, key);
     if (text.isEmpty()) w.fill(0xFF, kPortSlotLength);
     else buildSlot(w, key, text, bosses);
@@ -133,7 +133,7 @@ void Get_Port_Def(QByteArrayView data, KeyWriter& out) {
     auto at = [&](int offset) { return static_cast<uchar>(slot[offset]); };
     auto plain = [&](int offset) { return at(offset) == 0xFF ? kF : QString::number(at(offset)); };
     auto plusOne = [&](int offset) { return at(offset) == 0xFF ? kF : QString::number(at(offset) + 1); };
-    auto plusOneKey = [&](int offset) { return at(offset) == 0xFF ? kF : threeDigitKey(at(offset) + 1); };
+    auto plusOneKey = [&](int offset) { return at(offset) == 0xFF ? kF : rowKey(at(offset) + 1, 3); };
     auto digitText = [&](int offset, int width) {
       const QString t = unpackDigits(slot.mid(offset, width), {ByteRule::Skip, ByteRule::Append, DigitMap::ZeroOnly});
       return t.isEmpty() ? kF : t;
@@ -149,7 +149,7 @@ void Get_Port_Def(QByteArrayView data, KeyWriter& out) {
     set(kPickup, plusOne(7));
     set(kIncomingDay, plusOneKey(8));
     set(kIncomingNight, plusOneKey(9));
-    set(kNumber, at(11) == 0xFF ? kF : threeDigitKey(at(10) + 256 * at(11) + 1));
+    set(kNumber, at(11) == 0xFF ? kF : rowKey(at(10) + 256 * at(11) + 1, 3));
 
     const uchar flags = at(kFlagsOffset);
     set(kDnd, flags & 0x01 ? QStringLiteral("1") : QStringLiteral("0"));
@@ -167,7 +167,7 @@ void Get_Port_Def(QByteArrayView data, KeyWriter& out) {
     set(kVmUse, use == 0xFF ? kF : use == 0x11 ? QStringLiteral("3") : use == 0x10 ? QStringLiteral("2") : QString::number(use));
     set(kExpand, at(53) == 0x01 ? QStringLiteral("1") : kF);
 
-    const QString key = threeDigitKey(i);
+    const QString key = rowKey(i, 3);
     const QString record = f.join(QLatin1Char('|'));
     if (record.startsWith(QLatin1String("F|F|F|"))) out.remove(kSection, key);
     else out.write(kSection, key, record);

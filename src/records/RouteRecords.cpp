@@ -1,5 +1,6 @@
 #include "records/RouteRecords.h"
 
+#include "records/FieldRules.h"
 #include "records/TableList.h"
 #include "records/TextField.h"
 #include "shell/ConfigFile.h"
@@ -25,9 +26,6 @@ constexpr int kRouteRowLength = 49;
 constexpr int kRouteTextWidth = 20;
 constexpr int kMaxListEnd = kRouteRows + 1;  // a list value is one past its last route row
 
-QString key3(int i) { return QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')); }
-QString key2(int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); }
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
 QString orF(uchar b) { return b == 0xFF ? kF : QString::number(b); }
 
 // Field 1 of a row as 20 characters; the second layout sends "*" as 0x3B and "#" as 0x3C.
@@ -47,7 +45,7 @@ Built buildRouteMap(const KeyReader& in, bool second) {
   const int rowLength = second ? 23 : 22;
   RecordWriter w(8, kMapRows * rowLength);
   for (int i = 1; i <= kMapRows; ++i) {
-    const QString key = key3(i);
+    const QString key = rowKey(i, 3);
     const QString text = in.key(kMap, key);
     if (text.isEmpty()) {
       w.fill(0x00, kPatternWidth);
@@ -93,10 +91,10 @@ void parseRouteMap(QByteArrayView data, KeyWriter& out, bool second) {
     QString value = (text.isEmpty() ? kF : text) + QLatin1Char('|') + orF(mode) + QLatin1Char('|');
     if (route == 0xFF) value += kF;
     else if (route == kToExtension) value += QStringLiteral("101");
-    else value += twoDigits(route + 1);
+    else value += rowKey(route + 1, 2);
     if (second) value += QLatin1Char('|') + orF(r.byte());
 
-    const QString key = key3(i);
+    const QString key = rowKey(i, 3);
     if (value == (second ? QLatin1String("F|F|F|F") : QLatin1String("F|F|F"))) out.remove(kMap, key);
     else out.write(kMap, key, value);
   }
@@ -120,7 +118,7 @@ void Get_Route_Map_Digit(QByteArrayView data, KeyWriter& out, int version) {
 Built Build_Route_TimeLimit(const KeyReader& in) {
   RecordWriter w(43, kMapRows);
   for (int i = 1; i <= kMapRows; ++i) {
-    const QString key = key3(i);
+    const QString key = rowKey(i, 3);
     const QString text = in.key(kMap, key);
     if (text.isEmpty()) {
       w.raw(0xFF);
@@ -141,7 +139,7 @@ void Get_Route_TimeLimit(QByteArrayView data, KeyWriter& out) {
   RecordReader r(data);
   for (int i = 1; i <= kMapRows; ++i) {
     const uchar limit = r.byte();
-    const QString key = key3(i);
+    const QString key = rowKey(i, 3);
     const QString row = out.read(kMap, key);
     if (row.isEmpty()) continue;
     QStringList fields = row.split(QLatin1Char('|'));
@@ -155,7 +153,7 @@ void Get_Route_TimeLimit(QByteArrayView data, KeyWriter& out) {
 Built Build_Route_List(const KeyReader& in) {
   RecordWriter w(9, 2 * kLists);
   for (int i = 1; i <= kLists; ++i) {
-    const QString key = key2(i);
+    const QString key = rowKey(i, 2);
     w.at(kList, key);
     const QString text = in.key(kList, key);
     const double n = std::nearbyint(numValue(text));
@@ -171,14 +169,14 @@ void Get_Route_List(QByteArrayView data, KeyWriter& out) {
   out.write(kList, QStringLiteral("Max"), QString::number(kLists));
   for (int i = 1; i <= kLists; ++i) {
     const int end = r.word16();
-    out.write(kList, key2(i), end == 0xFFFF ? QStringLiteral("0") : QString::number(end + 1));
+    out.write(kList, rowKey(i, 2), end == 0xFFFF ? QStringLiteral("0") : QString::number(end + 1));
   }
 }
 
 Built Build_Route(const KeyReader& in) {
   RecordWriter w(10, kRouteRows * kRouteRowLength);
   for (int i = 1; i <= kRouteRows; ++i) {
-    const QString key = key3(i);
+    const QString key = rowKey(i, 3);
     const QString text = in.key(kRoute, key);
     if (text.isEmpty()) {
       w.fill(0xFF, 9);
@@ -224,7 +222,7 @@ void Get_Route(QByteArrayView data, KeyWriter& out) {
   out.write(kRoute, QStringLiteral("Max"), QString::number(kRouteRows));
   for (int i = 1; i <= kRouteRows; ++i) {
     const QByteArray row = r.takePadded(kRouteRowLength);
-    const QString key = key3(i);
+    const QString key = rowKey(i, 3);
     auto b = [&](int k) { return static_cast<uchar>(row[k]); };
     if (b(0) == 0xFF) {
       out.remove(kRoute, key);
@@ -237,7 +235,7 @@ void Get_Route(QByteArrayView data, KeyWriter& out) {
     const QString send = receivedText(QByteArrayView(row).sliced(9, kRouteTextWidth));
     const QString save = receivedText(QByteArrayView(row).sliced(29, kRouteTextWidth));
     const QStringList fields = {
-        twoDigits(b(0) + 1),
+        rowKey(b(0) + 1, 2),
         orF(b(1)),
         b(2) == 0xFF ? QStringLiteral("0") : QString::number(b(2) + 1),
         b(3) == 0xFF ? kF : hexText(b(3)),

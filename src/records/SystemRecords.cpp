@@ -1,5 +1,6 @@
 #include "records/SystemRecords.h"
 
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 namespace records {
@@ -8,7 +9,7 @@ namespace {
 const QString kSection = QStringLiteral("SystemConfig");
 const char* const kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
-QString weekendKey(int k) { return QStringLiteral("W%1").arg(k, 2, 10, QLatin1Char('0')); }
+QString weekendKey(int k) { return QLatin1Char('W') + rowKey(k, 2); }
 
 // Two hex digits of a byte: the time and holiday fields are written with two digits.
 QString twoDigits(uchar b) { return hexText(b).rightJustified(2, QLatin1Char('0')); }

@@ -8,9 +8,17 @@
 
 namespace records {
 
-// The characters of `bytes` in code page 874: 0x00 bytes (and 0xFF bytes where `skipFF`) are
-// left out without ending the text, "|" and control characters are dropped, and blanks at both
-// ends are removed.
-QString receivedText(QByteArrayView bytes, bool skipFF = false);
+// How the bytes of one received character field are read. The default suits a field of a
+// record with several fields: 0x00 bytes are left out without ending the text, "|" and
+// control characters (below 0x20, and 0x7F) are dropped, and blanks at both ends are removed.
+struct ReceivedTextRule {
+  bool endAtZero = false;  // the text ends at its first 0x00 byte
+  bool skipFF = false;     // 0xFF bytes are left out as well
+  bool keepBar = false;    // "|" stays: the value is one whole field
+  bool trim = true;        // blanks at both ends are removed
+};
+
+// The characters of `bytes` in code page 874, read by `rule`. Control characters never stay.
+QString receivedText(QByteArrayView bytes, ReceivedTextRule rule = {});
 
 }  // namespace records

@@ -1,6 +1,7 @@
 #include "records/AccountRecords.h"
 
-#include "TableFixture.h"
+#include "RecordFixture.h"
+#include "records/FieldRules.h"
 
 using namespace records;
 using namespace records::test;
@@ -10,9 +11,9 @@ namespace {
 const QString kAccount = QStringLiteral("Account");
 const QString kBoss = QStringLiteral("BOSS");
 
-QString row(int r, int digits = 3) { return QStringLiteral("%1").arg(r, digits, 10, QLatin1Char('0')); }
+QString row(int r, int digits = 3) { return rowKey(r, digits); }
 
-class AccountRecordsTest : public TableFixture {};
+class AccountRecordsTest : public RecordFileTest {};
 
 TEST_F(AccountRecordsTest, AccountRowsRoundTrip) {
   const struct {
@@ -34,7 +35,7 @@ TEST_F(AccountRecordsTest, AccountRowsRoundTrip) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value ? c.value : "absent");
-    DeleteKey(in, kAccount, row(200));
+    clear(kAccount, row(200));
     if (c.value) set(kAccount, row(200), QString::fromLatin1(c.value));
     const Built b = Build_Account(reader);
     ASSERT_TRUE(b.ok()) << b.error.toStdString();
@@ -111,7 +112,7 @@ TEST_F(AccountRecordsTest, BossPairsRoundTrip) {
   };
   for (const auto& c : cases) {
     for (int p : {1, 20}) {
-      clear(kBoss);
+      clearSection(kBoss);
       if (c.value) set(kBoss, row(p, 2), QString::fromLatin1(c.value));
       const Built b = Build_BOSS(reader);
       ASSERT_TRUE(b.ok()) << b.error.toStdString();

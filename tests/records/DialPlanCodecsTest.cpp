@@ -1,13 +1,12 @@
 #include "records/Codecs.h"
 #include "records/TableList.h"
 
-#include "DialPlanFixture.h"
-
-#include "platform/ProfileFile.h"
+#include "RecordFixture.h"
 
 #include <QStringList>
 
 using namespace records;
+using namespace records::test;
 
 namespace {
 
@@ -60,22 +59,19 @@ QString expected(const Row& r, int version) {
   return value;
 }
 
-class DialPlanCodecsTest : public DialPlanTest, public ::testing::WithParamInterface<int> {};
+class DialPlanCodecsTest : public RecordFileTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DialPlanCodecsTest, EveryTableRoundTripsThroughTheCodecTable) {
   const int version = GetParam();
   for (const Row& r : kFilled) set(QString::fromLatin1(r.section), QString::fromLatin1(r.key), QString::fromLatin1(r.value));
 
-  {
-    platform::ProfileBatch batch;
-    for (int code : tablesAt(version)) {  // ascending: table 43 completes the rows of table 8
-      const TableCodec* codec = FindCodec(code);
-      ASSERT_TRUE(codec && codec->build && codec->parse) << code;
-      const Built b = codec->build(reader, version);
-      ASSERT_TRUE(b.ok()) << code << ": " << b.error.toStdString();
-      EXPECT_EQ(b.bytes.size(), TableLength(code, version)) << "table " << code << " at " << version;
-      codec->parse(b.bytes, out, version);
-    }
+  for (int code : tablesAt(version)) {  // ascending: table 43 completes the rows of table 8
+    const TableCodec* codec = FindCodec(code);
+    ASSERT_TRUE(codec && codec->build && codec->parse) << code;
+    const Built b = codec->build(reader, version);
+    ASSERT_TRUE(b.ok()) << code << ": " << b.error.toStdString();
+    EXPECT_EQ(b.bytes.size(), TableLength(code, version)) << "table " << code << " at " << version;
+    parse(codec->parse, b.bytes, version);
   }
   for (const Row& r : kFilled) {
     const QString section = QString::fromLatin1(r.section);

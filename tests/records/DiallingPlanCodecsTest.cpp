@@ -4,14 +4,14 @@
 #include "records/Codecs.h"
 #include "records/TableList.h"
 
-#include "TableFixture.h"
+#include "RecordFixture.h"
 
 using namespace records;
 using namespace records::test;
 
 namespace {
 
-class DiallingPlanCodecsTest : public TableFixture {
+class DiallingPlanCodecsTest : public RecordFileTest {
  protected:
   void fill() {
     set(QStringLiteral("COR"), QStringLiteral("01"), QStringLiteral("0|123|*9"));
@@ -54,9 +54,7 @@ TEST_F(DiallingPlanCodecsTest, EveryVersionBuildsAndParsesTheSameRecord) {
       if (first.isEmpty()) first = b.bytes;
       EXPECT_EQ(b.bytes, first) << t.code << " at " << version;
       DeleteSection(outPath, QString::fromLatin1(t.section));
-      platform::ProfileBatch batch;
-      codec->parse(b.bytes, out, version);
-      batch.commit();
+      parse(codec->parse, b.bytes, version);
       EXPECT_EQ(got(QString::fromLatin1(t.section), QString::fromLatin1(t.key)), QString::fromLatin1(t.back))
           << t.code << " at " << version;
     }

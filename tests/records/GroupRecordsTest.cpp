@@ -1,6 +1,7 @@
 #include "records/GroupRecords.h"
 
-#include "TableFixture.h"
+#include "RecordFixture.h"
+#include "records/FieldRules.h"
 
 #include <QStringList>
 
@@ -12,7 +13,7 @@ namespace {
 const QString kHunt = QStringLiteral("HuntGroup");
 const QString kOut = QStringLiteral("Group_Out");
 
-QString key(int g) { return QStringLiteral("%1").arg(g, 2, 10, QLatin1Char('0')); }
+QString key(int g) { return rowKey(g, 2); }
 
 int word(const QByteArray& b, int index) {
   return static_cast<uchar>(b[2 * index]) | static_cast<uchar>(b[2 * index + 1]) << 8;
@@ -31,7 +32,7 @@ const Shape kShapes[] = {
     {"outgoing", kOut, kGroupOutGroups, kGroupOutSlots, kGroupOutLength, Build_Group_Out, Get_Group_Out},
 };
 
-class GroupRecordsTest : public TableFixture {};
+class GroupRecordsTest : public RecordFileTest {};
 
 TEST_F(GroupRecordsTest, GroupsRoundTrip) {
   const struct {
@@ -48,7 +49,7 @@ TEST_F(GroupRecordsTest, GroupsRoundTrip) {
   for (const Shape& shape : kShapes) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(shape.name) + ": " + c.name);
-      clear(shape.section);
+      clearSection(shape.section);
       for (const auto& [g, value] : c.groups) set(shape.section, key(g), QString::fromLatin1(value));
       const Built b = shape.build(reader);
       ASSERT_TRUE(b.ok()) << b.error.toStdString();
@@ -112,7 +113,7 @@ TEST_F(GroupRecordsTest, MembersThatDoNotFitStop) {
         {QStringLiteral("F"), "key 07, field 1"},
     };
     for (const auto& c : cases) {
-      clear(shape.section);
+      clearSection(shape.section);
       set(shape.section, key(7), c.value);
       const Built b = shape.build(reader);
       EXPECT_FALSE(b.ok()) << shape.name << " " << c.value.toStdString();
@@ -122,10 +123,10 @@ TEST_F(GroupRecordsTest, MembersThatDoNotFitStop) {
 
     // The slots hold `slots` members in all; one more stops the build at the group it falls in.
     // (A key holds at most 1,999 characters, so the members are spread over a few groups.)
-    clear(shape.section);
+    clearSection(shape.section);
     const int per = shape.slots == 500 ? 250 : 256;
     QStringList members;
-    for (int m = 1; m <= per; ++m) members << QStringLiteral("%1").arg(m, 3, 10, QLatin1Char('0'));
+    for (int m = 1; m <= per; ++m) members << rowKey(m, 3);
     int g = 1;
     for (; g <= shape.slots / per; ++g) set(shape.section, key(g), members.join(QLatin1Char('|')));
     const Built full = shape.build(reader);

@@ -1,6 +1,7 @@
 #include "records/MiniBarRecords.h"
 
 #include "RecordFixture.h"
+#include "records/FieldRules.h"
 
 using namespace records;
 using namespace records::test;
@@ -33,7 +34,7 @@ TEST_F(MiniBarRecordsTest, BlocksRoundTrip) {
   };
   for (const auto& c : cases) {
     for (int item : {1, 512}) {
-      const QString key = QStringLiteral("%1").arg(item, 3, 10, QLatin1Char('0'));
+      const QString key = rowKey(item, 3);
       clear(kSection, key);
       if (c.value) set(kSection, key, QString::fromUtf8(c.value));
       const Built b = Build_MiniBarBlock(reader, item);

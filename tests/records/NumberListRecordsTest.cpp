@@ -1,8 +1,10 @@
 #include "records/NumberListRecords.h"
 
-#include "DialPlanFixture.h"
+#include "RecordFixture.h"
+#include "records/FieldRules.h"
 
 using namespace records;
+using namespace records::test;
 
 namespace {
 
@@ -10,7 +12,7 @@ const QString kDial = QStringLiteral("DialPhone");
 const QString kTrunk = QStringLiteral("LinkTrunk");
 const QString kCallBack = QStringLiteral("VMCallBack");
 
-using NumberListTest = DialPlanTest;
+using NumberListTest = RecordFileTest;
 
 TEST_F(NumberListTest, NumbersRoundTrip) {
   const struct {
@@ -19,44 +21,44 @@ TEST_F(NumberListTest, NumbersRoundTrip) {
     QByteArray row;
     const char* back;
   } cases[] = {
-      {false, "1234", bytes("12340000"), "1234"},
-      {false, "123", bytes("12300000"), "123"},
-      {false, "2005", bytes("2AA50000"), "2005"},
-      {false, "1234567890", bytes("12345678"), "12345678"},
-      {false, "", bytes("00000000"), ""},
-      {false, nullptr, bytes("00000000"), ""},
-      {false, "F", bytes("00000000"), ""},  // the lists' empty mark is an empty row
-      {false, "12F", bytes("12F00000"), "12F"},
-      {true, "1234567890123456", bytes("1234567890123456").replace('\x90', '\x9a'), "1234567890123456"},
-      {true, "12345678901234567", bytes("123456789A123456"), "1234567890123456"},
-      {true, "0", bytes("A000000000000000"), "0"},
+      {false, "1234", hex("12340000"), "1234"},
+      {false, "123", hex("12300000"), "123"},
+      {false, "2005", hex("2AA50000"), "2005"},
+      {false, "1234567890", hex("12345678"), "12345678"},
+      {false, "", hex("00000000"), ""},
+      {false, nullptr, hex("00000000"), ""},
+      {false, "F", hex("00000000"), ""},  // the lists' empty mark is an empty row
+      {false, "12F", hex("12F00000"), "12F"},
+      {true, "1234567890123456", hex("1234567890123456").replace('\x90', '\x9a'), "1234567890123456"},
+      {true, "12345678901234567", hex("123456789A123456"), "1234567890123456"},
+      {true, "0", hex("A000000000000000"), "0"},
   };
   for (const auto& c : cases) {
     const QString section = c.trunk ? kTrunk : kDial;
     const int width = c.trunk ? 8 : 4;
-    DeleteKey(in, section, "02");
+    clear(section, "02");
     if (c.value) set(section, "02", s(c.value));
     const Built b = c.trunk ? Build_LinkTrunk(reader) : Build_DialPhone(reader);
     ASSERT_TRUE(b.ok()) << b.error.toStdString();
     ASSERT_EQ(b.bytes.size(), c.trunk ? 240 : 96);
     EXPECT_EQ(b.bytes.mid(width, width).toHex(' '), c.row.toHex(' ')) << (c.value ? c.value : "absent");
-    if (c.trunk) batched([&] { Get_LinkTrunk(b.bytes, out); });
-    else batched([&] { Get_DialPhone(b.bytes, out); });
-    EXPECT_TRUE(present(section, "02"));  // written even when empty
+    if (c.trunk) parse(Get_LinkTrunk, b.bytes);
+    else parse(Get_DialPhone, b.bytes);
+    EXPECT_TRUE(has(section, "02"));  // written even when empty
     EXPECT_EQ(got(section, "02"), s(c.back)) << (c.value ? c.value : "absent");
   }
 }
 
 TEST_F(NumberListTest, ReceivedRowsOfFFAreEmpty) {
-  batched([&] { Get_DialPhone(QByteArray(96, '\xff'), out); });
-  batched([&] { Get_LinkTrunk(bytes("12FF3400"), out); });
+  parse(Get_DialPhone, QByteArray(96, '\xff'));
+  parse(Get_LinkTrunk, hex("12FF3400"));
   for (int r : {1, 24}) {
-    const QString key = QStringLiteral("%1").arg(r, 2, 10, QLatin1Char('0'));
-    EXPECT_TRUE(present(kDial, key));
+    const QString key = rowKey(r, 2);
+    EXPECT_TRUE(has(kDial, key));
     EXPECT_EQ(got(kDial, key), "");
   }
   EXPECT_EQ(got(kTrunk, "01"), "1234");
-  EXPECT_TRUE(present(kTrunk, "30"));
+  EXPECT_TRUE(has(kTrunk, "30"));
 }
 
 TEST_F(NumberListTest, CallBackRulesRoundTrip) {
@@ -65,25 +67,25 @@ TEST_F(NumberListTest, CallBackRulesRoundTrip) {
     QByteArray row;
     const char* back;
   } cases[] = {
-      {"9|0", bytes("39000000 30000000"), "9|0"},
-      {"F|12", bytes("00000000 31320000"), "F|12"},
-      {nullptr, bytes("00000000 00000000"), "F|F"},
-      {"12345|*#", bytes("31323334 2A230000"), "1234|*#"},
-      {"F|F", bytes("00000000 00000000"), "F|F"},
+      {"9|0", hex("39000000 30000000"), "9|0"},
+      {"F|12", hex("00000000 31320000"), "F|12"},
+      {nullptr, hex("00000000 00000000"), "F|F"},
+      {"12345|*#", hex("31323334 2A230000"), "1234|*#"},
+      {"F|F", hex("00000000 00000000"), "F|F"},
   };
   for (const auto& c : cases) {
-    DeleteKey(in, kCallBack, "10");
+    clear(kCallBack, "10");
     if (c.value) set(kCallBack, "10", s(c.value));
     const Built b = Build_VMCallBack(reader);
     ASSERT_TRUE(b.ok()) << b.error.toStdString();
     ASSERT_EQ(b.bytes.size(), 80);
     EXPECT_EQ(b.bytes.right(8).toHex(' '), c.row.toHex(' ')) << (c.value ? c.value : "absent");
-    batched([&] { Get_VMCallBack(b.bytes, out); });
+    parse(Get_VMCallBack, b.bytes);
     EXPECT_EQ(got(kCallBack, "10"), s(c.back));
     EXPECT_EQ(got(kCallBack, "01"), "F|F");
   }
   // Received bytes: 0x00 and 0xFF are left out, blanks trimmed, "|" and line breaks dropped.
-  batched([&] { Get_VMCallBack(bytes("FF 31 00 32 7C 0D 0A 33 20 20 20 20"), out); });
+  parse(Get_VMCallBack, hex("FF 31 00 32 7C 0D 0A 33 20 20 20 20"));
   EXPECT_EQ(got(kCallBack, "01"), "12|3");
   EXPECT_EQ(got(kCallBack, "02"), "F|F");  // blanks only
 }

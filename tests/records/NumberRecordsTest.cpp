@@ -1,7 +1,8 @@
 #include "records/NumberRecords.h"
 
 #include "platform/CodePage.h"
-#include "TableFixture.h"
+#include "RecordFixture.h"
+#include "records/FieldRules.h"
 
 using namespace records;
 using namespace records::test;
@@ -11,9 +12,9 @@ namespace {
 const QString kAssign = QStringLiteral("Assign");
 const QString kName = QStringLiteral("Name");
 
-QString row(int r) { return QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0')); }
+QString row(int r) { return rowKey(r, 3); }
 
-class NumberRecordsTest : public TableFixture {};
+class NumberRecordsTest : public RecordFileTest {};
 
 TEST_F(NumberRecordsTest, AssignRowsRoundTrip) {
   const struct {
@@ -36,7 +37,7 @@ TEST_F(NumberRecordsTest, AssignRowsRoundTrip) {
   for (const auto& c : cases) {
     for (int r : {1, 3}) {
       SCOPED_TRACE(std::string(c.value) + " in row " + std::to_string(r));
-      DeleteKey(in, kAssign, row(r == 1 ? 3 : 1));
+      clear(kAssign, row(r == 1 ? 3 : 1));
       set(kAssign, row(r), QString::fromLatin1(c.value));
       const Built b = Build_Assign(reader);
       ASSERT_TRUE(b.ok()) << b.error.toStdString();
@@ -59,7 +60,7 @@ TEST_F(NumberRecordsTest, AssignSendsRowsUpToNow) {
   set(kAssign, row(2), QStringLiteral("12|0|002|F|F"));
   const QByteArray empty = hex("FF FF FF FF FF FF FF FF FF");
   for (const char* now : std::initializer_list<const char*>{nullptr, "0", "1", " 1", "abc"}) {
-    DeleteKey(in, kAssign, QStringLiteral("Now"));
+    clear(kAssign, QStringLiteral("Now"));
     if (now) set(kAssign, QStringLiteral("Now"), QString::fromLatin1(now));
     const Built b = Build_Assign(reader);
     ASSERT_TRUE(b.ok());

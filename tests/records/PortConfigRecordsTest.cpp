@@ -2,7 +2,7 @@
 #include "records/PortConfigRecords.h"
 
 #include "RecordFixture.h"
-#include "records/FieldText.h"
+#include "records/FieldRules.h"
 
 using namespace records;
 using namespace records::test;
@@ -51,7 +51,7 @@ const struct {
 
 TEST_F(PortConfigRecordsTest, ProfilesRoundTripInBothLayouts) {
   for (int n = 1; n <= 4; ++n)
-    if (kProfiles[n - 1].row) set(kSection, twoDigitKey(n), QString::fromLatin1(kProfiles[n - 1].row));
+    if (kProfiles[n - 1].row) set(kSection, rowKey(n, 2), QString::fromLatin1(kProfiles[n - 1].row));
   const Built v1 = Build_PortConfig(reader, 105);
   const Built v2 = Build_PortConfig(reader, 106);
   const Built t42 = Build_PortConfig2(reader);
@@ -73,7 +73,7 @@ TEST_F(PortConfigRecordsTest, ProfilesRoundTripInBothLayouts) {
   EXPECT_EQ(got(kSection, QStringLiteral("Max")), "20");
   EXPECT_EQ(got(kSection, QStringLiteral("Now")), "20");
   for (int n = 1; n <= 4; ++n)
-    EXPECT_EQ(got(kSection, twoDigitKey(n)), QString::fromLatin1(kProfiles[n - 1].backV1 ? kProfiles[n - 1].backV1 : "")) << n;
+    EXPECT_EQ(got(kSection, rowKey(n, 2)), QString::fromLatin1(kProfiles[n - 1].backV1 ? kProfiles[n - 1].backV1 : "")) << n;
 
   // From 1.06: table 1 in its second layout, then table 42 completes the rows.
   DeleteSection(outPath, kSection);
@@ -81,7 +81,7 @@ TEST_F(PortConfigRecordsTest, ProfilesRoundTripInBothLayouts) {
   EXPECT_EQ(got(kSection, QStringLiteral("01")), "05|06|1|2|3|4|10|20|0|F|1|2|0|1|2|1|30");
   Get_PortConfig2(t42.bytes, out);
   for (int n = 1; n <= 4; ++n)
-    EXPECT_EQ(got(kSection, twoDigitKey(n)), QString::fromLatin1(kProfiles[n - 1].backV2 ? kProfiles[n - 1].backV2 : "")) << n;
+    EXPECT_EQ(got(kSection, rowKey(n, 2)), QString::fromLatin1(kProfiles[n - 1].backV2 ? kProfiles[n - 1].backV2 : "")) << n;
   EXPECT_EQ(got(kSection, QStringLiteral("20")), "");
 }
 

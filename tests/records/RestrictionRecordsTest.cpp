@@ -1,6 +1,7 @@
 #include "records/RestrictionRecords.h"
 
-#include "TableFixture.h"
+#include "RecordFixture.h"
+#include "records/FieldRules.h"
 
 using namespace records;
 using namespace records::test;
@@ -11,7 +12,7 @@ const QString kCor = QStringLiteral("COR");
 const QString kGroup = QStringLiteral("COR_Group");
 
 QString key(int n, bool allowed = false) {
-  return (allowed ? QStringLiteral("A") : QString()) + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+  return (allowed ? QStringLiteral("A") : QString()) + rowKey(n, 2);
 }
 
 // The twenty end offsets of a record as numbers.
@@ -22,7 +23,7 @@ std::vector<int> ends(const QByteArray& record) {
   return e;
 }
 
-class RestrictionRecordsTest : public TableFixture {};
+class RestrictionRecordsTest : public RecordFileTest {};
 
 TEST_F(RestrictionRecordsTest, ClassNumbersRoundTrip) {
   const struct {
@@ -45,7 +46,7 @@ TEST_F(RestrictionRecordsTest, ClassNumbersRoundTrip) {
   for (bool allowed : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (allowed ? " (allowed)" : " (banned)"));
-      clear(kCor);
+      clearSection(kCor);
       for (const auto& [cls, value] : c.classes) set(kCor, key(cls, allowed), QString::fromLatin1(value));
       // The other table's keys must not leak in.
       set(kCor, key(1, !allowed), QStringLiteral("777"));
@@ -142,7 +143,7 @@ TEST_F(RestrictionRecordsTest, GroupsRoundTrip) {
   };
   for (const auto& c : cases) {
     for (int g : {1, 15}) {
-      clear(kGroup);
+      clearSection(kGroup);
       if (c.value) set(kGroup, key(g), QString::fromLatin1(c.value));
       const Built b = Build_COR_Group(reader);
       ASSERT_TRUE(b.ok()) << b.error.toStdString();

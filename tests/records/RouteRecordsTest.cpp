@@ -1,8 +1,10 @@
 #include "records/RouteRecords.h"
 
-#include "DialPlanFixture.h"
+#include "RecordFixture.h"
+#include "records/FieldRules.h"
 
 using namespace records;
+using namespace records::test;
 
 namespace {
 
@@ -10,13 +12,13 @@ const QString kMap = QStringLiteral("Route_Map_Digit");
 const QString kList = QStringLiteral("Route_List");
 const QString kRoute = QStringLiteral("Route");
 
-QByteArray pattern(const char* hex) {
-  QByteArray p = bytes(hex);
+QByteArray pattern(const char* text) {
+  QByteArray p = hex(text);
   p.append(20 - p.size(), '\0');
   return p;
 }
 
-using RouteMapTest = DialPlanTest;
+using RouteMapTest = RecordFileTest;
 
 TEST_F(RouteMapTest, EmptySectionSendsEmptyRowsAndReadsBackNothing) {
   const Built v1 = Build_Route_Map_Digit_V1(reader);
@@ -28,10 +30,10 @@ TEST_F(RouteMapTest, EmptySectionSendsEmptyRowsAndReadsBackNothing) {
   EXPECT_EQ(limits.bytes, QByteArray(200, '\xff'));
 
   set(kMap, "001", "stale");
-  batched([&] { Get_Route_Map_Digit_V2(v2.bytes, out); });
-  batched([&] { Get_Route_TimeLimit(limits.bytes, out); });
+  parse(Get_Route_Map_Digit_V2, v2.bytes);
+  parse(Get_Route_TimeLimit, limits.bytes);
   EXPECT_EQ(got(kMap, "Max"), "200");
-  EXPECT_FALSE(present(kMap, "001"));
+  EXPECT_FALSE(has(kMap, "001"));
 }
 
 TEST_F(RouteMapTest, RowsRoundTripInBothLayouts) {
@@ -41,16 +43,16 @@ TEST_F(RouteMapTest, RowsRoundTripInBothLayouts) {
     QByteArray row;
     const char* back;
   } cases[] = {
-      {false, "*12#|1|05", pattern("2A 31 32 23") + bytes("01 04"), "*12#|1|05"},
-      {true, "*12#|1|05|0", pattern("3B 31 32 3C") + bytes("01 04 00"), "*12#|1|05|0"},
-      {false, "9|0|5", pattern("39") + bytes("00 04"), "9|0|05"},
-      {true, "9|F|101|1", pattern("39") + bytes("FF 65 01"), "9|F|101|1"},
-      {true, "9|1|0|F", pattern("39") + bytes("01 FF FF"), "9|1|F|F"},
-      {false, "F|1|F", pattern("") + bytes("01 FF"), "F|1|F"},
-      {true, "F|1|F|F", pattern("") + bytes("01 FF FF"), "F|1|F|F"},
-      {true, "XN-1234567890123456789012|1|50|0", QByteArray("XN-12345678901234567") + bytes("01 31 00"),
+      {false, "*12#|1|05", pattern("2A 31 32 23") + hex("01 04"), "*12#|1|05"},
+      {true, "*12#|1|05|0", pattern("3B 31 32 3C") + hex("01 04 00"), "*12#|1|05|0"},
+      {false, "9|0|5", pattern("39") + hex("00 04"), "9|0|05"},
+      {true, "9|F|101|1", pattern("39") + hex("FF 65 01"), "9|F|101|1"},
+      {true, "9|1|0|F", pattern("39") + hex("01 FF FF"), "9|1|F|F"},
+      {false, "F|1|F", pattern("") + hex("01 FF"), "F|1|F"},
+      {true, "F|1|F|F", pattern("") + hex("01 FF FF"), "F|1|F|F"},
+      {true, "XN-1234567890123456789012|1|50|0", QByteArray("XN-12345678901234567") + hex("01 31 00"),
        "XN-12345678901234567|1|50|0"},
-      {true, "  8x  |1|02|1", pattern("38 78 20 20") + bytes("01 01 01"), "8x|1|02|1"},
+      {true, "  8x  |1|02|1", pattern("38 78 20 20") + hex("01 01 01"), "8x|1|02|1"},
   };
   for (const auto& c : cases) {
     set(kMap, "007", s(c.value));
@@ -59,8 +61,8 @@ TEST_F(RouteMapTest, RowsRoundTripInBothLayouts) {
     const int len = c.second ? 23 : 22;
     ASSERT_EQ(b.bytes.size(), 200 * len);
     EXPECT_EQ(b.bytes.mid(6 * len, len).toHex(' '), c.row.toHex(' ')) << c.value;
-    if (c.second) batched([&] { Get_Route_Map_Digit_V2(b.bytes, out); });
-    else batched([&] { Get_Route_Map_Digit_V1(b.bytes, out); });
+    if (c.second) parse(Get_Route_Map_Digit_V2, b.bytes);
+    else parse(Get_Route_Map_Digit_V1, b.bytes);
     EXPECT_EQ(got(kMap, "007"), s(c.back)) << c.value;
   }
 }
@@ -77,8 +79,8 @@ TEST_F(RouteMapTest, ReceivedPatternsKeepTheirRecordIntact) {
   };
   for (const auto& c : cases) {
     QByteArray record = repeat("0000000000000000000000000000000000000000 FFFF", 200);
-    record.replace(0, 22, c.pattern + bytes("01 FF"));
-    batched([&] { Get_Route_Map_Digit_V1(record, out); });
+    record.replace(0, 22, c.pattern + hex("01 FF"));
+    parse(Get_Route_Map_Digit_V1, record);
     EXPECT_EQ(got(kMap, "001"), s(c.back)) << c.pattern.toHex(' ').constData();
   }
 }
@@ -91,23 +93,23 @@ TEST_F(RouteMapTest, TimeLimitsCompleteTheRowsOfTheMap) {
   const Built map = Build_Route_Map_Digit_V2(reader);
   const Built limits = Build_Route_TimeLimit(reader);
   ASSERT_TRUE(map.ok() && limits.ok());
-  EXPECT_EQ(limits.bytes.left(5), bytes("1E 00 00 FF FF"));
+  EXPECT_EQ(limits.bytes.left(5), hex("1E 00 00 FF FF"));
 
-  batched([&] { Get_Route_Map_Digit_V2(map.bytes, out); });
-  batched([&] { Get_Route_TimeLimit(limits.bytes, out); });
+  parse(Get_Route_Map_Digit_V2, map.bytes);
+  parse(Get_Route_TimeLimit, limits.bytes);
   EXPECT_EQ(got(kMap, "001"), "123|1|03|0|30");
   EXPECT_EQ(got(kMap, "002"), "456|0|101|1|0");
   EXPECT_EQ(got(kMap, "003"), "789|0|101|1|0");
   EXPECT_EQ(got(kMap, "004"), "F|1|F|F|255");
-  EXPECT_FALSE(present(kMap, "005"));  // its byte 0xFF is dropped
+  EXPECT_FALSE(has(kMap, "005"));  // its byte 0xFF is dropped
 
   // A second pass replaces the limit instead of adding a field.
-  batched([&] { Get_Route_TimeLimit(bytes("07"), out); });
+  parse(Get_Route_TimeLimit, hex("07"));
   EXPECT_EQ(got(kMap, "001"), "123|1|03|0|7");
 
   // Rows of the first layout have no release CO: the limit still lands in field 5.
-  batched([&] { Get_Route_Map_Digit_V1(Build_Route_Map_Digit_V1(reader).bytes, out); });
-  batched([&] { Get_Route_TimeLimit(limits.bytes, out); });
+  parse(Get_Route_Map_Digit_V1, Build_Route_Map_Digit_V1(reader).bytes);
+  parse(Get_Route_TimeLimit, limits.bytes);
   EXPECT_EQ(got(kMap, "001"), "123|1|03|F|30");
 }
 
@@ -133,28 +135,28 @@ TEST_F(RouteMapTest, ValuesOutOfRangeStopTheBuild) {
   }
 }
 
-using RouteListTest = DialPlanTest;
+using RouteListTest = RecordFileTest;
 
 TEST_F(RouteListTest, ListEndsRoundTrip) {
   set(kList, "01", "4");
   set(kList, "02", "4");
-  for (int i = 3; i <= 49; ++i) set(kList, QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')), "6");
+  for (int i = 3; i <= 49; ++i) set(kList, rowKey(i, 2), "6");
   set(kList, "50", "201");
   const Built b = Build_Route_List(reader);
   ASSERT_TRUE(b.ok()) << b.error.toStdString();
-  EXPECT_EQ(b.bytes.left(8), bytes("0300 0300 0500 0500"));
-  EXPECT_EQ(b.bytes.right(2), bytes("C800"));
-  batched([&] { Get_Route_List(b.bytes, out); });
+  EXPECT_EQ(b.bytes.left(8), hex("0300 0300 0500 0500"));
+  EXPECT_EQ(b.bytes.right(2), hex("C800"));
+  parse(Get_Route_List, b.bytes);
   EXPECT_EQ(got(kList, "Max"), "50");
   EXPECT_EQ(got(kList, "02"), "4");
   EXPECT_EQ(got(kList, "03"), "6");
   EXPECT_EQ(got(kList, "50"), "201");
 
   set(kList, "01", "0");
-  DeleteKey(in, kList, "02");
-  EXPECT_EQ(Build_Route_List(reader).bytes.left(4), bytes("0000 0000"));
+  clear(kList, "02");
+  EXPECT_EQ(Build_Route_List(reader).bytes.left(4), hex("0000 0000"));
 
-  batched([&] { Get_Route_List(bytes("0000 FFFF"), out); });
+  parse(Get_Route_List, hex("0000 FFFF"));
   EXPECT_EQ(got(kList, "01"), "1");
   EXPECT_EQ(got(kList, "02"), "0");
   EXPECT_EQ(got(kList, "03"), "1");  // past the bytes that arrived: 0x0000
@@ -165,7 +167,7 @@ TEST_F(RouteListTest, ListEndsRoundTrip) {
   EXPECT_TRUE(over.error.contains(QStringLiteral("Route_List, key 07"))) << over.error.toStdString();
 }
 
-using RouteTest = DialPlanTest;
+using RouteTest = RecordFileTest;
 
 TEST_F(RouteTest, RowsRoundTrip) {
   const QByteArray twentyZeros(20, '\0');
@@ -174,11 +176,11 @@ TEST_F(RouteTest, RowsRoundTrip) {
     QByteArray row;
     const char* back;
   } cases[] = {
-      {"05|2|1|25|12|0830|1730|9|F", bytes("04 02 00 25 12 08 30 17 30 39") + QByteArray(19, '\0') + twentyZeros,
+      {"05|2|1|25|12|0830|1730|9|F", hex("04 02 00 25 12 08 30 17 30 39") + QByteArray(19, '\0') + twentyZeros,
        "05|2|1|25|12|0830|1730|9|F"},
-      {"1|F|0|5|F|0905|F|*9#|12P3", bytes("00 FF FF 05 FF 09 05 FF FF 2A 39 23") + QByteArray(17, '\0') +
-       bytes("31 32 50 33") + QByteArray(16, '\0'), "01|F|0|5|F|0905|F|*9#|12P3"},
-      {"32|3|7|31|12|830|2359|F|F", bytes("1F 03 06 31 12 83 30 23 59") + twentyZeros + twentyZeros,
+      {"1|F|0|5|F|0905|F|*9#|12P3", hex("00 FF FF 05 FF 09 05 FF FF 2A 39 23") + QByteArray(17, '\0') +
+       hex("31 32 50 33") + QByteArray(16, '\0'), "01|F|0|5|F|0905|F|*9#|12P3"},
+      {"32|3|7|31|12|830|2359|F|F", hex("1F 03 06 31 12 83 30 23 59") + twentyZeros + twentyZeros,
        "32|3|7|31|12|8330|2359|F|F"},
   };
   for (const auto& c : cases) {
@@ -187,7 +189,7 @@ TEST_F(RouteTest, RowsRoundTrip) {
     ASSERT_TRUE(b.ok()) << c.value << ": " << b.error.toStdString();
     ASSERT_EQ(b.bytes.size(), 9800);
     EXPECT_EQ(b.bytes.mid(9 * 49, 49).toHex(' '), c.row.toHex(' ')) << c.value;
-    batched([&] { Get_Route(b.bytes, out); });
+    parse(Get_Route, b.bytes);
     EXPECT_EQ(got(kRoute, "010"), s(c.back)) << c.value;
   }
   EXPECT_EQ(got(kRoute, "Max"), "200");
@@ -198,15 +200,15 @@ TEST_F(RouteTest, EmptyAndReceivedRows) {
   const Built b = Build_Route(reader);
   ASSERT_TRUE(b.ok());
   EXPECT_EQ(b.bytes.at(0), '\xff');
-  EXPECT_EQ(b.bytes.mid(49, 49), bytes("FFFFFFFFFFFFFFFFFF") + QByteArray(40, '\0'));  // absent row
+  EXPECT_EQ(b.bytes.mid(49, 49), hex("FFFFFFFFFFFFFFFFFF") + QByteArray(40, '\0'));  // absent row
   set(kRoute, "002", "stale");
-  batched([&] { Get_Route(b.bytes, out); });
-  EXPECT_FALSE(present(kRoute, "001"));  // group 0xFF: deleted whatever the rest holds
-  EXPECT_FALSE(present(kRoute, "002"));
+  parse(Get_Route, b.bytes);
+  EXPECT_FALSE(has(kRoute, "001"));  // group 0xFF: deleted whatever the rest holds
+  EXPECT_FALSE(has(kRoute, "002"));
 
-  QByteArray row = bytes("00 01 FF 05 FF 08 FF 0A 3B 31 00 32 7C 0A 33") + QByteArray(14, '\0') +
-                   bytes("20 20") + QByteArray(18, '\0');
-  batched([&] { Get_Route(row, out); });
+  QByteArray row = hex("00 01 FF 05 FF 08 FF 0A 3B 31 00 32 7C 0A 33") + QByteArray(14, '\0') +
+                   hex("20 20") + QByteArray(18, '\0');
+  parse(Get_Route, row);
   EXPECT_EQ(got(kRoute, "001"), "01|1|0|5|F|F|0A3B|123|F");
 }
 

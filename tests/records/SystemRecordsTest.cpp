@@ -1,10 +1,6 @@
 #include "records/SystemRecords.h"
 
-#include "platform/ProfileFile.h"
-#include "shell/ConfigFile.h"
-
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
+#include "RecordFixture.h"
 
 using namespace records;
 
@@ -12,18 +8,14 @@ namespace {
 
 const QString kSys = QStringLiteral("SystemConfig");
 
-class SystemRecordsTest : public ::testing::Test {
+// Every key of these records is in the system section.
+class SystemRecordsTest : public test::RecordFileTest {
  protected:
-  QTemporaryDir dir;
-  QString in = dir.filePath(QStringLiteral("in.tov"));
-  QString outPath = dir.filePath(QStringLiteral("out.tov"));
-  KeyReader reader{in};
-  KeyWriter out{outPath};
-
   void set(const char* key, const char* value) {
-    ASSERT_TRUE(WriteKey(in, kSys, QString::fromLatin1(key), QString::fromLatin1(value)));
+    RecordFileTest::set(kSys, QString::fromLatin1(key), QString::fromLatin1(value));
   }
-  QString got(const char* key) { return ReadKey(outPath, kSys, QString::fromLatin1(key)); }
+  void clear(const char* key) { RecordFileTest::clear(kSys, QString::fromLatin1(key)); }
+  QString got(const char* key) const { return RecordFileTest::got(kSys, QString::fromLatin1(key)); }
 };
 
 TEST_F(SystemRecordsTest, VoiceMailAndRecordNumbers) {
@@ -39,7 +31,7 @@ TEST_F(SystemRecordsTest, VoiceMailAndRecordNumbers) {
       {"1234567", QByteArray("\x12\x34\x56", 3), "123456"},
   };
   for (const auto& c : cases) {
-    DeleteKey(in, kSys, QStringLiteral("VMNum"));
+    clear("VMNum");
     if (c.value) set("VMNum", c.value);
     const Built b = Build_VMNum(reader);
     ASSERT_TRUE(b.ok());
@@ -47,7 +39,7 @@ TEST_F(SystemRecordsTest, VoiceMailAndRecordNumbers) {
     Get_VMNum(b.bytes, out);
     EXPECT_EQ(got("VMNum"), QString::fromLatin1(c.back));
 
-    DeleteKey(in, kSys, QStringLiteral("RecNum"));
+    clear("RecNum");
     if (c.value) set("RecNum", c.value);
     EXPECT_EQ(Build_RecNum(reader).bytes, c.bytes);
     Get_RecNum(c.bytes, out);

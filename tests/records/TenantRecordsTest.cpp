@@ -1,8 +1,9 @@
 #include "records/TenantRecords.h"
 
-#include "DialPlanFixture.h"
+#include "RecordFixture.h"
 
 using namespace records;
+using namespace records::test;
 
 namespace {
 
@@ -10,7 +11,7 @@ const QString kTenan = QStringLiteral("Tenan");
 const QString kNone = QStringLiteral("0000000000000000");
 const QString kAll = QStringLiteral("1111111111111111");
 
-using TenantTest = DialPlanTest;
+using TenantTest = RecordFileTest;
 
 TEST_F(TenantTest, RowsRoundTripInBothLayouts) {
   const struct {
@@ -21,16 +22,16 @@ TEST_F(TenantTest, RowsRoundTripInBothLayouts) {
     const char* highBack;
   } cases[] = {
       // Columns 1, 2 and 10 of day row 1.
-      {"0000001000000011", "0000000000000000", bytes("0302"), bytes("03020000"), "0000001000000011", "0000000000000000"},
-      {"11", nullptr, bytes("0300"), bytes("03000000"), "0000000000000011", "0000000000000000"},
-      {"1x1", "1", bytes("0500"), bytes("05000100"), "0000000000000101", "0000000000000001"},
-      {"1111111111111111", "1111111111111111", bytes("FFFF"), bytes("FFFFFFFF"), "1111111111111111", "1111111111111111"},
+      {"0000001000000011", "0000000000000000", hex("0302"), hex("03020000"), "0000001000000011", "0000000000000000"},
+      {"11", nullptr, hex("0300"), hex("03000000"), "0000000000000011", "0000000000000000"},
+      {"1x1", "1", hex("0500"), hex("05000100"), "0000000000000101", "0000000000000001"},
+      {"1111111111111111", "1111111111111111", hex("FFFF"), hex("FFFFFFFF"), "1111111111111111", "1111111111111111"},
       // An absent row marks every column in the first layout and none in the second.
-      {nullptr, nullptr, bytes("FFFF"), bytes("00000000"), "1111111111111111", "0000000000000000"},
+      {nullptr, nullptr, hex("FFFF"), hex("00000000"), "1111111111111111", "0000000000000000"},
   };
   for (const auto& c : cases) {
-    DeleteKey(in, kTenan, "101");
-    DeleteKey(in, kTenan, "301");
+    clear(kTenan, "101");
+    clear(kTenan, "301");
     if (c.low) set(kTenan, "101", s(c.low));
     if (c.high) set(kTenan, "301", s(c.high));
     const Built v1 = Build_Tenan_V1(reader);
@@ -41,10 +42,10 @@ TEST_F(TenantTest, RowsRoundTripInBothLayouts) {
     EXPECT_EQ(v1.bytes.left(2).toHex(' '), c.v1.toHex(' '));
     EXPECT_EQ(v2.bytes.left(4).toHex(' '), c.v2.toHex(' '));
 
-    batched([&] { Get_Tenan_V1(v1.bytes, out); });
+    parse(Get_Tenan_V1, v1.bytes);
     EXPECT_EQ(got(kTenan, "Max"), "16");
     EXPECT_EQ(got(kTenan, "101"), c.low ? s(c.lowBack) : kAll);
-    batched([&] { Get_Tenan_V2(v2.bytes, out); });
+    parse(Get_Tenan_V2, v2.bytes);
     EXPECT_EQ(got(kTenan, "Max"), "32");
     EXPECT_EQ(got(kTenan, "101"), c.low ? s(c.lowBack) : kNone);
     EXPECT_EQ(got(kTenan, "301"), s(c.highBack));
@@ -58,16 +59,16 @@ TEST_F(TenantTest, DayAndNightRowsSitWhereTheyBelong) {
   set(kTenan, "432", "1000");
   const Built v1 = Build_Tenan_V1(reader);
   const Built v2 = Build_Tenan_V2(reader);
-  EXPECT_EQ(v1.bytes.mid(30, 4), bytes("0100 0200"));
-  EXPECT_EQ(v2.bytes.mid(60, 4), bytes("01000000"));
-  EXPECT_EQ(v2.bytes.mid(128, 4), bytes("02000000"));
-  EXPECT_EQ(v2.bytes.right(4), bytes("04000800"));
+  EXPECT_EQ(v1.bytes.mid(30, 4), hex("0100 0200"));
+  EXPECT_EQ(v2.bytes.mid(60, 4), hex("01000000"));
+  EXPECT_EQ(v2.bytes.mid(128, 4), hex("02000000"));
+  EXPECT_EQ(v2.bytes.right(4), hex("04000800"));
 
-  batched([&] { Get_Tenan_V1(v1.bytes, out); });
+  parse(Get_Tenan_V1, v1.bytes);
   for (int k : {101, 115, 216}) EXPECT_EQ(got(kTenan, QString::number(k)), kAll) << k;  // absent in the file
-  EXPECT_FALSE(present(kTenan, "117"));
-  EXPECT_FALSE(present(kTenan, "301"));
-  batched([&] { Get_Tenan_V2(v2.bytes, out); });
+  EXPECT_FALSE(has(kTenan, "117"));
+  EXPECT_FALSE(has(kTenan, "301"));
+  parse(Get_Tenan_V2, v2.bytes);
   EXPECT_EQ(got(kTenan, "232"), "0000000000000100");
   EXPECT_EQ(got(kTenan, "432"), "0000000000001000");
   EXPECT_EQ(got(kTenan, "101"), kNone);
