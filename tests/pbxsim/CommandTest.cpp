@@ -91,7 +91,9 @@ TEST_F(Lan, TableSentInPiecesIsStoredAndCheckedForLength) {
 
 TEST_F(Lan, EnquiryAnswersTheNextExpectedPieceAndRepeatsAreAnsweredAgain) {
   login(1);
-  EXPECT_EQ(ask("12 FF 00 0D"), hx("21 00 00 89 01"));  // after the one-piece login: 1
+  // No piece under way after the one-piece login: 0, which the PC reads as "send it again"
+  // (1 would tell it that the first piece of its next command had arrived).
+  EXPECT_EQ(ask("12 FF 00 0D"), hx("21 00 00 89 00"));
   QByteArray first = hx("12 FF 00 01 00 05 00") + word(1064) + QByteArray(55, 'a');
   EXPECT_EQ(ask(first), hx("21 00 00 80"));
   EXPECT_EQ(ask("12 FF 00 0D"), hx("21 00 00 89 01"));

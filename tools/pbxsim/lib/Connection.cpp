@@ -19,6 +19,7 @@ Connection::Connection(Context& ctx, Transport kind, Port* port, QObject* parent
   port_->setParent(this);
   const bool tcp = kind == Transport::LanSerial || kind == Transport::Lan || kind == Transport::Server;
   out_ = new Output(ctx_, id_, tcp, [this](const QByteArray& b) { port_->write(b); }, this);
+  out_->setOneUnitPerArrival(kind == Transport::Lan);
   session_ = new Session(ctx_, id_, this);
   session_->send = [this](const QByteArray& p) { sendReply(p); };
   if (kind == Transport::Serial || kind == Transport::Modem || kind == Transport::LanSerial) {

@@ -33,7 +33,14 @@ static QByteArray applyByteFaults(Context& ctx, Dir dir, int* counter, const QBy
   return out;
 }
 
-QByteArray Output::filterIn(const QByteArray& bytes) { return applyByteFaults(ctx_, Dir::In, &bytesIn_, bytes, conn_); }
+QByteArray Output::filterIn(const QByteArray& bytes) {
+  if (oneUnit_ && unitGap_) {
+    unitGap_ = false;
+    gapUntil_ = 0;  // the PC answered: the next unit may go
+    if (!queue_.isEmpty()) timer_.start(0);
+  }
+  return applyByteFaults(ctx_, Dir::In, &bytesIn_, bytes, conn_);
+}
 QByteArray Output::filterOut(const QByteArray& bytes) { return applyByteFaults(ctx_, Dir::Out, &bytesOut_, bytes, conn_); }
 
 void Output::send(const QByteArray& unit) {
@@ -50,10 +57,10 @@ void Output::send(const QByteArray& unit) {
   if (tcp_ && f.splitCount > 0 && f.splitAt > 0 && f.splitAt < bytes.size()) {
     --f.splitCount;
     ctx_.log(conn_, Dir::Out, {}, QStringLiteral("reply split after %1 bytes (fault)").arg(f.splitAt));
-    queue_.append({bytes.left(f.splitAt), 25});  // 25 wall ms apart: two arrivals
-    queue_.append({bytes.mid(f.splitAt), 0});
+    queue_.append({bytes.left(f.splitAt), 25, false});  // 25 wall ms apart: two arrivals
+    queue_.append({bytes.mid(f.splitAt), 0, true});
   } else {
-    queue_.append({bytes, 0});
+    queue_.append({bytes, 0, true});
   }
   pump();
 }
@@ -86,8 +93,11 @@ void Output::pump() {
     s.bytes.remove(0, n);
     if (!s.bytes.isEmpty()) continue;
     const int gap = s.gapMs;
+    const bool unitEnds = s.unitEnd;
     queue_.removeFirst();
+    unitGap_ = oneUnit_ && unitEnds;
     if (gap > 0) gapUntil_ = now + gap;
+    if (unitGap_) gapUntil_ = now + kArrivalGapMs;
   }
 }
 

@@ -23,9 +23,13 @@ class Output : public QObject {
   bool idle() const { return queue_.isEmpty(); }
   // Counts the bytes in, for the byte faults on the PC's side.
   QByteArray filterIn(const QByteArray& bytes);
+  // LAN: the PC takes each arrival as one reply, so units never leave back to back. After a
+  // unit the next waits until the PC has sent something (it has read the last) or for a gap.
+  void setOneUnitPerArrival(bool on) { oneUnit_ = on; }
+  static constexpr int kArrivalGapMs = 25;  // wall time
 
  private:
-  struct Segment { QByteArray bytes; int gapMs = 0; };
+  struct Segment { QByteArray bytes; int gapMs = 0; bool unitEnd = true; };
   QByteArray filterOut(const QByteArray& bytes);
   void pump();
 
@@ -41,6 +45,8 @@ class Output : public QObject {
   qint64 lastMs_ = 0;
   qint64 gapUntil_ = 0;
   int bytesIn_ = 0, bytesOut_ = 0;
+  bool oneUnit_ = false;
+  bool unitGap_ = false;  // the gap running is the one after a whole unit
 };
 
 }  // namespace pbxsim

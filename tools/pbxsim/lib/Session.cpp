@@ -33,8 +33,11 @@ void Session::packetIn(const QByteArray& p) {
     return;
   }
   if (code == Enquiry) {
+    // The PC enquires only about a piece of the command it is sending: the answer is the next
+    // piece expected of it, 0 when no piece of a command is under way (its first piece was
+    // lost), so that the PC sends that piece again rather than take it as received.
     ctx_.record(Command{conn_, quint8(p[1]), code, {}, 1});
-    emitReply(reply(RepSeq, QByteArray(1, char(nextSeq_ & 0xFF))), code);
+    emitReply(reply(RepSeq, QByteArray(1, char(assembling_ ? nextSeq_ & 0xFF : 0))), code);
     return;
   }
   if (code == Continuation)
@@ -72,11 +75,17 @@ void Session::continuation(const QByteArray& p) {
   const int taken = (nextSeq_ - 1) & 0xFF;
   if (seq == taken) {
     // The PC sends a piece again because our answer to it was lost: answer it again.
-    note(QStringLiteral("piece %1 again: answered again").arg(seq));
-    if (assembling_)
+    if (assembling_) {
+      note(QStringLiteral("piece %1 again: answered again").arg(seq));
       emitReply(reply(RepOk), Continuation);
-    else if (!lastReply_.isEmpty())
+    } else if (!lastReply_.isEmpty() && quint8(lastReply_[3]) == RepError) {
+      // The PC sends the last piece again after an error reply: the command is tried again.
+      note(QStringLiteral("piece %1 again after an error: command tried again").arg(seq));
+      complete();
+    } else if (!lastReply_.isEmpty()) {
+      note(QStringLiteral("piece %1 again: answered again").arg(seq));
       emitReply(lastReply_, code_);
+    }
     return;
   }
   if (!assembling_ || seq != (nextSeq_ & 0xFF)) {
