@@ -210,12 +210,16 @@ TEST_F(Failures, ClosingMidTransferAbortsTheWaits) {
   useType(Serial);
   openWindow();
   scriptConfirmAndLogin({password});
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this](const pbxsim::Command& c) {
-    if (c.code == 0x0B) QTimer::singleShot(0, win.get(), [this] { win->close(); });
+  qint64 closedAt = 0;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, &closedAt](const pbxsim::Command& c) {
+    if (c.code == 0x0B) QTimer::singleShot(0, win.get(), [this, &closedAt] {
+      closedAt = clk::nowMs();
+      win->close();
+    });
   });
-  const qint64 start = clk::nowMs();
   QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
-  EXPECT_LT(clk::nowMs() - start, 2500) << "the version wait ended with the window";
+  ASSERT_GT(closedAt, 0);
+  EXPECT_LT(clk::nowMs() - closedAt, 2500) << "the version wait ended with the window";
   EXPECT_FALSE(win->isVisible());
   EXPECT_FALSE(win->core().serial().isOpen());
   EXPECT_TRUE(handed.isEmpty());
