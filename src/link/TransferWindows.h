@@ -28,7 +28,8 @@ struct TransferPort {
   int ConnectionType = 1;                     // key "By": 1 Serial .. 4 LAN, other Server
   int PbxID = 15;
   int CardID = 15;
-  std::function<void(const QString&)> text1;  // the window's progress log Text1
+  std::function<void(const QString&)> text1;  // appends to the window's progress log Text1
+  std::function<void(const QString&)> setText1;  // replaces the whole log (may be empty)
   LogSink* sendLog = nullptr;                 // the window's "send.log"
 };
 

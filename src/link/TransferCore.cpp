@@ -1,0 +1,380 @@
+#include "link/TransferCore.h"
+
+#include "link/CommandLayer.h"
+#include "link/DataLink.h"
+#include "link/L3Serial.h"
+#include "link/LinkGlobals.h"
+#include "link/ReceiveRouting.h"
+#include "link/TransferState.h"
+#include "link/TransferWindows.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialLink.h"
+#include "platform/TcpLink.h"
+#include "shell/Globals.h"
+#include "shell/Utilities.h"
+
+#include <QTimer>
+#include <exception>
+
+namespace pbxlink {
+namespace clk = platform::clock;
+
+namespace {
+QString dots(int n) { return QString(n, QLatin1Char('.')); }
+const QString kNoPbx = QStringLiteral("Cannot connect to PBX\r\nPlease checked your connection");
+}  // namespace
+
+TransferCore::TransferCore(const QString& formName, TransferView& view, QObject* parent)
+    : QObject(parent), formName_(formName), view_(view) {
+  timer1_ = new QTimer(this);
+  timer1_->setTimerType(Qt::PreciseTimer);
+  connect(timer1_, &QTimer::timeout, this, &TransferCore::Timer1_Timer);
+  modemWatch_ = new QTimer(this);
+  connect(modemWatch_, &QTimer::timeout, this, &TransferCore::tmrchkModem_Timer);
+  setLinks(std::make_unique<platform::QtSerialLink>(), std::make_unique<platform::QtTcpLink>());
+}
+
+TransferCore::~TransferCore() {
+  withdraw();
+  if (serial_) serial_->close();
+  if (socket_) socket_->close();
+}
+
+void TransferCore::setLinks(std::unique_ptr<platform::SerialLink> serial, std::unique_ptr<platform::TcpLink> socket) {
+  serial_ = std::move(serial);
+  socket_ = std::move(socket);
+  // The serial port's receive event and the socket's arrivals feed the link layers.
+  connect(serial_.get(), &platform::SerialLink::readyRead, this, &TransferCore::ReadComInput);
+  connect(socket_.get(), &platform::TcpLink::received, this,
+          [this](const QByteArray& bytes) { socketReceiver().arrival(settings_.ConnectionType, bytes); });
+  if (attached_) attach(sendLog_, appendText1_, setText1_);
+}
+
+void TransferCore::attach(LogSink* sendLog, std::function<void(const QString&)> appendText1,
+                          std::function<void(const QString&)> setText1) {
+  sendLog_ = sendLog;
+  appendText1_ = std::move(appendText1);
+  setText1_ = std::move(setText1);
+  attached_ = true;
+  TransferPort port;
+  port.formName = formName_;
+  port.serial = serial_.get();
+  port.socket = socket_.get();
+  port.ConnectionType = settings_.ConnectionType;
+  port.PbxID = settings_.PbxID;
+  port.CardID = settings_.CardID;
+  port.text1 = appendText1_;
+  port.setText1 = setText1_;
+  port.sendLog = sendLog_;
+  windows::registerWindow(port);
+}
+
+void TransferCore::withdraw() {
+  if (!attached_) return;
+  attached_ = false;
+  windows::unregisterWindow(formName_);
+}
+
+void TransferCore::LoadConnectSetting() {
+  settings_ = pbxlink::LoadConnectSetting(ConfigFilePath);
+  if (attached_) attach(sendLog_, appendText1_, setText1_);
+}
+
+CommandLayer& TransferCore::layer() const { return commandLayerFor(settings_.ConnectionType); }
+
+void TransferCore::log(const QString& text) { view_.appendLog(text); }
+
+bool TransferCore::aborted() const { return clk::abortRequested(); }
+
+void TransferCore::BeginTransfer() {
+  clk::clearAbort();
+  running_ = true;
+  TransferState& t = transfer();
+  t.ReplyOK = t.ReplyConfig = t.ReplySeq = t.ReplyMiniBar = t.ReplyVersion = t.ReplyError = t.DataArrived = false;
+  view_.showTransferState(PendingCommand == QStringLiteral("Load"));
+  const int type = settings_.ConnectionType;
+  if (type == Serial || type == Modem || type == LanToSerial) timer1_->start(clk::timerInterval(10));
+}
+
+void TransferCore::EndTransfer() {
+  if (serial_->isOpen()) serial_->close();
+  view_.showIdleState();
+  modemWatch_->stop();
+  timer1_->stop();
+  if (settings_.ConnectionType != Serial && settings_.ConnectionType != Modem) socket_->close();
+  running_ = false;
+}
+
+void TransferCore::closeSerialPort() {
+  if (serial_->isOpen()) serial_->close();
+}
+
+void TransferCore::ReadComInput() {
+  // Every byte waiting, in order; a port that cannot be read ends the drain.
+  for (int guard = 0; guard < 64 && serial_->isOpen() && serial_->bytesAvailable() > 0; ++guard) {
+    const QByteArray bytes = serial_->readAll();
+    if (bytes.isEmpty()) break;
+    receiveSerialBytes(bytes);
+  }
+}
+
+void TransferCore::Timer1_Timer() {
+  if (settings_.ConnectionType == Serial) ReadComInput();
+  l3Serial().PollLink();
+}
+
+bool TransferCore::openSerial(int port, const QString& speed) {
+  if (serial_->isOpen()) serial_->close();
+  const QString device = serialDevice(port);
+  return !device.isEmpty() && serial_->open(device, speed.toInt());
+}
+
+void TransferCore::refuse(const QString& message) {
+  log(QStringLiteral("\r\nError : ") + message);
+  platform::MsgBox(message, platform::vbCritical);
+  EndTransfer();
+}
+
+void TransferCore::runtimeFailure(const QString& description) {
+  const bool load = PendingCommand == QStringLiteral("Load");
+  view_.stopElapsedClock();
+  log((load ? QStringLiteral("\r\nError: ") : QStringLiteral("\r\nError : ")) + description);
+  platform::MsgBox(description, platform::vbCritical);
+  EndTransfer();
+}
+
+void TransferCore::OpenLink(std::function<void()> continuation) {
+  continuation_ = std::move(continuation);
+  const bool load = PendingCommand == QStringLiteral("Load");
+  try {
+    view_.startElapsedClock();
+    const int type = settings_.ConnectionType;
+    // Values of the file that do not fit are refused before anything is opened.
+    if (const QString problem = settings_.problemForTransfer(); !problem.isEmpty()) {
+      view_.stopElapsedClock();
+      refuse(problem);
+      return;
+    }
+    if (type == Serial || type == Modem) log(QStringLiteral("\r\nInitial COM Port..."));
+    if (load) {
+      view_.setProgressRange(0, 46);
+      view_.setProgress(0);
+    } else {
+      view_.setProgress(0);
+    }
+    view_.resetTimeLabel();
+    socketReceiver().reset();
+    if (type == Serial)
+      openSerialType(load);
+    else if (type == Modem)
+      openModem();
+    else
+      openTcp(load);
+  } catch (const std::exception& e) {
+    runtimeFailure(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TransferCore::openSerialType(bool load) {
+  if (!openSerial(settings_.SerialPort, settings_.PortSpeed)) {
+    log(load ? dots(30) + QStringLiteral("Failed") : dots(45) + QStringLiteral("Failed"));
+    platform::MsgBox(QStringLiteral("Initial COM Port failed"), platform::vbCritical);
+    EndTransfer();
+    return;
+  }
+  log(dots(33) + QStringLiteral("OK"));
+  dataLink().ResetLink(1, 0);
+  establishAndProbe(load);
+}
+
+void TransferCore::establishAndProbe(bool load) {
+  if (!dataLink().SendEstablish()) {
+    if (aborted()) return EndTransfer();
+    log(QStringLiteral("\r\n\r\nCannot Established"));
+    EndTransfer();
+    return;
+  }
+  transfer().ReplyError = false;
+  log(QStringLiteral("\r\nCheck your connection..."));
+  if (load) view_.startArrows(true);
+  if (l3Serial().SendIdle(exchangeId(), cardId())) {
+    log(dots(17) + QStringLiteral("OK"));
+    if (continuation_) continuation_();
+    return;
+  }
+  if (aborted()) return EndTransfer();
+  log(dots(17) + QStringLiteral("Failed"));
+  platform::MsgBox(kNoPbx, platform::vbCritical);
+  EndTransfer();
+}
+
+void TransferCore::openModem() {
+  if (settings_.DialNumber.isEmpty()) {
+    log(QStringLiteral("\r\n\r\nError : Please input telephone number"));
+    EndTransfer();
+    return;
+  }
+  if (serial_->isOpen()) serial_->close();
+  const QString device = serialDevice(settings_.ModemPort);
+  if (device.isEmpty() || !serial_->open(device, 57600)) {
+    log(dots(23) + QStringLiteral("Failed"));
+    platform::MsgBox(QStringLiteral("Initial COM Port failed"), platform::vbCritical);
+    EndTransfer();
+    return;
+  }
+  serial_->setDataTerminalReady(true);
+  serial_->setRequestToSend(true);
+  log(dots(23) + QStringLiteral("OK"));
+  DataLink& link = dataLink();
+  link.ModemResult = 0;
+  link.ModemAccumulator.clear();
+  log(QStringLiteral("\r\nDialing..."));
+  serial_->write("ATH0\r");
+  Delay(1);
+  if (aborted()) return EndTransfer();
+  serial_->write("ATZ\r");
+  Delay(1);
+  if (aborted()) return EndTransfer();
+  serial_->write("AT S7=45 S0=0 V1 X4\r");
+  serial_->write("ATH1\r");
+  Delay(1);
+  if (aborted()) return EndTransfer();
+  if (link.ModemResult == ModemOk) {
+    serial_->write("ATDT" + settings_.DialNumber.toLatin1() + "\r");
+    // The "OK" of the initialisation must not pass for the dial's result.
+    link.ModemResult = 0;
+    DialTicks = 0;
+    modemWatch_->start(clk::timerInterval(1000));
+    return;
+  }
+  log(QStringLiteral("\r\nCannot connect to modem"));
+  HangUpModem();
+  platform::MsgBox(QStringLiteral("Cannot connect to modem"), platform::vbInformation);
+  EndTransfer();
+}
+
+void TransferCore::HangUpModem() {
+  serial_->setDataTerminalReady(false);
+  serial_->setRequestToSend(false);
+  if (serial_->isOpen()) {
+    serial_->write("ATH0");
+    serial_->close();
+  }
+}
+
+void TransferCore::tmrchkModem_Timer() {
+  DataLink& link = dataLink();
+  if (link.ModemResult == 0) {
+    ++DialTicks;
+    if (DialTicks > kDialTicks) {
+      DialTicks = 0;
+      modemWatch_->stop();
+      log(QStringLiteral("\r\nCannot connect to modem (CW)"));
+      HangUpModem();
+      EndTransfer();
+    }
+    return;
+  }
+  modemWatch_->stop();
+  DialTicks = 0;
+  try {
+    switch (link.ModemResult) {
+      case ModemConnect: {
+        // The modem's own line, without its line ends or other control characters.
+        QString line;
+        for (QChar c : link.ModemLine)
+          if (c.unicode() >= 32 && c.unicode() < 127) line += c;
+        log(QStringLiteral("\r\n") + (line.isEmpty() ? QStringLiteral("MODEM CONNECTED") : line));
+        view_.resetTimeLabel();
+        Delay(1);
+        if (aborted()) return EndTransfer();
+        link.ResetLink(1, 0);
+        link.SendEstablish();
+        if (aborted()) return EndTransfer();
+        Delay(1);
+        if (aborted()) return EndTransfer();
+        view_.startElapsedClock();
+        continueAfterConnect();
+        return;
+      }
+      case ModemBusy:
+        log(QStringLiteral("\r\nError : Line Busy"));
+        platform::MsgBox(QStringLiteral("LINE BUSY"), platform::vbInformation);
+        break;
+      case ModemNoCarrier:
+        log(QStringLiteral("\r\nError : No Carrier"));
+        platform::MsgBox(QStringLiteral("NO CARRIER"), platform::vbInformation);
+        break;
+      case ModemNoDial:
+        log(QStringLiteral("\r\nError : No Dial Tone"));
+        platform::MsgBox(QStringLiteral("NO DIAL TONE"), platform::vbInformation);
+        break;
+      default:
+        log(QStringLiteral("\r\nMODEM OK"));
+        break;
+    }
+    HangUpModem();
+    EndTransfer();
+  } catch (const std::exception& e) {
+    runtimeFailure(QString::fromLocal8Bit(e.what()));
+  }
+}
+
+void TransferCore::continueAfterConnect() {
+  if (PendingCommand == QStringLiteral("Load")) {
+    if (continuation_) continuation_();
+    view_.startArrows(true);
+    return;
+  }
+  view_.startArrows(false);
+  if (continuation_) continuation_();
+}
+
+bool TransferCore::connectSocket() {
+  socket_->connectTo(settings_.HostAddress, settings_.tcpPort(), 0);
+  // Bounded: a peer that never answers ends like a refused connection.
+  clk::pumpUntil([this] { return socket_->state() != platform::TcpLink::State::Connecting; }, kConnectWaitMs);
+  if (socket_->isConnected()) return true;
+  socket_->close();
+  return false;
+}
+
+void TransferCore::openTcp(bool load) {
+  if (settings_.HostAddress.isEmpty() || settings_.HostPort.isEmpty()) {
+    log(QStringLiteral("\r\n\r\nError : Please insert IP or Port"));
+    EndTransfer();
+    return;
+  }
+  if (!connectSocket()) {
+    if (aborted()) return EndTransfer();
+    log(QStringLiteral("\r\nCannot connect to ") + settings_.HostAddress);
+    EndTransfer();
+    return;
+  }
+  log(QStringLiteral("\r\nConnected [") + settings_.HostAddress + QStringLiteral("]"));
+  dataLink().ResetLink(1, 0);
+  if (settings_.ConnectionType == LanToSerial) {
+    establishAndProbe(load);
+    return;
+  }
+  if (continuation_) continuation_();
+}
+
+void TransferCore::closeHandler() {
+  clk::requestAbort();
+  timer1_->stop();
+  modemWatch_->stop();
+  if (serial_->isOpen()) {
+    // The exchange is taken back to normal mode once; the interrupted waits stay ended.
+    clk::clearAbort();
+    CommandLayer& l = layer();
+    if (l.SendIdle(exchangeId(), cardId())) l.SendSetMode(ModeNormal, exchangeId(), cardId());
+    clk::requestAbort();
+  }
+  if (serial_->isOpen()) serial_->close();
+  socket_->close();
+  running_ = false;
+}
+
+}  // namespace pbxlink

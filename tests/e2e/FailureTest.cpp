@@ -1,0 +1,234 @@
+// What the window shows when the link cannot be opened, the exchange falls silent, the
+// password or the version is refused, or the window closes mid-transfer.
+#include "E2EFixture.h"
+
+#include <QTcpServer>
+
+namespace e2e {
+namespace {
+
+using namespace pbxlink;
+
+using Failures = TransferE2E;
+
+TEST_F(Failures, NoSuchSerialPort) {
+  key("By", QStringLiteral("1"));
+  key("Port", QStringLiteral("3"));
+  setSerialDevice(3, dir.filePath(QStringLiteral("no-such-tty")));
+  openWindow();
+  for (const char* word : {"Load", "Write"}) {
+    scriptConfirmAndLogin({});
+    run(QString::fromLatin1(word) == QStringLiteral("Load") ? win->cmdLoad : win->cmdWrite);
+    const int n = QString::fromLatin1(word) == QStringLiteral("Load") ? 30 : 45;
+    EXPECT_EQ(logLines().value(1), QStringLiteral("Initial COM Port...") + dots(n) + QStringLiteral("Failed")) << word;
+  }
+  EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Initial COM Port failed"), QStringLiteral("Initial COM Port failed")}));
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+}
+
+TEST_F(Failures, ConnectionRefused) {
+  QTcpServer probe;
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = probe.serverPort();
+  probe.close();
+  key("By", QStringLiteral("4"));
+  key("IPHost", QStringLiteral("127.0.0.1"));
+  key("IPPort", QString::number(port));
+  openWindow();
+  scriptConfirmAndLogin({});
+  run(win->cmdLoad);
+  EXPECT_EQ(logLines(), QStringList({QStringLiteral("### Load Data Config by LAN ###"),
+                                     QStringLiteral("Cannot connect to 127.0.0.1")}));
+  run(win->cmdIdle);
+  EXPECT_EQ(logLines().mid(2), QStringList({QStringLiteral("PING?"), QStringLiteral("Cannot connect to 127.0.0.1")}));
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Failures, MissingHostOrNumberIsReportedWithoutABox) {
+  key("By", QStringLiteral("3"));
+  openWindow();
+  scriptConfirmAndLogin({});
+  run(win->cmdWrite);
+  EXPECT_EQ(logLines(), QStringList({QStringLiteral("### Send Data Config by LAN to Serial ###"), QString(),
+                                     QStringLiteral("Error : Please insert IP or Port")}));
+  key("By", QStringLiteral("2"));
+  QTest::mouseClick(win->cmdSetting, Qt::LeftButton);  // closed without applying: settings reload
+  scriptConfirmAndLogin({});
+  run(win->cmdLoad);
+  EXPECT_EQ(logLines(), QStringList({QStringLiteral("### Load Data Config by Modem ###"), QStringLiteral("Initial COM Port..."), QString(),
+                                     QStringLiteral("Error : Please input telephone number")}));
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+struct DialCase {
+  pbxsim::DialResult result;
+  const char* line;
+  const char* box;  // "" for none
+};
+
+class Dialling : public TransferE2E, public ::testing::WithParamInterface<DialCase> {};
+
+TEST_P(Dialling, ModemResultEndsTheCall) {
+  sim.faults().dial = GetParam().result;
+  useType(Modem);
+  openWindow();
+  scriptConfirmAndLogin({});
+  run(win->cmdLoad);
+  EXPECT_EQ(logLines().mid(1), QStringList({QStringLiteral("Initial COM Port...") + dots(23) + QStringLiteral("OK"),
+                                            QStringLiteral("Dialing..."), QString::fromLatin1(GetParam().line)}));
+  EXPECT_EQ(dialogs.texts().join(QString()), QString::fromLatin1(GetParam().box));
+  EXPECT_EQ(sim.dialled(), QStringList({QStringLiteral("5551234")}));
+  EXPECT_FALSE(win->core().serial().isOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, Dialling,
+                         ::testing::Values(DialCase{pbxsim::DialResult::Busy, "Error : Line Busy", "LINE BUSY"},
+                                           DialCase{pbxsim::DialResult::NoCarrier, "Error : No Carrier", "NO CARRIER"},
+                                           DialCase{pbxsim::DialResult::NoDialtone, "Error : No Dial Tone", "NO DIAL TONE"},
+                                           DialCase{pbxsim::DialResult::Silent, "Cannot connect to modem (CW)", ""}));
+
+// A modem without echo says nothing in the first second after the dial command; the "OK" of
+// its initialisation must not end the call.
+TEST_F(Failures, ModemWithoutEchoStillConnects) {
+  sim.faults().modemEcho = false;
+  sim.faults().dialDelayMs = 3000;
+  useType(Modem);
+  openWindow();
+  scriptConfirmAndLogin({password});
+  run(win->cmdWrite);
+  EXPECT_EQ(logLines().value(3), QStringLiteral("CONNECT 9600"));
+  EXPECT_EQ(handed, QStringList({QStringLiteral("Write 110")}));
+}
+
+TEST_F(Failures, SilentSerialExchangeIsNotEstablished) {
+  sim.faults().establish = pbxsim::EstablishAnswer::Silent;
+  sim.faults().silentAfter = 0;
+  useType(Serial);
+  openWindow();
+  scriptConfirmAndLogin({});
+  run(win->cmdLoad);
+  EXPECT_EQ(logLines().mid(2), QStringList({QString(), QStringLiteral("Cannot Established")}));
+  run(win->cmdIdle);
+  EXPECT_EQ(logLines().mid(4), QStringList({QStringLiteral("PING?"), QString(), QStringLiteral("Cannot Established")}));
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(Failures, SilentLanExchange) {
+  sim.faults().silentAfter = 0;
+  useType(Lan);
+  openWindow();
+  scriptConfirmAndLogin({});
+  run(win->cmdLoad);
+  EXPECT_EQ(logLines().mid(1), QStringList({QStringLiteral("Connected [127.0.0.1]"),
+                                            QStringLiteral("Send set mode...") + dots(28) + QStringLiteral("Failed")}));
+  EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Change to set mode failed")}));
+  run(win->cmdIdle);
+  EXPECT_EQ(logLines().mid(3), QStringList({QStringLiteral("PING?"), QString(), QStringLiteral("PING TIMEOUT")}));
+}
+
+TEST_F(Failures, ThreeWrongPasswordsEndTheLoginAndNormalModeIsSet) {
+  useType(Serial);
+  openWindow();
+  scriptConfirmAndLogin({QStringLiteral("111111"), QStringLiteral("222"), QStringLiteral("0")});
+  run(win->cmdLoad);
+  EXPECT_EQ(logLines().mid(4), QStringList({QStringLiteral("Password incorrect or level password cannot set config."),
+                                            QStringLiteral("Please contact vender.")}));
+  EXPECT_EQ(dialogs.texts(), QStringList(3, QStringLiteral("Password incorrect")));
+  EXPECT_TRUE(handed.isEmpty());
+  EXPECT_EQ(sim.exchange().mode(), 0);
+  EXPECT_EQ(sim.commands(0x0C).size(), 3);
+}
+
+TEST_F(Failures, WrongThenRightPassword) {
+  useType(Lan);
+  openWindow();
+  scriptConfirmAndLogin({QStringLiteral("654321"), password});
+  run(win->cmdWrite);
+  EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Password incorrect")}));
+  EXPECT_EQ(logLines().last(), QStringLiteral("Version : 1.10"));
+  EXPECT_EQ(handed, QStringList({QStringLiteral("Write 110")}));
+}
+
+TEST_F(Failures, CancelledLoginSetsNormalMode) {
+  useType(0);
+  openWindow();
+  dialogs.modals.push_back([](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton); });
+  dialogs.modals.push_back([](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Command2"), Qt::LeftButton); });
+  run(win->cmdLoad);
+  EXPECT_EQ(logLines().last(), QStringLiteral("User cancel"));
+  EXPECT_EQ(sim.commands(0x0A).last().payload, QByteArray(1, '\0'));
+}
+
+// An exchange that stops answering during the login is a lost link, not a wrong password.
+TEST_F(Failures, LinkLostDuringLoginIsNoWrongPassword) {
+  sim.faults().silentAfter = 2;  // set mode of phase 2 and of the login pass; nothing after
+  useType(Lan);
+  openWindow();
+  scriptConfirmAndLogin({password, password, password});
+  run(win->cmdLoad);
+  EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Cannot connect to PBX\r\nPlease checked your connection")}));
+  EXPECT_FALSE(logLines().contains(QStringLiteral("Please contact vender.")));
+}
+
+struct VersionCase {
+  int version;
+  const char* word;
+  const char* line;
+};
+
+class Versions : public TransferE2E, public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(Versions, OnlyVersions100To110AreServed) {
+  const VersionCase c = GetParam();
+  sim.setVersion(c.version);
+  useType(Lan);
+  openWindow();
+  scriptConfirmAndLogin({password});
+  const bool load = QString::fromLatin1(c.word) == QStringLiteral("Load");
+  run(load ? win->cmdLoad : win->cmdWrite);
+  const QStringList lines = logLines();
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_EQ(lines.mid(lines.size() - 2).join(QStringLiteral("|")), QString::fromLatin1(c.line));
+  EXPECT_TRUE(handed.isEmpty());
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(sim.exchange().mode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, Versions,
+    ::testing::Values(
+        VersionCase{111, "Load", "Config Version = 1.11|This software is old version, Please contact vender for upgrade software."},
+        VersionCase{99, "Load", "Config Version = 0.99|This software is old version, Please contact vender for upgrade software."},
+        VersionCase{111, "Write", "Version : 1.11|This software is old version, Please contact vender for upgrade this software."},
+        VersionCase{0, "Write", "Version : .00|This software is old version, Please contact vender for upgrade this software."}));
+
+// Closing the window in the middle of a transfer ends every wait at once and takes a serial
+// exchange back to normal mode.
+TEST_F(Failures, ClosingMidTransferAbortsTheWaits) {
+  sim.faults().lateMs = 2500;
+  sim.faults().lateCode = 0x0B;  // the version answer is slow
+  useType(Serial);
+  openWindow();
+  scriptConfirmAndLogin({password});
+  qint64 closedAt = 0;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, &closedAt](const pbxsim::Command& c) {
+    if (c.code == 0x0B) QTimer::singleShot(0, win.get(), [this, &closedAt] {
+      closedAt = clk::nowMs();
+      win->close();
+    });
+  });
+  QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
+  ASSERT_GT(closedAt, 0);
+  EXPECT_LT(clk::nowMs() - closedAt, 2500) << "the version wait ended with the window";
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_FALSE(win->core().serial().isOpen());
+  EXPECT_TRUE(handed.isEmpty());
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral("|")).toStdString();
+  EXPECT_FALSE(clk::abortRequested());
+  EXPECT_TRUE(CurrentForm.isEmpty());
+  clk::pumpUntil([this] { return sim.exchange().mode() == 0; }, 5000);
+  EXPECT_EQ(sim.exchange().mode(), 0);
+}
+
+}  // namespace
+}  // namespace e2e
