@@ -79,7 +79,9 @@ TEST_P(EveryType, WriteReachesTheVersionGateAndEndsTheTransfer) {
   QStringList lines = logLines();
   ASSERT_EQ(lines.size(), openingLines(type, false).size() + 1) << win->logText().toStdString();
   const QString version = lines.takeLast();
-  if (!external) EXPECT_EQ(lines, openingLines(type, false));
+  if (!external) {
+    EXPECT_EQ(lines, openingLines(type, false));
+  }
   expectVersionLine(version, false);
   ASSERT_EQ(handed.size(), 1);
   EXPECT_TRUE(handed[0].startsWith(QStringLiteral("Write ")));

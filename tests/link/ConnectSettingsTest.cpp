@@ -74,7 +74,9 @@ TEST_F(Settings, RouteAndIds) {
     EXPECT_EQ(s.show1, QString::fromLatin1(c.show1));
     EXPECT_EQ(s.show2, QString::fromLatin1(c.show2));
     EXPECT_EQ(s.problemForTransfer(), QString()) << s.problemForTransfer().toStdString();
-    if (c.card == 0) EXPECT_EQ(get("CID"), QStringLiteral("0"));
+    if (c.card == 0) {
+      EXPECT_EQ(get("CID"), QStringLiteral("0"));
+    }
   }
 }
 
