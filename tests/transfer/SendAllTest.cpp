@@ -100,7 +100,7 @@ TEST_F(SendAllTest, RefusedTableEndsTheSendRouteFailureGoesOn) {
   });
   transfer::SendData_All(host, 110);
   EXPECT_TRUE(host.log.contains(QStringLiteral("\r\nSending Route...") + QString(30, '.') + QStringLiteral("Failed\r\nSending Group Out")));
-  EXPECT_TRUE(host.log.contains(QStringLiteral("Send All Data Config Finished !!!")));
+  EXPECT_TRUE(host.log.contains(QStringLiteral("Sending All Data Config Finished !!!")));
   ASSERT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Send Route failed (RE)"));
   EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
