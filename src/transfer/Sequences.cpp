@@ -1,19 +1,37 @@
-#include "transfer/Sequences.h"
+#include "transfer/SequenceSupport.h"
 
-// Placeholder until the sequences are built: each says so in the log and ends the transfer.
+#include "link/CommandLayer.h"
+
+#include <QFile>
+#include <QSaveFile>
+
 namespace transfer {
 
-void StartGetAll(TransferHost& host, int) {
-  host.appendLog(QStringLiteral("\r\nGetting all tables is not available yet."));
-  host.endTransfer();
+pbxlink::CommandLayer& layerOf(const TransferHost& host) {
+  return pbxlink::commandLayerFor(host.connectionType());
 }
 
-bool GetAllRunning() { return false; }
+QString rateText(qint64 bytes, qint64 ms) {
+  const double rate = ms > 0 ? static_cast<double>(bytes) / static_cast<double>(ms) : 0.0;
+  return QString::number(rate, 'f', 3);
+}
 
-void AbortGetAll() {}
+QString dots(int count, const QString& tail) { return QString(count, QLatin1Char('.')) + tail; }
 
-void SendData_All(TransferHost& host, int) {
-  host.appendLog(QStringLiteral("\r\nSending all tables is not available yet."));
+bool replaceFile(const QString& source, const QString& target, QString* error) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    if (error) *error = in.errorString();
+    return false;
+  }
+  const QByteArray content = in.readAll();
+  in.close();
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
+    if (error) *error = out.errorString();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace transfer

@@ -1,0 +1,329 @@
+// Get-all: the step machine that requests the tables of the configuration version one by one
+// on its own 10 ms step timer, parses each complete reply into a temporary copy, and at the
+// end lets the user put the copy in the place of the open file or save it under a new name.
+//
+// A reply is taken only when it carries the table that was requested, with exactly the bytes
+// that table has at this version; anything else counts as an error reply (probe, request
+// again, at most three times). A table that stops arriving counts as an error reply too once
+// nothing came for kStallMs. The copy is written once (one profile batch for the whole
+// get-all) into a folder of its own, and the open file is replaced only after a complete
+// get-all and the user's Yes, in one step.
+
+#include "transfer/Sequences.h"
+#include "transfer/GetAllPlan.h"
+#include "transfer/SequenceSupport.h"
+
+#include "link/CommandLayer.h"
+#include "link/LinkLog.h"
+#include "link/TransferState.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ProfileFile.h"
+#include "records/Codecs.h"
+#include "records/TableList.h"
+#include "shell/ConfigFile.h"
+#include "shell/Globals.h"
+#include "shell/Utilities.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+namespace transfer {
+namespace {
+
+namespace clk = platform::clock;
+using platform::Dialogs;
+using platform::MsgBox;
+
+constexpr int kTickMs = 10;
+constexpr int kRequestPauseMs = 100;
+constexpr int kMaxRetries = 3;
+// A table under way with no new byte for this long counts as an error reply. Above the
+// command layer's longest recovery (three enquiries of three seconds).
+constexpr qint64 kStallMs = 15000;
+
+const QString kOutputName = QStringLiteral("outcfg.tov");
+const QString kSaveFilter = QStringLiteral("PBX Config File (*.tov)|*.tov");
+// Settings of the open file's "Chk_Tovrin" that the window does not hold; they go with the
+// file into its replacement.
+const char* const kKeptKeys[] = {"CUT", "compare", "LastBil"};
+
+class GetAll {
+ public:
+  void start(TransferHost& host, int version);
+  void abort() { finishUp(false); }
+  bool running() const { return running_; }
+
+ private:
+  void request();
+  void tick();
+  void dispatch();
+  void errorReply();
+  void finish();
+  bool saveCopy();
+  bool copyTo(const QString& target);
+  void fail(bool callEnd);
+  void finishUp(bool callEnd);
+  bool validReply() const;
+  // True while the transfer that `generation` names is still the one running.
+  bool alive(quint64 generation) const { return running_ && generation_ == generation; }
+
+  TransferHost* host_ = nullptr;
+  int version_ = 0;
+  bool running_ = false;
+  bool busy_ = false;
+  quint64 generation_ = 0;
+  int requested_ = 0;
+  int retries_ = 0;
+  qint64 startMs_ = 0;
+  qint64 lastProgressMs_ = 0;
+  qint32 lastCount_ = 0;
+  QString outputPath_;
+  std::unique_ptr<QTimer> timer_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<platform::ProfileBatch> batch_;
+};
+
+GetAll& machine() {
+  static GetAll m;
+  return m;
+}
+
+// The last name chosen in the save dialog; the next save dialog starts from it.
+QString& lastSaveName() {
+  static QString name;
+  return name;
+}
+
+void GetAll::start(TransferHost& host, int version) {
+  finishUp(false);  // a get-all left over is never driven again
+  host_ = &host;
+  version_ = version;
+  running_ = true;
+  ++generation_;
+  busy_ = false;
+  retries_ = 0;
+  requested_ = 0;
+  startMs_ = clk::nowMs();
+  if (!timer_) {
+    timer_ = std::make_unique<QTimer>();
+    timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
+  }
+  timer_->setInterval(clk::timerInterval(kTickMs));
+
+  folder_ = std::make_unique<QTemporaryDir>(GetTempDir() + QStringLiteral("getall-XXXXXX"));
+  if (!folder_->isValid()) {
+    const QString reason = folder_->errorString();
+    MsgBox(QStringLiteral("Cannot create the temporary file ") + kOutputName + kLineBreak + reason,
+           platform::vbCritical);
+    fail(true);
+    return;
+  }
+  outputPath_ = folder_->filePath(kOutputName);
+  batch_ = std::make_unique<platform::ProfileBatch>();
+
+  pbxlink::transfer().TableCounter = 0;
+  host.setProgressRange(0, 46);
+  host.setProgress(0);
+  request();
+}
+
+// Entry 1: the next table that is not passed over, or the finish past the last one.
+void GetAll::request() {
+  pbxlink::TransferState& t = pbxlink::transfer();
+  t.ReplyError = false;
+  t.DataArrived = false;
+  host_->setProgress(requested_);
+  do {
+    ++requested_;
+  } while (passedOver(version_, requested_));
+  t.TableCounter = requested_;
+  if (requested_ > lastTable(version_)) {
+    finish();
+    return;
+  }
+  const quint64 generation = generation_;
+  clk::sleepMs(kRequestPauseMs);
+  const bool accepted =
+      layerOf(*host_).GetConfig(static_cast<qint16>(requested_), host_->exchangeId(), host_->cardId());
+  if (!alive(generation)) return;
+  if (!accepted) {
+    host_->appendLog(kLineBreak + QStringLiteral("Request for Get Config Error (RE)"));
+    fail(true);
+    return;
+  }
+  lastCount_ = t.ReceiveCount;
+  lastProgressMs_ = clk::nowMs();
+  timer_->start();
+  host_->appendLog(kLineBreak + QStringLiteral("Getting ") + records::GetTableName(requested_) + QStringLiteral("..."));
+}
+
+bool GetAll::validReply() const {
+  const pbxlink::TransferState& t = pbxlink::transfer();
+  const int length = records::TableLength(requested_, version_);
+  return t.TableCounter == requested_ && t.TableSize == length && t.ReceiveCount == length;
+}
+
+void GetAll::tick() {
+  if (!running_ || busy_) return;  // a step waiting inside the command layer is not overtaken
+  busy_ = true;
+  const quint64 generation = generation_;
+  pbxlink::TransferState& t = pbxlink::transfer();
+  bool error = false;
+  if (t.DataArrived) {
+    t.DataArrived = false;
+    timer_->stop();
+    t.ReplyError = false;
+    if (validReply()) {
+      retries_ = 0;
+      dispatch();
+      if (!alive(generation)) return;
+    } else {
+      pbxlink::linelog::logLine(QStringLiteral("!Error: table %1 of %2 bytes expected, the reply carries table %3 of %4 bytes")
+                                    .arg(requested_)
+                                    .arg(records::TableLength(requested_, version_))
+                                    .arg(t.TableCounter)
+                                    .arg(t.ReceiveCount));
+      error = true;
+    }
+  }
+  if (!error && timer_->isActive()) {
+    const qint64 now = clk::nowMs();
+    if (t.ReceiveCount != lastCount_) {
+      lastCount_ = t.ReceiveCount;
+      lastProgressMs_ = now;
+    } else if (!t.ReplyError && now - lastProgressMs_ >= kStallMs) {
+      pbxlink::linelog::logLine(QStringLiteral("!Error: table %1 stalled").arg(requested_));
+      error = true;
+    }
+  }
+  if (error || t.ReplyError) errorReply();
+  if (alive(generation)) busy_ = false;
+}
+
+// Entry 0: the requested table is complete; parse it and go on.
+void GetAll::dispatch() {
+  const records::TableCodec* codec = records::FindCodec(requested_);
+  if (codec && codec->parse) {
+    const QByteArray data = pbxlink::transfer().receivedTable();
+    records::KeyWriter out(outputPath_);
+    codec->parse(data, out, version_);
+    host_->appendLog(dots(okDots(version_, requested_), QStringLiteral("OK")));
+  }
+  request();
+}
+
+void GetAll::errorReply() {
+  pbxlink::TransferState& t = pbxlink::transfer();
+  ++retries_;
+  if (retries_ > kMaxRetries) {
+    t.DataArrived = false;
+    t.ReplyError = false;
+    host_->stopElapsedClock();
+    host_->appendLog(dots(26, QStringLiteral("Failed")));
+    fail(true);
+    return;
+  }
+  const quint64 generation = generation_;
+  const bool answered = layerOf(*host_).SendIdle(host_->exchangeId(), host_->cardId());
+  if (!alive(generation)) return;
+  if (!answered) {
+    MsgBox(QStringLiteral("Cannot connect to PBX") + kLineBreak + QStringLiteral("Please checked your connection"),
+           platform::vbCritical);
+    if (alive(generation)) fail(true);
+    return;
+  }
+  timer_->stop();
+  --requested_;
+  request();
+}
+
+// Past the last table: statistics, the connection keys, normal mode, and the copy.
+void GetAll::finish() {
+  TransferHost& host = *host_;
+  const quint64 generation = generation_;
+  timer_->stop();
+  host.stopElapsedClock();
+  host.appendLog(kLineBreak + kLineBreak + QStringLiteral("Get All Config Finished"));
+  host.appendLog(kLineBreak + kLineBreak + QStringLiteral("Averate Recieved Rate : ") +
+                 rateText(pbxlink::transfer().BytesReceived, clk::nowMs() - startMs_) + QStringLiteral(" KBps"));
+
+  host.writeConnectionKeys(outputPath_);
+  for (const char* key : kKeptKeys) {
+    const QString name = QString::fromLatin1(key);
+    const QString value = ReadKey(ConfigFilePath, kMarkerSection, name);
+    if (!value.isEmpty()) WriteKey(outputPath_, kMarkerSection, name, value);
+  }
+  const bool written = batch_->commit();
+  batch_.reset();
+
+  layerOf(host).SendSetMode(pbxlink::ModeNormal, host.exchangeId(), host.cardId());
+  if (!alive(generation)) return;
+  host.hangUpModem();
+  host.closeSerialPort();
+
+  if (!written) {
+    MsgBox(QStringLiteral("Cannot write file ") + outputPath_ + kLineBreak +
+               QStringLiteral("The configuration was not saved."),
+           platform::vbCritical);
+  } else {
+    saveCopy();
+  }
+  if (alive(generation)) finishUp(true);
+}
+
+// The question and the save loop. A copy that fails is reported and the save dialog offered,
+// so the fetched configuration is lost only when the user cancels it.
+bool GetAll::saveCopy() {
+  const int answer = MsgBox(QStringLiteral("Get All Config Finished.") + kLineBreak +
+                                QStringLiteral("Do you want to replace current file?"),
+                            platform::vbYesNo + platform::vbInformation);
+  if (answer == platform::vbYes && copyTo(ConfigFilePath)) return true;
+  for (;;) {
+    const QString name =
+        Dialogs::get().saveFileName(host_->dialogParent(), QStringLiteral("Save As"), lastSaveName(), kSaveFilter);
+    if (name.isEmpty()) return false;
+    lastSaveName() = name;
+    if (QFileInfo::exists(name) &&
+        MsgBox(QStringLiteral("File already exist, Do you want to replace?"),
+               platform::vbYesNo + platform::vbInformation) != platform::vbYes)
+      continue;
+    if (copyTo(name)) return true;
+  }
+}
+
+bool GetAll::copyTo(const QString& target) {
+  QString reason = QStringLiteral("No file is open.");
+  if (!target.isEmpty() && replaceFile(outputPath_, target, &reason)) return true;
+  MsgBox(QStringLiteral("Cannot write file ") + target + kLineBreak + reason, platform::vbCritical);
+  return false;
+}
+
+void GetAll::fail(bool callEnd) { finishUp(callEnd); }
+
+// Every end: the step timer off, the copy's folder gone, the window's transfer ended.
+void GetAll::finishUp(bool callEnd) {
+  const bool wasRunning = running_;
+  running_ = false;
+  busy_ = false;
+  ++generation_;
+  if (timer_) timer_->stop();
+  batch_.reset();  // flushes what was parsed into the folder that goes next
+  folder_.reset();
+  TransferHost* host = host_;
+  host_ = nullptr;
+  if (wasRunning && callEnd && host) host->endTransfer();
+}
+
+}  // namespace
+
+void StartGetAll(TransferHost& host, int version) { machine().start(host, version); }
+
+bool GetAllRunning() { return machine().running(); }
+
+void AbortGetAll() { machine().abort(); }
+
+}  // namespace transfer

@@ -1,0 +1,128 @@
+// Send-all against the simulator: every table the version carries arrives byte for byte as
+// the builders make it from the open file, with the log, the statistics and the closing box.
+
+#include "TransferFixture.h"
+
+namespace transfertest {
+namespace {
+
+// "Sending ..." lines of the steps (the closing line not counted).
+int stepLines(const QString& log) {
+  return count(log, QStringLiteral("\r\nSending ")) - count(log, QStringLiteral("\r\nSending All Data Config"));
+}
+
+class SendAllTest : public TransferTest, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(SendAllTest, EveryTableArrivesAsBuilt) {
+  const auto [type, version] = GetParam();
+  writeSiteFile(configPath);
+  open(type, version);
+  transfer::SendData_All(host, version);
+
+  const QList<int> tables = sentTables(version);
+  for (int code : tables) EXPECT_EQ(sim.exchange().table(code), built(configPath, code, version)) << "table " << code;
+  QList<int> order;
+  for (const pbxsim::Command& c : sim.commands(0x01)) order.append(quint8(c.payload[0]) + 256 * quint8(c.payload[1]));
+  EXPECT_EQ(order, tables);
+  EXPECT_EQ(sim.exchange().clock().size(), 6);
+  EXPECT_EQ(sim.exchange().mode(), 0);
+
+  // One "Sending" line per step (the clock included), each ending in "OK".
+  EXPECT_EQ(stepLines(host.log), tables.size() + 1);
+  EXPECT_EQ(count(host.log, QStringLiteral("OK")), tables.size() + 1);
+  EXPECT_TRUE(host.log.startsWith(QStringLiteral("\r\nSending Time...") + QString(32, '.') +
+                                  QStringLiteral("OK\r\nSending Port Config...") + QString(22, '.') + QStringLiteral("OK")))
+      << host.log.left(200).toStdString();
+  const TransferState& t = pbxlink::transfer();
+  EXPECT_TRUE(host.log.endsWith(
+      QStringLiteral("\r\n\r\nSending All Data Config Finished !!!\r\n\r\nByte Sent = %1 Bytes\r\nPackat Sent = %2 PKTs"
+                     "\r\nResponse Error = 0 times\r\nEnquiry = 0 times\r\nAverage Transfer Rate : ")
+          .arg(t.BytesSent)
+          .arg(t.PacketCount) +
+      QString::number(double(t.BytesSent) / t.TransferTime, 'f', 3) + QStringLiteral(" KBps")))
+      << host.log.right(300).toStdString();
+  EXPECT_EQ(host.progress, 46);
+  EXPECT_EQ(host.progressMax, 46);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Send All Data Config Finished"));
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbInformation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SendAllTest,
+                         ::testing::Combine(::testing::Values(int(Serial), int(Lan)), ::testing::Values(100, 105, 110)));
+
+TEST_F(SendAllTest, StepCountsPerVersion) {
+  // 100 runs 24 steps, 101 26, 102 and 103 28, 104 29, 105 30, 106 31, 107 33, 108 34, 109 35.
+  const std::pair<int, int> cases[] = {{100, 24}, {101, 26}, {102, 28}, {103, 28}, {104, 29}, {105, 30},
+                                       {106, 31}, {107, 33}, {108, 34}, {109, 35}, {110, 35}};
+  writeSiteFile(configPath);
+  open(Lan, 110);
+  for (const auto& [version, steps] : cases) {
+    sim.setVersion(version);
+    host.log.clear();
+    dialogs.boxes.clear();
+    ASSERT_TRUE(commandLayerFor(Lan).SendSetMode(ModeConfig, 15, 15));
+    transfer::SendData_All(host, version);
+    EXPECT_EQ(stepLines(host.log), steps) << version;
+    EXPECT_TRUE(host.log.contains(QStringLiteral("Average Transfer Rate"))) << version;
+  }
+}
+
+TEST_F(SendAllTest, BuildErrorStopsBeforeTheTableGoesOut) {
+  writeSiteFile(configPath);
+  WriteKey(configPath, QStringLiteral("SystemConfig"), QStringLiteral("card"), QStringLiteral("300"));
+  open(Lan, 105);
+  transfer::SendData_All(host, 105);
+
+  QList<int> codes;
+  for (const pbxsim::Command& c : sim.commands(0x01)) codes.append(quint8(c.payload[0]));
+  EXPECT_EQ(codes.last(), 39);  // everything up to the table before, nothing of table 40
+  EXPECT_EQ(sim.commands(0x0A).size(), 1);  // no set mode 0 after the error
+  EXPECT_EQ(sim.exchange().mode(), 1);
+  const records::Built b = records::FindCodec(40)->build(records::KeyReader(configPath), 105);
+  ASSERT_FALSE(b.ok());
+  EXPECT_TRUE(host.log.endsWith(QStringLiteral("\r\nSending Card & Port VM...\r\nError : ") + b.error));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, b.error);
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+  EXPECT_EQ(host.clockStops, 1);
+}
+
+TEST_F(SendAllTest, RefusedTableEndsTheSendRouteFailureGoesOn) {
+  writeSiteFile(configPath);
+  open(Lan, 110);
+  // The exchange refuses every try of the Route table, and in a second send of the Port table.
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
+    if (c.code == 0x01 && quint8(c.payload[0]) == 10) {
+      sim.faults().errorCount = 1;  // each try of it
+      sim.faults().errorCode = 0x01;
+    }
+  });
+  transfer::SendData_All(host, 110);
+  EXPECT_TRUE(host.log.contains(QStringLiteral("\r\nSending Route...") + QString(30, '.') + QStringLiteral("Failed\r\nSending Group Out")));
+  EXPECT_TRUE(host.log.contains(QStringLiteral("Sending All Data Config Finished !!!")));
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Send Route failed (RE)"));
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+
+  host.log.clear();
+  dialogs.boxes.clear();
+  ASSERT_TRUE(commandLayerFor(Lan).SendSetMode(ModeConfig, 15, 15));
+  sim.clearRecord();
+  QObject::disconnect(&sim, &pbxsim::Simulator::commandReceived, nullptr, nullptr);
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
+    if (c.code == 0x01 && quint8(c.payload[0]) == 4) {
+      sim.faults().errorCount = 1;  // each try of it
+      sim.faults().errorCode = 0x01;
+    }
+  });
+  transfer::SendData_All(host, 110);
+  EXPECT_TRUE(host.log.endsWith(QStringLiteral("\r\nSending Port...") + QString(32, '.') + QStringLiteral("Failed")));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Send Port failed (RE)"));
+  EXPECT_EQ(sim.commands(0x0A).size(), 0);  // no set mode 0
+  EXPECT_EQ(sim.exchange().mode(), 1);
+}
+
+}  // namespace
+}  // namespace transfertest
