@@ -28,7 +28,6 @@ const QString kNoLink = QStringLiteral("Cannot connect to PBX\r\nPlease checked 
 constexpr int kLastTable = 46;
 constexpr int kPollMs = 10;
 constexpr int kRequestPauseMs = 100;
-constexpr int kMaxRequestRetries = 3;
 
 // The table after `code` in the order of the verified send; more than 46 when it was the last.
 int nextTable(int code) {
@@ -135,6 +134,7 @@ void VerifiedSend::start(TransferHost& host, int version) {
   abort();
   host_ = &host;
   version_ = version;
+  requestRetries_ = 0;  // error replies of an earlier transfer do not count against this one
   guarded([&] {
     if (version >= 100 && version <= 108) {
       host_ = nullptr;  // send-all drives the transfer from here
@@ -276,7 +276,7 @@ void VerifiedSend::tick() {
 // asked for again, up to three times since a table last arrived.
 void VerifiedSend::lostOrRefused() {
   pbxlink::TransferState& t = transfer();
-  if (++requestRetries_ <= kMaxRequestRetries) {
+  if (++requestRetries_ <= kReadBackRetries) {
     const bool linkUp = layer().SendIdle(pid(), cid());
     if (!host_) return;
     if (linkUp) {
