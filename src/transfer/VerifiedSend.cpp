@@ -137,9 +137,8 @@ void VerifiedSend::start(TransferHost& host, int version) {
   requestRetries_ = 0;  // error replies of an earlier transfer do not count against this one
   guarded([&] {
     if (version >= 100 && version <= 108) {
-      host_ = nullptr;  // send-all drives the transfer from here
       SendData_All(host, version);
-      host.endTransfer();
+      end();
       return;
     }
     if (version < 109 || version > 110) {

@@ -33,7 +33,8 @@ inline constexpr int kCompareResends = 3;
 // `version` is ConfigVersion as the window read it.
 void SendToPBX_Compare(TransferHost& host, int version);
 
-// True while the read-back poll of a verified send runs.
+// True from the start of a verified send until it has ended (its read-back poll runs
+// between the steps).
 bool VerifiedSendRunning();
 
 // Stops a running verified send at once: no further step, no call of the host.

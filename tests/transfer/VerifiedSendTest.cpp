@@ -229,16 +229,32 @@ TEST_F(VerifiedSendTest, EveryReplyWithAnotherTableNumberEndsAfterThreeMoreReque
   expectFailedEnd({});
 }
 
-TEST_F(VerifiedSendTest, ATableNotAcknowledgedOrNotBuilt) {
-  // Not acknowledged: the row's failure text and box.
-  open(110);
-  sim.faults().errorCode = 0x01;
-  sim.faults().errorCount = 100;
-  run(110);
-  EXPECT_TRUE(host->log.endsWith(line("Sending Time...", 32) + line("Sending Port Config...", 22, "Failed")))
-      << host->log.toStdString();
-  expectFailedEnd({QStringLiteral("Send Port Config failed (RE)")});
-  restart();
+TEST_F(VerifiedSendTest, ACommandRefusedOrATableNotBuilt) {
+  // The exchange answers every command of one kind with an error reply.
+  const QString start = line("Sending Time...", 32);
+  const struct {
+    quint8 command;
+    QString logEnd;
+    QString box;
+  } refusals[] = {
+      {0x09, line("Sending Time...", 32, "Failed"), QStringLiteral("Send Time failed (RE)")},
+      {0x01, start + line("Sending Port Config...", 22, "Failed"), QStringLiteral("Send Port Config failed (RE)")},
+      {0x02, start + line("Sending Port Config...", 22) + QStringLiteral("\r\nRequest for Get Config for compare Error (RE)"),
+       QStringLiteral("Request for Get Config for compare Error (RE)")},
+  };
+  for (const auto& c : refusals) {
+    SCOPED_TRACE(testing::Message() << "command " << int(c.command));
+    open(110);
+    sim.faults().errorCode = c.command;
+    sim.faults().errorCount = 100;
+    run(110);
+    EXPECT_EQ(host->log, c.logEnd);
+    expectFailedEnd({c.box});
+    if (c.command == 0x09) {
+      EXPECT_GE(host->clockStops, 1);  // the clock of the transfer stops before the first table
+    }
+    restart();
+  }
 
   // A value of the file that does not fit its record: the failure's description.
   open(110);
