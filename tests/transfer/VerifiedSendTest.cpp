@@ -125,28 +125,18 @@ TEST_F(VerifiedSendTest, EveryTableSentReadBackAndEqual) {
   }
 }
 
-TEST_F(VerifiedSendTest, ATableReadBackDifferentIsSentAgain) {
-  const QString sent = line("Sending Port...", 32);
-  const QString differs = sent + line("Getting Port for compare...", 34, "Failed");
-  const struct {
-    int corruptions;
-    int sends;
-  } cases[] = {{1, 2}, {3, 4}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.corruptions << " corrupted read-backs");
-    open(110);
-    sim.faults().corruptTable = 4;
-    sim.faults().corruptTableCount = c.corruptions;
-    run(110);
-    EXPECT_EQ(tablesOf(0x01).count(4), c.sends);
-    EXPECT_EQ(host->log.count(differs), c.corruptions);
-    EXPECT_TRUE(host->log.contains(differs + kPortLines + line("Sending Class Digit...", 22)));
-    EXPECT_EQ(tablesOf(0x02).count(5), 1);  // the next table starts with its own retries
-    expectTablesAsBuilt(110);
-    EXPECT_EQ(sim.exchange().mode(), 0);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")});
-    restart();
-  }
+TEST_F(VerifiedSendTest, ATableReadBackDifferentIsSentAgainUpToThreeTimes) {
+  open(110);
+  sim.faults().corruptTable = 4;
+  sim.faults().corruptTableCount = 3;
+  run(110);
+  const QString differs = line("Sending Port...", 32) + line("Getting Port for compare...", 34, "Failed");
+  EXPECT_TRUE(host->log.contains(differs + differs + differs + kPortLines + line("Sending Class Digit...", 22)));
+  EXPECT_EQ(tablesOf(0x01).count(4), 4);
+  EXPECT_EQ(tablesOf(0x02).count(5), 1);  // the next table starts with its own retries
+  expectTablesAsBuilt(110);
+  EXPECT_EQ(sim.exchange().mode(), 0);
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")});
 }
 
 TEST_F(VerifiedSendTest, ATableThatNeverComparesEqualEndsTheTransfer) {
@@ -183,35 +173,38 @@ TEST_F(VerifiedSendTest, ALostTableEndsAfterABoundedWait) {
   expectNoStaleTick();
 }
 
-TEST_F(VerifiedSendTest, ATablePieceLostOnceIsAskedForAgain) {
+TEST_F(VerifiedSendTest, FaultsThatHappenOnceAreRecovered) {
   open(110);
-  // The third piece of the port table's first read-back is lost on the way.
+  // The first reply for table 1 carries table number 5; the third piece of the first read-back
+  // of table 4 is lost on the way; the first read-back of table 10 differs in its last byte.
+  sim.faults().corruptTable = 10;
+  sim.faults().corruptTableCount = 1;
   QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
-    if (c.code != 0x02 || c.payload != QByteArray::fromHex("0400") || !sim.faults().wire.isEmpty()) return;
+    if (c.code != 0x02) return;
+    const QList<int> asked = tablesOf(0x02);
+    sim.faults().wrongTableNumber = asked == QList<int>{1} ? 5 : -1;
+    if (asked.last() != 4 || asked.count(4) != 1) return;
     int out = 0;
     for (const pbxsim::TraceEntry& e : sim.trace().entries())
       if (e.dir == pbxsim::Dir::Out && !e.bytes.isEmpty()) ++out;
     sim.faults().wire.append({pbxsim::Dir::Out, pbxsim::Unit::Frame, pbxsim::Action::Drop, out + 3});
   });
   run(110);
-  EXPECT_TRUE(host->log.contains(line("Sending Port...", 32) + QStringLiteral("\r\nGetting Port for compare...") +
-                                 line("Getting Port for compare...", 34)));
-  EXPECT_EQ(tablesOf(0x02).count(4), 2);
-  expectTablesAsBuilt(110);
-  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")});
-}
-
-TEST_F(VerifiedSendTest, AReplyWithAnotherTableNumberIsNotTaken) {
-  // Once: the table is asked for again and the send goes on.
-  open(110);
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
-    if (c.code == 0x02) sim.faults().wrongTableNumber = tablesOf(0x02).size() == 1 ? 5 : -1;
-  });
-  run(110);
-  EXPECT_TRUE(host->log.contains(line("Sending Port Config...", 22) +
-                                 QStringLiteral("\r\nGetting Port Config for compare...") +
-                                 line("Getting Port Config for compare...", 23) + line("Sending PABX Mode...", 20)));
-  EXPECT_EQ(tablesOf(0x01), kVerified);
+  const QString& log = host->log;
+  // Neither the other table's reply nor the incomplete one is taken: the table is asked again.
+  EXPECT_TRUE(log.contains(line("Sending Port Config...", 22) + QStringLiteral("\r\nGetting Port Config for compare...") +
+                           line("Getting Port Config for compare...", 23) + line("Sending PABX Mode...", 20)));
+  EXPECT_TRUE(log.contains(line("Sending Port...", 32) + QStringLiteral("\r\nGetting Port for compare...") +
+                           line("Getting Port for compare...", 34)));
+  EXPECT_TRUE(log.contains(line("Sending Route...", 30) + line("Getting Route for compare...", 31, "Failed") +
+                           line("Sending Route...", 30) + line("Getting Route for compare...", 31)));
+  QList<int> asked = kVerified, sent = kVerified;
+  asked.insert(asked.indexOf(4), 4);
+  asked.insert(0, 1);
+  asked.insert(asked.indexOf(10), 10);
+  sent.insert(sent.indexOf(10), 10);
+  EXPECT_EQ(tablesOf(0x02), asked);
+  EXPECT_EQ(tablesOf(0x01), sent);
   expectTablesAsBuilt(110);
   EXPECT_EQ(sim.exchange().mode(), 0);
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")});
