@@ -65,6 +65,22 @@ TEST_F(Lan, WrongTableNumberAndOversizedTable) {
   EXPECT_EQ(got, 120);
 }
 
+TEST_F(Lan, CorruptedTableReadBack) {
+  login(1);
+  ASSERT_TRUE(sim.exchange().setTable(2, QByteArray(20, char(0x11))));
+  const QByteArray good = hx("21 00 00 82 00 02 00 14 00") + QByteArray(20, char(0x11));
+  const QByteArray bad = good.left(good.size() - 1) + char(0xEE);
+  sim.faults().corruptTable = 2;
+  sim.faults().corruptTableCount = 1;
+  EXPECT_EQ(ask("12 FF 00 02 03 00").left(7), hx("21 00 00 82 00 03 00"));  // another table: not touched
+  EXPECT_EQ(ask("12 FF 00 02 02 00"), bad);
+  EXPECT_EQ(ask("12 FF 00 02 02 00"), good);  // used up
+  EXPECT_EQ(sim.exchange().table(2), QByteArray(20, char(0x11)));  // the stored table stays as it is
+  sim.faults().corruptTableCount = -1;
+  EXPECT_EQ(ask("12 FF 00 02 02 00"), bad);
+  EXPECT_EQ(ask("12 FF 00 02 02 00"), bad);
+}
+
 TEST_F(Lan, SplitAndMergedReplies) {
   sim.faults().splitAt = 2;
   sim.faults().splitCount = 1;

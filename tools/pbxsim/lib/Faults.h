@@ -63,6 +63,12 @@ struct Faults {
   int wrongTableNumber = -1;
   int oversizeBy = 0;
 
+  // Table replies: the next `corruptTableCount` replies (-1: every reply) to a request of table
+  // `corruptTable` (-1: off) carry its last byte inverted, as a table the exchange holds
+  // differently from what it was sent.
+  int corruptTable = -1;
+  int corruptTableCount = 0;
+
   // TCP only: split the next `splitCount` replies after `splitAt` bytes into two writes, and
   // write the next `mergeCount` replies together with the reply that follows each.
   int splitAt = 0;

@@ -130,6 +130,13 @@ void Session::complete() {
   }
   lastReply_.clear();
   pending_ = r.replies;
+  if (code_ == GetConfig && f.corruptTableCount != 0 && payload_.size() == 2 &&
+      quint8(payload_[0]) + 256 * quint8(payload_[1]) == f.corruptTable) {
+    if (f.corruptTableCount > 0) --f.corruptTableCount;
+    QByteArray& last = pending_.last();
+    last[last.size() - 1] = char(quint8(last.back()) ^ 0xFF);
+    note(QStringLiteral("table %1 read back with its last byte inverted (fault)").arg(f.corruptTable));
+  }
   piecesSent_ = 0;
   sendNextPiece();
 }

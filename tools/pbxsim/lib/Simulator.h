@@ -28,6 +28,7 @@
 //   sim.faults().errorCount = 2;           // next two commands answered with 8F
 //   sim.faults().lateMs = 3500;            // "slow OK": replies 3.5 s (program time) late
 //   sim.faults().silentAfter = 3; .closeAfter = 3; .wrongTableNumber = 5; .oversizeBy = 100;
+//   sim.faults().corruptTable = 4; .corruptTableCount = 1;  // table 4 read back wrong once (-1: always)
 //   sim.faults().splitAt = 3; .splitCount = 1; .mergeCount = 1; .lineBps = 9600;
 //   sim.faults().establish = pbxsim::EstablishAnswer::OwnEstablish;
 //   sim.faults().dial = pbxsim::DialResult::Busy;

@@ -1,0 +1,364 @@
+#include "transfer/VerifiedSend.h"
+
+#include "link/CommandLayer.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkLog.h"
+#include "link/TransferState.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "records/Codecs.h"
+#include "records/SystemRecords.h"
+#include "records/TableList.h"
+#include "shell/Globals.h"
+#include "transfer/Sequences.h"
+#include "transfer/TableSteps.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <exception>
+
+namespace transfer {
+namespace {
+
+namespace clk = platform::clock;
+using pbxlink::transfer;
+
+const QString kNoLink = QStringLiteral("Cannot connect to PBX\r\nPlease checked your connection");
+constexpr int kLastTable = 46;
+constexpr int kPollMs = 10;
+constexpr int kRequestPauseMs = 100;
+
+// The table after `code` in the order of the verified send; more than 46 when it was the last.
+int nextTable(int code) {
+  switch (++code) {
+    case 22: return 24;
+    case 28: return 33;
+    case 34: return 38;
+    case 44: return 45;
+    default: return code;
+  }
+}
+
+QString dots(int count) { return QString(count, QLatin1Char('.')); }
+
+// The running verified send: the tables one by one, each sent, asked back and compared.
+class VerifiedSend : public QObject {
+ public:
+  VerifiedSend() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, [this] { guarded([this] { tick(); }); });
+  }
+
+  void start(TransferHost& host, int version);
+  bool running() const { return host_ != nullptr; }
+  void abort() {
+    timer_.stop();
+    host_ = nullptr;
+  }
+
+ private:
+  // Runs one step; a failure it raises ends the transfer with its description.
+  template <class F>
+  void guarded(F&& step) {
+    try {
+      step();
+    } catch (const std::exception& e) {
+      runtimeError(QString::fromLocal8Bit(e.what()));
+    }
+  }
+
+  pbxlink::CommandLayer& layer() const { return pbxlink::commandLayerFor(host_->connectionType()); }
+  quint8 pid() const { return host_->exchangeId(); }
+  quint8 cid() const { return host_->cardId(); }
+  void log(const QString& text) { host_->appendLog(QStringLiteral("\r\n") + text); }
+  void append(const QString& text) { host_->appendLog(text); }
+  static void box(const QString& text, int icon = platform::vbCritical) { platform::MsgBox(text, platform::vbOKOnly + icon); }
+
+  void end();
+  void closeAfterStartFailure();
+  void runtimeError(const QString& description);
+
+  void sendTable();  // SendData_Compare
+  void request();    // GetConfig_Compare with 1
+  void compare();    // GetConfig_Compare with 0
+  void tick();       // the read-back poll
+  void lostOrRefused();
+  void finish();
+
+  TransferHost* host_ = nullptr;
+  int version_ = 0;
+  int table_ = 0;  // the table the sequence is working on
+  int compareRetries_ = 0;
+  int requestRetries_ = 0;
+  QByteArray sentRecordCopy_;
+  QTimer timer_;
+  bool inStep_ = false;
+  qint32 watchedCount_ = 0;
+  qint64 lastProgressMs_ = 0;
+};
+
+VerifiedSend& machine() {
+  // Lives as long as the program: a tick may still be queued when a transfer ends.
+  static VerifiedSend* m = new VerifiedSend;
+  return *m;
+}
+
+void VerifiedSend::end() {
+  timer_.stop();
+  TransferHost* host = host_;
+  host_ = nullptr;
+  if (host) host->endTransfer();
+}
+
+// The end of every failure before the first table: a modem hangs up, the clock stops.
+void VerifiedSend::closeAfterStartFailure() {
+  if (host_->connectionType() == pbxlink::Modem) {
+    host_->hangUpModem();
+    host_->closeSerialPort();
+  }
+  host_->stopElapsedClock();
+  end();
+}
+
+void VerifiedSend::runtimeError(const QString& description) {
+  timer_.stop();
+  if (!host_) return;
+  host_->stopElapsedClock();
+  log(QStringLiteral("Error : ") + description);
+  box(description);
+  end();
+}
+
+void VerifiedSend::start(TransferHost& host, int version) {
+  abort();
+  host_ = &host;
+  version_ = version;
+  requestRetries_ = 0;  // error replies of an earlier transfer do not count against this one
+  guarded([&] {
+    if (version >= 100 && version <= 108) {
+      SendData_All(host, version);
+      end();
+      return;
+    }
+    if (version < 109 || version > 110) {
+      layer().SendSetMode(pbxlink::ModeNormal, pid(), cid());
+      if (!host_) return;
+      log(QStringLiteral("This software is old version, Please contact vender for upgrade this software."));
+      closeAfterStartFailure();
+      return;
+    }
+    log(QStringLiteral("Sending Time..."));
+    const bool timeSet = layer().SendSetTime(records::BuildClockRecord(QDateTime::currentDateTime()), pid(), cid());
+    if (!host_) return;
+    if (!timeSet) {
+      append(dots(32) + QStringLiteral("Failed"));
+      box(QStringLiteral("Send Time failed (RE)"));
+      closeAfterStartFailure();
+      return;
+    }
+    append(dots(32) + QStringLiteral("OK"));
+    table_ = 1;
+    compareRetries_ = 0;
+    host_->setProgressRange(0, kLastTable);
+    sendTable();
+  });
+}
+
+void VerifiedSend::sendTable() {
+  transfer().TableCounter = table_;
+  const bool linkUp = layer().SendIdle(pid(), cid());
+  if (!host_) return;
+  if (!linkUp) {
+    box(kNoLink);
+    end();
+    return;
+  }
+  const TableStep* step = findTableStep(table_);
+  const records::TableCodec* codec = records::FindCodec(table_);
+  if (!step || !codec || !codec->build) {
+    runtimeError(QStringLiteral("No record for table ") + QString::number(table_));
+    return;
+  }
+  log(QString::fromLatin1(step->announce));
+  const records::Built built = codec->build(records::KeyReader(ConfigFilePath), version_);
+  if (!built.ok()) {
+    runtimeError(built.error);
+    return;
+  }
+  sentRecordCopy_ = built.bytes;
+  const bool sent = layer().SendConfig(built.bytes, static_cast<qint32>(built.bytes.size()),
+                                       static_cast<qint16>(table_), pid(), cid());
+  if (!host_) return;
+  if (!sent) {
+    append(failText(*step));
+    box(QString::fromLatin1(step->box));
+    end();
+    return;
+  }
+  append(okText(*step));
+  host_->setProgress(table_);
+  request();
+}
+
+void VerifiedSend::request() {
+  pbxlink::TransferState& t = transfer();
+  t.ReplyError = false;
+  t.DataArrived = false;
+  // Nothing of an earlier reply may count for this one.
+  t.ReceiveCount = 0;
+  t.TableSize = 0;
+  clk::sleepMs(kRequestPauseMs);
+  t.TableCounter = table_;
+  const bool asked = layer().GetConfig(static_cast<qint16>(table_), pid(), cid());
+  if (!host_) return;
+  if (asked) {
+    watchedCount_ = t.ReceiveCount;
+    lastProgressMs_ = clk::nowMs();
+    timer_.start(clk::timerInterval(kPollMs));
+    log(QStringLiteral("Getting ") + records::GetTableName(table_) + QStringLiteral(" for compare..."));
+    return;
+  }
+  const QString text = QStringLiteral("Request for Get Config for compare Error (RE)");
+  log(text);
+  box(text);
+  end();
+}
+
+void VerifiedSend::tick() {
+  if (!host_) {
+    timer_.stop();
+    return;
+  }
+  // A tick that comes while a step waits for the exchange starts nothing.
+  if (inStep_) return;
+  inStep_ = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{inStep_};
+
+  pbxlink::TransferState& t = transfer();
+  if (t.DataArrived) {
+    t.DataArrived = false;
+    if (t.TableCounter == table_) {
+      requestRetries_ = 0;
+      timer_.stop();
+      t.ReplyError = false;
+      compare();
+      return;
+    }
+    // Another table than the one asked for: not taken, asked for again like after an error.
+    pbxlink::linelog::logLine(QStringLiteral("Table ") + QString::number(t.TableCounter) +
+                              QStringLiteral(" came instead of table ") + QString::number(table_));
+    t.TableCounter = table_;
+    lostOrRefused();
+    return;
+  }
+  if (t.ReceiveCount != watchedCount_) {
+    watchedCount_ = t.ReceiveCount;
+    lastProgressMs_ = clk::nowMs();
+  }
+  if (t.ReplyError) {
+    lostOrRefused();
+    return;
+  }
+  if (clk::nowMs() - lastProgressMs_ > kReadBackStallMs) {
+    pbxlink::linelog::logLine(QStringLiteral("Table ") + QString::number(table_) +
+                              QStringLiteral(" not complete, ") + QString::number(t.ReceiveCount) +
+                              QStringLiteral(" bytes received"));
+    lostOrRefused();
+  }
+}
+
+// An error reply, a lost read-back or another table's reply: the link is probed and the table
+// asked for again, up to three times since a table last arrived.
+void VerifiedSend::lostOrRefused() {
+  pbxlink::TransferState& t = transfer();
+  if (++requestRetries_ <= kReadBackRetries) {
+    const bool linkUp = layer().SendIdle(pid(), cid());
+    if (!host_) return;
+    if (linkUp) {
+      request();
+      return;
+    }
+    box(kNoLink);
+    end();
+    return;
+  }
+  t.DataArrived = false;
+  timer_.stop();
+  host_->stopElapsedClock();
+  t.ReplyError = false;
+  append(dots(26) + QStringLiteral("Failed"));
+  end();
+}
+
+void VerifiedSend::compare() {
+  const pbxlink::TransferState& t = transfer();
+  const TableStep* step = findTableStep(table_);
+  const qsizetype len = sentRecordCopy_.size();
+  // Exactly the bytes the exchange announced and sent, against exactly the record sent.
+  const bool equal = t.TableSize == len && t.ReceiveCount == len &&
+                     QByteArrayView(t.ReceiveBuffer).first(len) == QByteArrayView(sentRecordCopy_);
+  if (!equal) {
+    append(dots(step->readBackDots) + QStringLiteral("Failed"));
+    if (++compareRetries_ <= kCompareResends) {
+      sendTable();
+      return;
+    }
+    const QString text = QStringLiteral("End transfer because compare bytes isn't compatible");
+    log(text);
+    box(text);
+    end();
+    return;
+  }
+  append(dots(step->readBackDots) + QStringLiteral("OK"));
+  table_ = nextTable(table_);
+  compareRetries_ = 0;
+  if (table_ <= kLastTable)
+    sendTable();
+  else
+    finish();
+}
+
+void VerifiedSend::finish() {
+  pbxlink::TransferState& t = transfer();
+  t.TableCounter = kLastTable;
+  log(QStringLiteral("\r\nSending All Data Config Finished !!!"));
+  const bool normal = layer().SendSetMode(pbxlink::ModeNormal, pid(), cid());
+  if (!host_) return;
+  TransferHost& host = *host_;
+  if (!normal) {
+    log(QStringLiteral("Set Mode to normal ") + dots(27) + QStringLiteral("Failed"));
+    host.stopElapsedClock();
+    box(QStringLiteral("Set Mode Failed (RE)"));
+    host.closeSerialPort();
+    host.endTransfer();
+  }
+  if (host.connectionType() == pbxlink::Modem) {
+    host.hangUpModem();
+    host.closeSerialPort();
+  }
+  // Bytes per millisecond; the server link counts no send time, and then no rate is known.
+  const double rate = t.TransferTime > 0 ? double(t.BytesSent) / double(t.TransferTime) : 0.0;
+  append(QStringLiteral("\r\n\r\nByte Sent = ") + QString::number(t.BytesSent) + QStringLiteral(" Bytes") +
+         QStringLiteral("\r\nPackat Sent = ") + QString::number(t.PacketCount) + QStringLiteral(" PKTs") +
+         QStringLiteral("\r\nResponse Error = ") + QString::number(t.ErrorCount) + QStringLiteral(" times") +
+         QStringLiteral("\r\nEnquiry = ") + QString::number(t.EnquiryCount) + QStringLiteral(" times") +
+         QStringLiteral("\r\nAverage Transfer Rate : ") + QString::number(rate, 'f', 3) + QStringLiteral(" KBps"));
+  host.stopElapsedClock();
+  host.closeSerialPort();
+  box(QStringLiteral("Send All Data Config Finished"), platform::vbInformation);
+  end();
+}
+
+}  // namespace
+
+void SendToPBX_Compare(TransferHost& host, int version) { machine().start(host, version); }
+
+bool VerifiedSendRunning() { return machine().running(); }
+
+void AbortVerifiedSend() { machine().abort(); }
+
+}  // namespace transfer
