@@ -207,6 +207,10 @@ TEST_P(EveryTypeSingle, SendsTheTableAndReportsIt) {
   for (const pbxsim::Command& m : sim.commands(0x0A)) modes << m.payload;
   EXPECT_EQ(modes, QList<QByteArray>({QByteArray(1, char(mini ? 4 : 1)), QByteArray(1, '\1')}));
   EXPECT_EQ(sim.exchange().mode(), 1);
+  if (type == Modem) {  // hung up before the port closed
+    clk::pumpUntil([this] { return sim.trace().toText().contains(QStringLiteral("ATH0 received")); }, 2000);
+    EXPECT_TRUE(sim.trace().toText().contains(QStringLiteral("modem hangs up: ATH0 received"))) << sim.trace().toText().right(1500).toStdString();
+  }
   if (mini) {
     const QList<pbxsim::Command> items = sim.commands(0x11);
     ASSERT_EQ(items.size(), 512);
