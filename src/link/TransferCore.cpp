@@ -144,11 +144,25 @@ void TransferCore::runtimeFailure(const QString& description) {
   EndTransfer();
 }
 
+bool isSingleTableWord(const QString& word) {
+  return word == QStringLiteral("WriteR") || word == QStringLiteral("WriteM") || word == QStringLiteral("WriteIP");
+}
+
+TransferCore::Opening TransferCore::openingFor(const QString& word) {
+  if (word == QStringLiteral("Load")) return Opening::Load;
+  if (word == QStringLiteral("WriteM")) return Opening::MiniBar;
+  if (isSingleTableWord(word)) return Opening::Single;
+  return Opening::Write;
+}
+
 void TransferCore::OpenLink(std::function<void()> continuation) {
   continuation_ = std::move(continuation);
-  const bool load = PendingCommand == QStringLiteral("Load");
+  const Opening how = openingFor(PendingCommand);
+  const bool load = how == Opening::Load;
+  const bool single = how == Opening::Single || how == Opening::MiniBar;
   try {
-    view_.startElapsedClock();
+    // The single-table sends run the elapsed-time clock only once the exchange answered.
+    if (!single) view_.startElapsedClock();
     const int type = settings_.ConnectionType;
     // Values of the file that do not fit are refused before anything is opened.
     if (const QString problem = settings_.problemForTransfer(); !problem.isEmpty()) {
@@ -156,39 +170,51 @@ void TransferCore::OpenLink(std::function<void()> continuation) {
       refuse(problem);
       return;
     }
-    if (type == Serial || type == Modem) log(QStringLiteral("\r\nInitial COM Port..."));
-    if (load) {
-      view_.setProgressRange(0, 46);
+    if (single) {
+      if (how == Opening::MiniBar && (type == Serial || type == Modem)) log(QStringLiteral("\r\nInitial COM Port..."));
       view_.setProgress(0);
+      view_.setProgressRange(0, how == Opening::MiniBar ? 512 : 1);
     } else {
-      view_.setProgress(0);
+      if (type == Serial || type == Modem) log(QStringLiteral("\r\nInitial COM Port..."));
+      if (load) {
+        view_.setProgressRange(0, 46);
+        view_.setProgress(0);
+      } else {
+        view_.setProgress(0);
+      }
+      view_.resetTimeLabel();
     }
-    view_.resetTimeLabel();
     socketReceiver().reset();
     if (type == Serial)
-      openSerialType(load);
+      openSerialType(how);
     else if (type == Modem)
-      openModem();
+      openModem(how);
     else
-      openTcp(load);
+      openTcp(how);
   } catch (const std::exception& e) {
     runtimeFailure(QString::fromLocal8Bit(e.what()));
   }
 }
 
-void TransferCore::openSerialType(bool load) {
+void TransferCore::openSerialType(Opening how) {
+  if (how == Opening::Single) log(QStringLiteral("\r\nInitial COM Port..."));
+  // The dotted status texts of the openings differ by command.
+  const int failDots = how == Opening::Load ? 30 : how == Opening::MiniBar ? 31 : 45;
+  const int okDots = how == Opening::Single ? 45 : how == Opening::MiniBar ? 31 : 33;
   if (!openSerial(settings_.SerialPort, settings_.PortSpeed)) {
-    log(load ? dots(30) + QStringLiteral("Failed") : dots(45) + QStringLiteral("Failed"));
+    log(dots(failDots) + QStringLiteral("Failed"));
     platform::MsgBox(QStringLiteral("Initial COM Port failed"), platform::vbCritical);
     EndTransfer();
     return;
   }
-  log(dots(33) + QStringLiteral("OK"));
+  log(dots(okDots) + QStringLiteral("OK"));
+  const bool single = how == Opening::Single || how == Opening::MiniBar;
+  if (single) view_.resetTimeLabel();
   dataLink().ResetLink(1, 0);
-  establishAndProbe(load);
+  establishAndProbe(how, single);
 }
 
-void TransferCore::establishAndProbe(bool load) {
+void TransferCore::establishAndProbe(Opening how, bool startClock) {
   if (!dataLink().SendEstablish()) {
     if (aborted()) return EndTransfer();
     log(QStringLiteral("\r\n\r\nCannot Established"));
@@ -197,7 +223,8 @@ void TransferCore::establishAndProbe(bool load) {
   }
   transfer().ReplyError = false;
   log(QStringLiteral("\r\nCheck your connection..."));
-  if (load) view_.startArrows(true);
+  if (how == Opening::Load) view_.startArrows(true);
+  if (startClock) view_.startElapsedClock();
   if (l3Serial().SendIdle(exchangeId(), cardId())) {
     log(dots(17) + QStringLiteral("OK"));
     if (continuation_) continuation_();
@@ -209,23 +236,26 @@ void TransferCore::establishAndProbe(bool load) {
   EndTransfer();
 }
 
-void TransferCore::openModem() {
+void TransferCore::openModem(Opening how) {
   if (settings_.DialNumber.isEmpty()) {
     log(QStringLiteral("\r\n\r\nError : Please input telephone number"));
     EndTransfer();
     return;
   }
   if (serial_->isOpen()) serial_->close();
+  if (how == Opening::Single) log(QStringLiteral("\r\nInitial COM Port..."));
+  const bool single = how == Opening::Single || how == Opening::MiniBar;
+  const int statusDots = single ? 45 : 23;
   const QString device = serialDevice(settings_.ModemPort);
   if (device.isEmpty() || !serial_->open(device, 57600)) {
-    log(dots(23) + QStringLiteral("Failed"));
+    log(dots(statusDots) + QStringLiteral("Failed"));
     platform::MsgBox(QStringLiteral("Initial COM Port failed"), platform::vbCritical);
     EndTransfer();
     return;
   }
   serial_->setDataTerminalReady(true);
   serial_->setRequestToSend(true);
-  log(dots(23) + QStringLiteral("OK"));
+  log(dots(statusDots) + QStringLiteral("OK"));
   DataLink& link = dataLink();
   link.ModemResult = 0;
   link.ModemAccumulator.clear();
@@ -340,22 +370,28 @@ bool TransferCore::connectSocket() {
   return false;
 }
 
-void TransferCore::openTcp(bool load) {
+void TransferCore::openTcp(Opening how) {
   if (settings_.HostAddress.isEmpty() || settings_.HostPort.isEmpty()) {
     log(QStringLiteral("\r\n\r\nError : Please insert IP or Port"));
     EndTransfer();
     return;
   }
+  // The new-address send starts from a closed socket. The mini-bar send, like every other,
+  // leaves the local port to the system: a fixed one fails while an earlier connection to the
+  // same port lingers, or when it is a privileged number.
+  if (PendingCommand == QStringLiteral("WriteIP")) socket_->close();
   if (!connectSocket()) {
     if (aborted()) return EndTransfer();
     log(QStringLiteral("\r\nCannot connect to ") + settings_.HostAddress);
     EndTransfer();
     return;
   }
-  log(QStringLiteral("\r\nConnected [") + settings_.HostAddress + QStringLiteral("]"));
+  if (how != Opening::MiniBar) log(QStringLiteral("\r\nConnected [") + settings_.HostAddress + QStringLiteral("]"));
+  // Every TCP opening starts the data link afresh; behind a LAN-to-serial converter the link
+  // is established and probed for every command, so no counter of an earlier transfer lingers.
   dataLink().ResetLink(1, 0);
   if (settings_.ConnectionType == LanToSerial) {
-    establishAndProbe(load);
+    establishAndProbe(how, false);
     return;
   }
   if (continuation_) continuation_();

@@ -120,13 +120,18 @@ class TransferCore : public QObject {
   void ReadComInput();
 
  private:
+  // The variants of the opening: Load, Write (send-all), the PBX link table and new address
+  // sends, the mini-bar send.
+  enum class Opening { Load, Write, Single, MiniBar };
+  static Opening openingFor(const QString& word);
+
   void Timer1_Timer();
   bool openSerial(int port, const QString& speed);
   bool connectSocket();
-  void openSerialType(bool load);
-  void openModem();
-  void openTcp(bool load);
-  void establishAndProbe(bool load);
+  void openSerialType(Opening how);
+  void openModem(Opening how);
+  void openTcp(Opening how);
+  void establishAndProbe(Opening how, bool startClock);
   void continueAfterConnect();
   void refuse(const QString& message);
   void runtimeFailure(const QString& description);
@@ -150,6 +155,9 @@ class TransferCore : public QObject {
   qint32 DialTicks = 0;
   QString outputConfigPath_;
 };
+
+// "WriteR", "WriteM" and "WriteIP": the commands that send one table on its own.
+bool isSingleTableWord(const QString& word);
 
 // Version texts: "##0.00" (Load) and "#,###.00" (the others), "." as the separator.
 QString formatVersionLoad(int version);

@@ -26,7 +26,11 @@ bool QtSerialLink::open(const QString& device, qint32 baud) {
 }
 
 void QtSerialLink::close() {
-  if (port_->isOpen()) port_->close();
+  if (!port_->isOpen()) return;
+  // What was written last (a modem's hang-up command) goes out before the port closes; the
+  // flush does not wait for the line.
+  if (port_->bytesToWrite() > 0) port_->flush();
+  port_->close();
 }
 
 bool QtSerialLink::isOpen() const { return port_->isOpen(); }

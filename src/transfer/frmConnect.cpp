@@ -11,6 +11,7 @@
 #include "shell/WindowRegistry.h"
 #include "shell/frmMsgBox.h"
 #include "transfer/Sequences.h"
+#include "transfer/SingleSends.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -117,6 +118,9 @@ frmConnect::frmConnect(QWidget* parent)
   connect(cmdSetting, &QPushButton::clicked, this, &frmConnect::cmdSetting_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmConnect::cmdCancel_Click);
   connect(cmdIdle, &QPushButton::clicked, this, &frmConnect::cmdIdle_Click);
+  connect(cmdSendRoute, &QPushButton::clicked, this, &frmConnect::cmdSendRoute_Click);
+  connect(cmdSendMiniBar, &QPushButton::clicked, this, &frmConnect::cmdSendMiniBar_Click);
+  connect(cmdSendIP, &QPushButton::clicked, this, &frmConnect::cmdSendIP_Click);
   cmdWrite->installEventFilter(this);
 
   tmrRunPic = new QTimer(this);
@@ -129,6 +133,8 @@ frmConnect::frmConnect(QWidget* parent)
   handover_ = [](transfer::TransferHost& host, const QString& word, int version) {
     if (word == QStringLiteral("Load"))
       transfer::StartGetAll(host, version);
+    else if (pbxlink::isSingleTableWord(word))
+      transfer::SendSingleTable(host, word, version);
     else
       transfer::SendData_All(host, version);  // the verified send joins here later
   };
@@ -204,6 +210,33 @@ void frmConnect::runCommand(const QString& word) {
                                           : QStringLiteral("### Send Data Config by ")) +
          kind + QStringLiteral(" ###"));
   core_.OpenLink([this] { phase2(); });
+}
+
+void frmConnect::cmdSendRoute_Click() {
+  runSingleSend(QStringLiteral("WriteR"), QStringLiteral("Do you want to send data PBX Link Table?"),
+                QStringLiteral("Send PBX Link Table"));
+}
+
+void frmConnect::cmdSendMiniBar_Click() {
+  runSingleSend(QStringLiteral("WriteM"), QStringLiteral("Do you want to send data Mini Bar?"),
+                QStringLiteral("Send Mini Bar"));
+}
+
+void frmConnect::cmdSendIP_Click() {
+  runSingleSend(QStringLiteral("WriteIP"), QStringLiteral("Do you want to send new address PBX?"),
+                QStringLiteral("Send New PBX IP Address"));
+}
+
+// The single-table sends ask with a plain Yes/No box and note their word only once confirmed.
+void frmConnect::runSingleSend(const QString& word, const QString& question, const QString& what) {
+  CommandScope scope(depth_, closing_);
+  if (platform::MsgBox(question, platform::vbYesNo + platform::vbInformation) != platform::vbYes || closing_) return;
+  PendingCommand = word;
+  core_.BeginTransfer();
+  setLog(QStringLiteral("### ") + what + QStringLiteral(" by ") + pbxlink::typeWord(core_.connectionType()).trimmed() +
+         QStringLiteral(" ###"));
+  core_.OpenLink([this] { phase2(); });
+  tmrCntSend->stop();
 }
 
 void frmConnect::phase2() {

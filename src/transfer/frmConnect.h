@@ -3,7 +3,8 @@
 // configuration from the exchange, Write sends it, Ping tests the link, Setting edits the
 // connection settings. The link work is the shared transfer core's (link/TransferCore); this
 // window turns clicks into its calls, shows the progress and hands the transfer over to the
-// whole-configuration sequences once the exchange's version is known.
+// whole-configuration sequences, or to the send of one table (PBX link table, new address,
+// mini-bar items), once the exchange's version is known.
 
 #include "link/SendLogFile.h"
 #include "link/TransferCore.h"
@@ -33,6 +34,9 @@ class frmConnect : public ModalForm, public transfer::TransferHost, public pbxli
   void cmdSetting_Click();
   void cmdCancel_Click();
   void cmdIdle_Click();
+  void cmdSendRoute_Click();
+  void cmdSendMiniBar_Click();
+  void cmdSendIP_Click();
   void WatchTraceWord(int keyAscii);
   void ResetTimeLabel();
   void tmrCntSend_Timer();
@@ -44,8 +48,9 @@ class frmConnect : public ModalForm, public transfer::TransferHost, public pbxli
   const QString& logText() const { return log_; }
   QString sendLogPath() const { return sendLog_.path(); }
 
-  // What runs once a served version is read: by default get-all for "Load" and send-all for
-  // "Write". Tests of the link opening put a recorder here.
+  // What runs once a served version is read: by default get-all for "Load", send-all for
+  // "Write" and the table's send for the single-table words. Tests of the link opening put a
+  // recorder here.
   using Handover = std::function<void(transfer::TransferHost& host, const QString& word, int version)>;
   void setHandover(Handover handover) { handover_ = std::move(handover); }
 
@@ -99,6 +104,7 @@ class frmConnect : public ModalForm, public transfer::TransferHost, public pbxli
 
  private:
   void runCommand(const QString& word);
+  void runSingleSend(const QString& word, const QString& question, const QString& what);
   void phase2();
   void setLog(const QString& text);
   void LoadConnectSetting();

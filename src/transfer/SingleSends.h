@@ -1,0 +1,29 @@
+#pragma once
+// The commands that send one part of the open configuration on its own: the PBX link table
+// ("WriteR", table 37), the exchange's new network address ("WriteIP", table 44) and the 512
+// mini-bar items ("WriteM"). They run once the exchange is in the command's mode, the user has
+// logged in and its version is known to be served.
+
+#include "transfer/TransferHost.h"
+
+#include <QString>
+
+namespace transfer {
+
+// Each builds its records from the open configuration file (ConfigFilePath) and sends them
+// through the command layer of the host's connection type, with its IDs. True when everything
+// was acknowledged. A value of the file that does not fit its record throws
+// std::runtime_error with the description before anything is sent. They log nothing.
+bool Send_TblRoute(TransferHost& host, int version);
+bool Send_IP(TransferHost& host, int version);
+// Sets the progress to the item's number after each item; stops at the first item the
+// exchange does not acknowledge.
+bool Send_MiniBar(TransferHost& host);
+
+// The work of a single-table command after the version gate: the sending line, the send, its
+// result in the log and in a box, and the end of the transfer (the modem hung up first).
+// `word` is "WriteR", "WriteM" or "WriteIP". A build failure propagates (std::runtime_error)
+// for the caller's error ending.
+void SendSingleTable(TransferHost& host, const QString& word, int version);
+
+}  // namespace transfer
