@@ -29,6 +29,8 @@
 
 namespace e2e {
 
+inline constexpr double kSpeed = 20;
+
 namespace clk = platform::clock;
 
 inline QString dots(int n) { return QString(n, QLatin1Char('.')); }
@@ -39,8 +41,10 @@ class TransferE2E : public ::testing::Test {
     pbxlink::resetLinkLayers();
     pbxlink::windows::clear();
     clk::clearAbort();
-    clk::setSpeed(50);
-    sim.setSpeed(50);
+    // Fast enough for the modem's pauses, slow enough that the in-process exchange always
+    // answers inside a scaled 3-second wait on a loaded machine.
+    clk::setSpeed(kSpeed);
+    sim.setSpeed(kSpeed);
     sim.setPassword(QStringLiteral("123456"));
     ASSERT_TRUE(dir.isValid());
     config = dir.filePath(QStringLiteral("site.tov"));
