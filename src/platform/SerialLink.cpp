@@ -37,7 +37,10 @@ bool QtSerialLink::isOpen() const { return port_->isOpen(); }
 
 qint64 QtSerialLink::write(const QByteArray& bytes) {
   if (!port_->isOpen()) return -1;
-  return port_->write(bytes);
+  const qint64 accepted = port_->write(bytes);
+  // To the port at once, not at the next event-loop pass (see QtTcpLink::send).
+  if (accepted > 0) port_->flush();
+  return accepted;
 }
 
 qint64 QtSerialLink::bytesAvailable() const { return port_->isOpen() ? port_->bytesAvailable() : 0; }

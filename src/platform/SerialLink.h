@@ -22,7 +22,8 @@ class SerialLink : public QObject {
   virtual bool open(const QString& device, qint32 baud) = 0;
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
-  // One call is one write to the port; returns the bytes accepted or -1.
+  // One call is one write to the port, handed to the system before the call returns; returns
+  // the bytes accepted or -1.
   virtual qint64 write(const QByteArray& bytes) = 0;
   virtual qint64 bytesAvailable() const = 0;
   // Takes every byte waiting in the input.

@@ -7,6 +7,11 @@ namespace platform {
 
 QtTcpLink::QtTcpLink(QObject* parent) : TcpLink(parent), socket_(new QTcpSocket(this)) {
   connect(socket_, &QTcpSocket::connected, this, [this] {
+    // The exchange's conversation is small packets in turns, and the PC often writes twice
+    // in a row (the OK for the last piece of a reply, then the next request). With Nagle's
+    // algorithm the second write waits in the system until the peer acknowledges the first,
+    // which a peer that has nothing to say does only when its delayed-ack timer runs out.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     error_ = false;
     Q_EMIT connected();
   });
@@ -50,7 +55,11 @@ TcpLink::State QtTcpLink::state() const {
 
 qint64 QtTcpLink::send(const QByteArray& bytes) {
   if (socket_->state() != QAbstractSocket::ConnectedState) return -1;
-  return socket_->write(bytes);
+  const qint64 accepted = socket_->write(bytes);
+  // Hand the bytes to the system now rather than at the next event-loop pass: a caller may
+  // block (a pause before a request) or sit in a handler for a while before it pumps.
+  if (accepted > 0) socket_->flush();
+  return accepted;
 }
 
 QString QtTcpLink::errorString() const { return socket_->errorString(); }

@@ -24,7 +24,8 @@ class TcpLink : public QObject {
   virtual void close() = 0;
   virtual State state() const = 0;
   bool isConnected() const { return state() == State::Connected; }
-  // One call is one write on the socket; returns the bytes accepted or -1.
+  // One call is one write on the socket, on its way to the peer when the call returns (no
+  // coalescing delay, whatever the caller does next); returns the bytes accepted or -1.
   virtual qint64 send(const QByteArray& bytes) = 0;
 
  Q_SIGNALS:

@@ -35,6 +35,13 @@ class GetAllTest : public TransferTest {
       if (c.code == 0x02 && c.payload.size() == 2 && quint8(c.payload[0]) == code) apply();
     });
   }
+  // How many requests for table `code` the exchange received.
+  int requestsOf(int code) const {
+    int n = 0;
+    for (const pbxsim::Command& c : sim.commands(0x02))
+      if (c.payload.size() == 2 && quint8(c.payload[0]) + 256 * quint8(c.payload[1]) == code) ++n;
+    return n;
+  }
   static int leftoverFolders() {
     return static_cast<int>(QDir(GetTempDir()).entryList({QStringLiteral("getall-*")}, QDir::Dirs).size());
   }
@@ -65,6 +72,9 @@ TEST_P(GetAllVersions, CopyReplacesTheFileAndSendsBackTheSameTables) {
 
   const QList<int> fetched = transfer::fetchedTables(version);
   EXPECT_EQ(count(host.log, QStringLiteral("\r\nGetting ")), fetched.size());
+  // Each request reached the exchange once: none waited on the way until it was sent again.
+  for (int code : fetched) EXPECT_EQ(requestsOf(code), 1) << "table " << code;
+  EXPECT_EQ(sim.commands(0x02).size(), fetched.size());
   EXPECT_EQ(count(host.log, QStringLiteral("OK")), fetched.size());
   EXPECT_TRUE(host.log.startsWith(QStringLiteral("\r\nGetting Port Config...") + QString(23, '.') + QStringLiteral("OK\r\n")));
   EXPECT_TRUE(host.log.contains(QStringLiteral("\r\nGetting Port...") + QString(34, '.') + QStringLiteral("OK\r\n")));
@@ -148,9 +158,7 @@ TEST_F(GetAllTest, FailureInTheMiddleLeavesTheFileUntouched) {
 }
 
 // After an end the step timer drives nothing; the next get-all starts with fresh retries.
-// Disabled while a request written from the step timer is found to wait in the socket until
-// the command layer sends it again (the exchange then answers it twice).
-TEST_F(GetAllTest, DISABLED_NoStaleTicksAndRetriesCountPerTransfer) {
+TEST_F(GetAllTest, NoStaleTicksAndRetriesCountPerTransfer) {
   writeSiteFile(configPath);
   const QByteArray before = fileBytes(configPath);
   populate(105);
@@ -158,6 +166,7 @@ TEST_F(GetAllTest, DISABLED_NoStaleTicksAndRetriesCountPerTransfer) {
   onRequest(5, [this] { sim.faults().wrongTableNumber = 7; });
   getAll(105);
   ASSERT_TRUE(host.log.endsWith(QStringLiteral("Failed")));
+  EXPECT_EQ(requestsOf(5), 4);  // the request and three more, each reaching the exchange once
 
   const QString log = host.log;
   pbxlink::transfer().DataArrived = true;
@@ -173,9 +182,11 @@ TEST_F(GetAllTest, DISABLED_NoStaleTicksAndRetriesCountPerTransfer) {
   onRequest(5, [this, &requests] { sim.faults().wrongTableNumber = ++requests == 1 ? 7 : -1; });
   ASSERT_TRUE(host.open(sim, Lan));
   host.log.clear();
+  sim.clearRecord();
   dialogs.answers.push_back(platform::vbYes);
   getAll(105);
   EXPECT_EQ(count(host.log, QStringLiteral("\r\nGetting Class of Digit...")), 2);
+  EXPECT_EQ(requestsOf(5), 2);
   EXPECT_TRUE(host.log.contains(QStringLiteral("Get All Config Finished")));
   EXPECT_EQ(built(configPath, 5, 105), sim.exchange().table(5));
 }

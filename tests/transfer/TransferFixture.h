@@ -49,7 +49,7 @@ class TestHost : public transfer::TransferHost {
   QTimer linkPoll;
 
   struct NoLog : LogSink {
-    void writeLine(const QString& l) override { if (qEnvironmentVariableIsSet("DBGLOG")) qWarning("%lld %s", (long long)platform::clock::nowMs(), qPrintable(l)); }
+    void writeLine(const QString&) override {}
   } sendLog;
 
   // Opens the link to the simulator and puts the exchange into configuration mode.
