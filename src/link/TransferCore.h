@@ -8,7 +8,7 @@
 //
 //   core.BeginTransfer();                       // after the confirmation
 //   view.setLog(banner);
-//   core.OpenLink([&] { core.Phase2([&](int version) { ...the work... }); });
+//   core.OpenLink([&] { core.Phase2([&](int version) { ...the work...; return stillRunning; }); });
 //
 // Every wait goes through the clock seam; closing the window calls abortTransfer() first, so
 // every wait ends at once.
@@ -95,9 +95,10 @@ class TransferCore : public QObject {
   // phase 2) runs once the link is up, on a modem link from the watcher after CONNECT.
   void OpenLink(std::function<void()> continuation);
   // Phase 2 of PendingCommand: modem probe, set mode, login, version, gate; `handover` gets a
-  // served version. "Load" leaves the end of the transfer to its work; the other words end it
-  // when the handover returns.
-  void Phase2(const std::function<void(int version)>& handover);
+  // served version. "Load" and the single-table words leave the end of the transfer to their
+  // work; "Write" ends it when the handover returns false, and leaves it to the work that still
+  // runs (on its own timer) when the handover returns true.
+  void Phase2(const std::function<bool(int version)>& handover);
   // The temporary output file of get-all, deleted by a Load before it starts.
   void setOutputConfigPath(const QString& path) { outputConfigPath_ = path; }
 

@@ -94,7 +94,7 @@ void TransferCore::ending() {
   EndTransfer();
 }
 
-void TransferCore::Phase2(const std::function<void(int version)>& handover) {
+void TransferCore::Phase2(const std::function<bool(int version)>& handover) {
   const QString word = PendingCommand;
   const bool load = word == QStringLiteral("Load");
   const Gate& gate = *gateOf(word);
@@ -170,8 +170,7 @@ void TransferCore::Phase2(const std::function<void(int version)>& handover) {
     }
     if (word == QStringLiteral("Write")) {
       if (served) {
-        handover(version);
-        EndTransfer();
+        if (!handover(version)) EndTransfer();
         return;
       }
       l.SendSetMode(ModeNormal, pid, cid);

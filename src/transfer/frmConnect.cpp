@@ -12,6 +12,7 @@
 #include "shell/frmMsgBox.h"
 #include "transfer/Sequences.h"
 #include "transfer/SingleSends.h"
+#include "transfer/VerifiedSend.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -135,12 +136,19 @@ frmConnect::frmConnect(QWidget* parent)
       transfer::StartGetAll(host, version);
     else if (pbxlink::isSingleTableWord(word))
       transfer::SendSingleTable(host, word, version);
+    else if (CompareMode)
+      transfer::SendToPBX_Compare(host, version);  // ends the transfer itself
     else
-      transfer::SendData_All(host, version);  // the verified send joins here later
+      transfer::SendData_All(host, version);
   };
 }
 
 frmConnect::~frmConnect() {
+  // No sequence may reach a window that is gone.
+  if (loaded_ && !closing_) {
+    transfer::AbortVerifiedSend();
+    transfer::AbortGetAll();
+  }
   core_.withdraw();
   sendLog_.close();
 }
@@ -176,8 +184,11 @@ void frmConnect::LoadConnectSetting() {
 void frmConnect::done(int result) {
   if (loaded_ && !closing_) {
     closing_ = true;
-    // Every wait ends first; the exchange is taken back to normal mode while the serial port
-    // is open; then the log and the ports close.
+    // Every wait ends first and the sequences running on their own timers stop (no tick of
+    // theirs reaches the window again); the exchange is taken back to normal mode while the
+    // serial port is open; then the log and the ports close.
+    clk::requestAbort();
+    transfer::AbortVerifiedSend();
     transfer::AbortGetAll();
     core_.closeHandler();
     tmrRunPic->stop();
@@ -242,6 +253,8 @@ void frmConnect::runSingleSend(const QString& word, const QString& question, con
 void frmConnect::phase2() {
   core_.Phase2([this](int version) {
     if (handover_) handover_(*this, PendingCommand, version);
+    // A verified send reads its tables back on its own timer and ends the transfer itself.
+    return transfer::VerifiedSendRunning();
   });
 }
 
@@ -284,6 +297,12 @@ void frmConnect::setLog(const QString& text) {
 
 void frmConnect::setProgressRange(int minimum, int maximum) { ProgressBar1->setRange(minimum, maximum); }
 void frmConnect::setProgress(int value) { ProgressBar1->setValue(value); }
+
+// However a transfer ends, no verified send of it runs on.
+void frmConnect::endTransfer() {
+  transfer::AbortVerifiedSend();
+  core_.EndTransfer();
+}
 
 void frmConnect::writeConnectionKeys(const QString& path) { pbxlink::writeConnectionKeys(core_.settings(), path); }
 

@@ -64,7 +64,7 @@ class frmConnect : public ModalForm, public transfer::TransferHost, public pbxli
   quint8 exchangeId() const override { return core_.exchangeId(); }
   quint8 cardId() const override { return core_.cardId(); }
   void writeConnectionKeys(const QString& path) override;
-  void endTransfer() override { core_.EndTransfer(); }
+  void endTransfer() override;
   void stopElapsedClock() override;
   void hangUpModem() override;
   void closeSerialPort() override { core_.closeSerialPort(); }

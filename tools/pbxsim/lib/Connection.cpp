@@ -7,6 +7,8 @@
 #include "Session.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 namespace pbxsim {
 
@@ -44,6 +46,32 @@ Connection::Connection(Context& ctx, Transport kind, Port* port, QObject* parent
 void Connection::sendEnquiry() { session_->sendEnquiry(); }
 
 void Connection::received(QByteArray bytes) {
+  const int bps = ctx_.faults.lineBps;
+  if (bps <= 0 && inQueue_.isEmpty()) {
+    handle(bytes);
+    return;
+  }
+  if (!inPace_) {
+    inPace_ = new QTimer(this);
+    inPace_->setSingleShot(true);
+    inPace_->setTimerType(Qt::PreciseTimer);
+    connect(inPace_, &QTimer::timeout, this, &Connection::paceIn);
+    inClock_.start();
+  }
+  const double now = double(inClock_.nsecsElapsed()) / 1e6;
+  const double perByte = bps > 0 ? 10000.0 / (double(bps) * ctx_.speed) : 0.0;
+  inBusyUntil_ = std::max(now, inBusyUntil_) + perByte * double(bytes.size());
+  inQueue_.append({inBusyUntil_, bytes});
+  paceIn();
+}
+
+void Connection::paceIn() {
+  const double now = double(inClock_.nsecsElapsed()) / 1e6;
+  while (!inQueue_.isEmpty() && inQueue_.first().first <= now + 0.05) handle(inQueue_.takeFirst().second);
+  if (!inQueue_.isEmpty()) inPace_->start(std::max(0, int(std::ceil(inQueue_.first().first - now))));
+}
+
+void Connection::handle(QByteArray bytes) {
   bytes = out_->filterIn(bytes);
   if (muted_ || bytes.isEmpty()) return;
   switch (kind_) {

@@ -75,8 +75,9 @@ struct Faults {
   int splitCount = 0;
   int mergeCount = 0;
 
-  // Throttle everything the exchange writes to a line of this many bits per second (10 bits a
-  // byte, as 8N1 on the wire); 0: no throttle.
+  // Throttle the line to this many bits per second (10 bits a byte, as 8N1 on the wire), both
+  // ways: what the exchange writes goes out at that speed, and what the PC writes is taken in
+  // only once it has crossed the line at that speed; 0: no throttle.
   int lineBps = 0;
 
   EstablishAnswer establish = EstablishAnswer::Ack0;

@@ -1,0 +1,249 @@
+// A full 1.10 get-all and a full 1.10 send-all against the exchange simulator at real speed:
+// on a pseudo-terminal (Serial) with the line throttled to 9,600 and to 115,200 bits per
+// second both ways, and on loopback TCP (LAN) unthrottled. For each case it prints the time
+// taken, the lower bound (every byte that crossed the line, both ways, at 10 bits a byte over
+// the line speed, plus the fixed 100 ms pause before each table request of the get-all; on LAN
+// the pauses only) and their ratio.
+//
+// Each case runs once. The 9,600 cases take more than a minute each; pick cases by name:
+//   bench_transfer --benchmark_filter='/(115200|full)'    the fast cases only
+//   bench_transfer --benchmark_filter=/9600               the slow ones
+//   bench_transfer --benchmark_filter=GetAll/Serial
+#include "Simulator.h"
+
+#include "link/CommandLayer.h"
+#include "link/DataLink.h"
+#include "link/L3Serial.h"
+#include "link/LinkGlobals.h"
+#include "link/LinkLog.h"
+#include "link/ReceiveRouting.h"
+#include "link/TransferState.h"
+#include "link/TransferWindows.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ProfileFile.h"
+#include "platform/SerialLink.h"
+#include "platform/TcpLink.h"
+#include "records/Codecs.h"
+#include "records/TableList.h"
+#include "shell/Globals.h"
+#include "transfer/GetAllPlan.h"
+#include "transfer/Sequences.h"
+#include "transfer/TableSteps.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+namespace clk = platform::clock;
+using namespace pbxlink;
+
+constexpr int kVersion = 110;
+constexpr int kRequestPauseMs = 100;  // before every table request of the get-all
+
+// Answers every box Yes (the get-all's "replace current file?") and every dialog with nothing.
+class QuietDialogs : public platform::Dialogs {
+ public:
+  int MsgBox(const QString&, int style, const QString&) override {
+    return (style & 7) == platform::vbYesNo ? platform::vbYes : platform::vbOK;
+  }
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString browseFolder(QWidget*, const QString&, const QString&) override { return {}; }
+  int exec(QDialog&) override { return 0; }
+};
+
+struct NoLog : LogSink {
+  void writeLine(const QString&) override {}
+};
+
+// The transfer window's part: a serial port on the simulator's pseudo-terminal or a socket on
+// its LAN listener, the receive routing and the 10 ms link poll.
+class Host : public transfer::TransferHost {
+ public:
+  bool open(pbxsim::Simulator& sim, int connectionType) {
+    type = connectionType;
+    TransferPort port;
+    port.formName = windows::kConnect;
+    port.ConnectionType = type;
+    port.sendLog = &log_;
+    if (type == Serial) {
+      const QString tty = sim.startSerial();
+      serial = std::make_unique<platform::QtSerialLink>();
+      if (tty.isEmpty() || !serial->open(tty, 115200)) return false;
+      QObject::connect(serial.get(), &platform::SerialLink::readyRead, [this] { receiveSerialBytes(serial->readAll()); });
+      port.serial = serial.get();
+    } else {
+      const quint16 p = sim.listenLan();
+      socket = std::make_unique<platform::QtTcpLink>();
+      const int t = type;
+      QObject::connect(socket.get(), &platform::TcpLink::received, [t](const QByteArray& b) { socketReceiver().arrival(t, b); });
+      socket->connectTo(QStringLiteral("127.0.0.1"), p);
+      if (!p || !clk::pumpUntil([this] { return socket->isConnected(); }, 5000)) return false;
+      port.socket = socket.get();
+    }
+    windows::registerWindow(port);
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, [] { l3Serial().PollLink(); });
+    poll.start(clk::timerInterval(10));
+    dataLink().ResetLink(1, 0);
+    pbxlink::transfer().resetCounters();
+    if (type == Serial && !dataLink().SendEstablish()) return false;
+    return commandLayerFor(type).SendSetMode(ModeConfig, 15, 15);
+  }
+
+  void appendLog(const QString& text) override { log += text; }
+  void setProgressRange(int, int) override {}
+  void setProgress(int) override {}
+  int connectionType() const override { return type; }
+  quint8 exchangeId() const override { return 15; }
+  quint8 cardId() const override { return 15; }
+  void writeConnectionKeys(const QString&) override {}
+  void endTransfer() override {
+    ++ends;
+    poll.stop();
+    closeSerialPort();
+    if (socket) socket->close();
+  }
+  void stopElapsedClock() override {}
+  void hangUpModem() override {}
+  void closeSerialPort() override {
+    if (serial && serial->isOpen()) serial->close();
+  }
+  QWidget* dialogParent() override { return nullptr; }
+
+  int type = Lan;
+  int ends = 0;
+  QString log;
+  std::unique_ptr<platform::QtSerialLink> serial;
+  std::unique_ptr<platform::QtTcpLink> socket;
+  QTimer poll;
+
+ private:
+  NoLog log_;
+};
+
+// A configuration with a value in every table: a patterned record of each table parsed into
+// `path` (a smaller pattern where the first gives values the table's builder does not take).
+void writeTables(const QString& path) {
+  for (const transfer::TableStep& s : transfer::tableSteps()) {
+    const records::TableCodec* codec = records::FindCodec(s.code);
+    const int len = records::TableLength(s.code, kVersion);
+    for (const int spread : {10, 3, 1, 0}) {
+      QByteArray bytes(len, '\0');
+      for (int i = 0; spread && i < len; ++i) bytes[i] = char((i * 7 + s.code) % spread + 1);
+      {
+        platform::ProfileBatch batch;
+        records::KeyWriter out(path);
+        codec->parse(bytes, out, kVersion);
+        batch.commit();
+      }
+      if (codec->build(records::KeyReader(path), kVersion).ok()) break;
+    }
+  }
+}
+
+enum class Kind { GetAll, SendAll };
+
+void runCase(benchmark::State& state, Kind kind, int type, int bps) {
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.tov"));
+    writeTables(file);
+    ConfigFilePath = file;
+    CurrentForm = windows::kConnect;
+    resetLinkLayers();
+    windows::clear();
+    clk::clearAbort();
+    clk::setSpeed(1);
+
+    pbxsim::Simulator sim;
+    sim.setSpeed(1);
+    sim.setVersion(kVersion);
+    sim.exchange().setRequireLogin(false);
+    for (const transfer::TableStep& s : transfer::tableSteps()) {
+      const records::Built b = records::FindCodec(s.code)->build(records::KeyReader(file), kVersion);
+      sim.exchange().setTable(s.code, b.bytes);
+    }
+    sim.faults().lineBps = bps;
+    Host host;
+    if (!host.open(sim, type)) {
+      state.SkipWithError("the link to the simulator did not open");
+      return;
+    }
+    sim.clearRecord();
+
+    QElapsedTimer wall;
+    wall.start();
+    int pauses = 0;
+    if (kind == Kind::GetAll) {
+      transfer::StartGetAll(host, kVersion);
+      clk::pumpUntil([] { return !transfer::GetAllRunning(); }, 3600000);
+      pauses = static_cast<int>(transfer::fetchedTables(kVersion).size());
+    } else {
+      transfer::SendData_All(host, kVersion);
+      host.endTransfer();
+    }
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(seconds);
+
+    const qint64 bytes = sim.trace().bytes(pbxsim::Dir::In).size() + sim.trace().bytes(pbxsim::Dir::Out).size();
+    // Unthrottled LAN: only the fixed pauses bound the time.
+    const double bound = (bps ? double(bytes) * 10.0 / double(bps) : 0.0) + pauses * kRequestPauseMs / 1000.0;
+    const bool ok = host.log.contains(kind == Kind::GetAll ? QStringLiteral("Get All Config Finished")
+                                                          : QStringLiteral("Sending All Data Config Finished !!!"));
+    if (!ok) state.SkipWithError("the transfer did not finish");
+    state.counters["bytes"] = double(bytes);
+    state.counters["bound_s"] = bound;
+    state.counters["ratio"] = bound > 0 ? seconds / bound : 0.0;
+    const std::string ratio = bound > 0 ? std::to_string(seconds / bound).substr(0, 5) : std::string("-");
+    std::printf("%-8s %-6s %7d bps: %8.2f s, bound %8.2f s (%lld bytes, %d pauses), ratio %s%s\n",
+                kind == Kind::GetAll ? "get-all" : "send-all", type == Serial ? "Serial" : "LAN", bps, seconds, bound,
+                static_cast<long long>(bytes), pauses, ratio.c_str(), ok ? "" : "  FAILED");
+    std::fflush(stdout);
+    windows::clear();
+    CurrentForm.clear();
+    ConfigFilePath.clear();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A private home: the get-all's temporary copy and the link logs stay out of the user's.
+  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/trellium-bench-XXXXXX"));
+  const QByteArray root = QFile::encodeName(home.path());
+  qputenv("HOME", root);
+  qputenv("XDG_CONFIG_HOME", root + "/config");
+  qputenv("XDG_DATA_HOME", root + "/data");
+  qputenv("XDG_CACHE_HOME", root + "/cache");
+  QApplication app(argc, argv);
+  QuietDialogs dialogs;
+  platform::Dialogs::set(&dialogs);
+
+  // Serial at both line speeds; LAN unthrottled (a throttled LAN get-all does not finish yet).
+  const std::pair<int, int> lines[] = {{int(Serial), 115200}, {int(Lan), 0}, {int(Serial), 9600}};
+  for (const auto& [type, bps] : lines) {
+    for (const Kind kind : {Kind::GetAll, Kind::SendAll}) {
+      const std::string name = std::string(kind == Kind::GetAll ? "GetAll" : "SendAll") + "/" +
+                               (type == Serial ? "Serial" : "LAN") + "/" + (bps ? std::to_string(bps) : "full");
+      benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { runCase(s, kind, type, bps); })
+          ->Iterations(1)
+          ->UseManualTime()
+          ->Unit(benchmark::kSecond);
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  platform::Dialogs::set(nullptr);
+  return 0;
+}

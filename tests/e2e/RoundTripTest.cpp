@@ -1,0 +1,89 @@
+// Load through the window fetches a full exchange into the open file; Write sends that file
+// back and the exchange holds the same tables, byte for byte. Closing the window during a
+// Load stops the get-all and leaves the open file as it was.
+#include "WholeTransfer.h"
+
+#include <QFile>
+
+namespace e2e {
+namespace {
+
+using namespace pbxlink;
+
+class RoundTrip : public WholeTransfer, public ::testing::WithParamInterface<std::tuple<int, int>> {
+ protected:
+  // An exchange that holds a value in every table, as its own records.
+  QMap<int, QByteArray> populate(int version) {
+    sim.setVersion(version);
+    const QString canon = dir.filePath(QStringLiteral("canon.tov"));
+    writeTables(canon, version, 3);
+    QMap<int, QByteArray> tables;
+    for (int code : sentTables(version)) {
+      tables[code] = built(canon, code, version);
+      EXPECT_TRUE(sim.exchange().setTable(code, tables[code])) << code;
+    }
+    return tables;
+  }
+
+  QByteArray fileBytes() const {
+    QFile f(config);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+};
+
+TEST_P(RoundTrip, LoadedFileWrittenBackReproducesTheExchange) {
+  const auto [type, version] = GetParam();
+  useType(type);
+  const QMap<int, QByteArray> tables = populate(version);
+  openRealWindow();
+
+  dialogs.answers.push_back(platform::vbYes);  // replace the open file with the fetched copy
+  transferWith(win->cmdLoad, false);
+  ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?"));
+  EXPECT_EQ(countIn(QStringLiteral("\r\nGetting ")), transfer::fetchedTables(version).size());
+  EXPECT_EQ(sim.exchange().mode(), 0);
+  for (int code : sentTables(version)) EXPECT_EQ(built(config, code, version), tables[code]) << "table " << code;
+
+  // Another configuration on the exchange, then the fetched file sent back.
+  for (int code : sentTables(version))
+    ASSERT_TRUE(sim.exchange().setTable(code, QByteArray(tables[code].size(), '\0'))) << code;
+  dialogs.boxes.clear();
+  transferWith(win->cmdWrite, false);
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")});
+  for (int code : sentTables(version)) EXPECT_EQ(sim.exchange().table(code), tables[code]) << "table " << code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, RoundTrip,
+                         ::testing::Combine(::testing::Values(int(Serial), int(Lan)), ::testing::Values(106, 110)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == Serial ? "Serial" : "Lan") + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+// While the get-all runs on its step timer the buttons stay off; closing the window stops it
+// and the open file stays as it was.
+TEST_F(RoundTrip, ClosingTheWindowStopsTheGetAll) {
+  useType(Lan);
+  populate(110);
+  openRealWindow();
+  scriptConfirmAndLogin({password});
+  QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
+  const QByteArray before = fileBytes();  // as the confirmation left it
+  ASSERT_TRUE(clk::pumpUntil([this] { return tablesOf(0x02).contains(10); }, 300000)) << win->logText().toStdString();
+  EXPECT_TRUE(transfer::GetAllRunning());
+  EXPECT_TRUE(buttonsOff());
+
+  win->close();
+  EXPECT_FALSE(transfer::GetAllRunning());
+  const qsizetype commands = sim.commands().size();
+  const QString log = win->logText();
+  clk::pumpFor(3000);
+  EXPECT_EQ(sim.commands().size(), commands);
+  EXPECT_EQ(win->logText(), log);
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,169 @@
+// Write through the window: the verified send when the confirmation's compare box is ticked
+// and the exchange is at 1.09 or 1.10, the plain send-all otherwise; resends of a table read
+// back different, the end after the fourth difference, and the window closed mid-way.
+#include "WholeTransfer.h"
+
+#include <QProgressBar>
+
+namespace e2e {
+namespace {
+
+using namespace pbxlink;
+
+const QString kFinishedBox = QStringLiteral("Send All Data Config Finished");
+const QString kFinishedLine = QStringLiteral("\r\n\r\nSending All Data Config Finished !!!");
+
+struct WriteCase {
+  const char* name;
+  int version;
+  bool compare;
+  bool readBack;  // the verified send runs (tables asked back)
+};
+
+class VerifiedWrite : public WholeTransfer, public ::testing::WithParamInterface<int> {
+ protected:
+  void prepare(int version) {
+    useType(GetParam());
+    sim.setVersion(version);
+    writeTables(config, version);
+    openRealWindow();
+  }
+
+  void expectTablesAsBuilt(int version) {
+    for (int code : sentTables(version))
+      EXPECT_EQ(sim.exchange().table(code), built(config, code, version)) << "table " << code;
+  }
+
+  // The lines of one table of a verified send that compared equal at once.
+  static QString verifiedLines(const transfer::TableStep& s) {
+    return QStringLiteral("\r\n") + QString::fromLatin1(s.announce) + transfer::okText(s) + QStringLiteral("\r\nGetting ") +
+           records::GetTableName(s.code) + QStringLiteral(" for compare...") + dots(s.readBackDots) + QStringLiteral("OK");
+  }
+};
+
+TEST_P(VerifiedWrite, WriteRunsTheSendTheVersionAndTheCompareBoxCallFor) {
+  const WriteCase cases[] = {
+      {"verified at 1.10", 110, true, true},
+      {"plain at 1.10 without the compare box", 110, false, false},
+      {"plain at 1.08 with the compare box", 108, true, false},
+  };
+  for (const WriteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (win) {  // a fresh window on a fresh exchange
+      TearDown();
+      sim.faults() = pbxsim::Faults();
+      sim.exchange() = pbxsim::Exchange();
+      sim.clearRecord();
+      dialogs.boxes.clear();
+      SetUp();
+    }
+    prepare(c.version);
+    transferWith(win->cmdWrite, c.compare);
+
+    expectTablesAsBuilt(c.version);
+    EXPECT_EQ(sim.exchange().mode(), 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{kFinishedBox}) << win->logText().toStdString();
+    EXPECT_EQ(countIn(kFinishedLine), 1);
+    EXPECT_TRUE(countIn(QStringLiteral("\r\nVersion : ") + formatVersion(c.version)) == 1);
+    EXPECT_TRUE(win->logText().contains(QStringLiteral("\r\nAverage Transfer Rate : ")));
+    EXPECT_FALSE(win->core().serial().isOpen());
+    EXPECT_FALSE(win->core().socket().isConnected());
+    EXPECT_EQ(tablesOf(0x01), sentTables(c.version));
+    if (c.readBack) {
+      EXPECT_EQ(tablesOf(0x02), sentTables(c.version));
+      for (const transfer::TableStep& s : transfer::tableSteps())
+        EXPECT_TRUE(win->logText().contains(verifiedLines(s))) << s.code;
+      EXPECT_EQ(win->ProgressBar1->maximum(), 46);
+      EXPECT_EQ(win->ProgressBar1->value(), 46);
+    } else {
+      EXPECT_TRUE(tablesOf(0x02).isEmpty());
+      EXPECT_EQ(countIn(QStringLiteral(" for compare...")), 0);
+    }
+  }
+}
+
+// The exchange holds table 4 differently from what it was sent: once, and every time.
+TEST_P(VerifiedWrite, ATableReadBackDifferentIsSentAgain) {
+  prepare(110);
+  sim.faults().corruptTable = 4;
+  sim.faults().corruptTableCount = 1;
+  transferWith(win->cmdWrite, true);
+
+  QList<int> sent = sentTables(110);
+  sent.insert(sent.indexOf(4), 4);
+  EXPECT_EQ(tablesOf(0x01), sent);
+  EXPECT_EQ(countIn(QStringLiteral("\r\nSending Port...")), 2);
+  EXPECT_EQ(countIn(QStringLiteral("\r\nGetting Port for compare...")), 2);
+  EXPECT_EQ(dialogs.texts(), QStringList{kFinishedBox});
+  EXPECT_EQ(countIn(kFinishedLine), 1);
+  expectTablesAsBuilt(110);
+  EXPECT_EQ(sim.exchange().mode(), 0);
+}
+
+TEST_P(VerifiedWrite, TheFourthDifferenceEndsTheTransfer) {
+  prepare(110);
+  sim.faults().corruptTable = 4;
+  sim.faults().corruptTableCount = -1;
+  transferWith(win->cmdWrite, true);
+
+  const QString text = QStringLiteral("End transfer because compare bytes isn't compatible");
+  EXPECT_TRUE(win->logText().endsWith(QStringLiteral("\r\n") + text)) << win->logText().right(200).toStdString();
+  ASSERT_EQ(dialogs.texts(), QStringList{text});
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+  EXPECT_EQ(tablesOf(0x01), QList<int>({1, 2, 3, 4, 4, 4, 4}));
+  EXPECT_EQ(tablesOf(0x02), QList<int>({1, 2, 3, 4, 4, 4, 4}));
+  EXPECT_EQ(countIn(QStringLiteral("\r\nSending Port...")), 4);
+  EXPECT_EQ(countIn(kFinishedLine), 0);
+  // The exchange stays in configuration mode with the tables sent so far.
+  EXPECT_EQ(sim.exchange().mode(), 1);
+  EXPECT_FALSE(win->core().serial().isOpen());
+  EXPECT_FALSE(win->core().socket().isConnected());
+}
+
+// While the read-back runs on its own timer the window's buttons stay off; closing the window
+// stops it: nothing more goes to the exchange and no tick reaches the window.
+TEST_P(VerifiedWrite, ClosingTheWindowStopsTheReadBack) {
+  prepare(110);
+  key("compare", QStringLiteral("1"));
+  scriptConfirmAndLogin({password});
+  QTest::mouseClick(win->cmdWrite, Qt::LeftButton);
+  ASSERT_TRUE(clk::pumpUntil([this] { return tablesOf(0x02).contains(10); }, 300000)) << win->logText().toStdString();
+  EXPECT_TRUE(transfer::VerifiedSendRunning());
+  EXPECT_TRUE(win->core().transferRunning());
+  EXPECT_TRUE(buttonsOff());
+
+  win->close();
+  EXPECT_FALSE(transfer::VerifiedSendRunning());
+  const qsizetype commands = sim.commands().size();
+  const QString log = win->logText();
+  clk::pumpFor(3000);
+  EXPECT_EQ(sim.commands().size(), commands);
+  EXPECT_EQ(win->logText(), log);
+  EXPECT_FALSE(win->core().serial().isOpen());
+  EXPECT_FALSE(win->core().socket().isConnected());
+  // A serial line is taken back to normal mode as the window closes.
+  EXPECT_EQ(sim.exchange().mode(), GetParam() == Serial ? 0 : 1);
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, VerifiedWrite, ::testing::Values(int(Serial), int(Lan)),
+                         [](const auto& info) { return info.param == Serial ? std::string("Serial") : std::string("Lan"); });
+
+// The verified send started by the modem watcher once the call is connected.
+TEST_F(WholeTransfer, VerifiedWriteOverAModem) {
+  useType(Modem);
+  sim.setVersion(110);
+  writeTables(config, 110);
+  openRealWindow();
+  transferWith(win->cmdWrite, true);
+
+  for (int code : sentTables(110)) EXPECT_EQ(sim.exchange().table(code), built(config, code, 110)) << code;
+  EXPECT_EQ(tablesOf(0x02), sentTables(110));
+  EXPECT_EQ(dialogs.texts(), QStringList{kFinishedBox});
+  EXPECT_TRUE(win->logText().contains(QStringLiteral("\r\nCONNECT 9600\r\nSend set mode...")));
+  EXPECT_EQ(sim.exchange().mode(), 0);
+  EXPECT_FALSE(win->core().serial().isOpen());
+}
+
+}  // namespace
+}  // namespace e2e
