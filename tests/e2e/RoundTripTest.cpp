@@ -76,6 +76,7 @@ TEST_F(RoundTrip, ClosingTheWindowStopsTheGetAll) {
 
   win->close();
   EXPECT_FALSE(transfer::GetAllRunning());
+  clk::pumpFor(200);  // what was on the wire before the close lands first
   const qsizetype commands = sim.commands().size();
   const QString log = win->logText();
   clk::pumpFor(3000);

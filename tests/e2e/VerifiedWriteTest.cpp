@@ -134,6 +134,7 @@ TEST_P(VerifiedWrite, ClosingTheWindowStopsTheReadBack) {
 
   win->close();
   EXPECT_FALSE(transfer::VerifiedSendRunning());
+  clk::pumpFor(200);  // what was on the wire before the close lands first
   const qsizetype commands = sim.commands().size();
   const QString log = win->logText();
   clk::pumpFor(3000);
