@@ -4,7 +4,9 @@
 // Lookup: section and key names match without regard to letter case and to blanks around
 // them; the first occurrence wins. A read returns the text after the first "=", with blanks
 // and tabs around it removed, one pair of quotes (" or ') enclosing the whole value removed,
-// cut at the first NUL and at 1,999 bytes; a missing file, section or key reads as "".
+// cut at the first NUL; a missing file, section or key reads as "". A value is read whole up to
+// kMaxValue bytes: a hunt or outgoing group of a few hundred members is longer than the 1,999
+// bytes the classic profile functions return, and cutting it would change its last member.
 //
 // Writes: an existing key is rewritten in place and keeps its stored spelling, a new key is
 // added at the end of its section, a new section at the end of the file, a missing file is
@@ -27,7 +29,7 @@ namespace platform {
 
 class ProfileFile {
  public:
-  static constexpr int kMaxValue = 1999;
+  static constexpr int kMaxValue = 65535;
 
   static QByteArray read(const QString& path, QByteArrayView section, QByteArrayView key);
 

@@ -70,10 +70,14 @@ TEST_F(ProfileFileTest, MissingFileReadsAsEmptyAndIsNotCreated) {
   EXPECT_FALSE(QFile::exists(path()));
 }
 
-TEST_F(ProfileFileTest, LongValueIsReadBackCut) {
-  const QByteArray value(2500, 'x');
-  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", value));
-  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), value.left(1999));
+TEST_F(ProfileFileTest, LongValuesAreReadWhole) {
+  // An outgoing group of 512 members is about 2,000 characters: it must come back whole.
+  const QByteArray group = QByteArray("0001|").repeated(512);
+  ASSERT_TRUE(ProfileFile::write(path(), "Group_Out", "01", group));
+  EXPECT_EQ(ProfileFile::read(path(), "Group_Out", "01"), group);
+  const QByteArray huge(70000, 'x');
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", huge));
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), huge.left(ProfileFile::kMaxValue));
 }
 
 TEST_F(ProfileFileTest, WritesInPlaceAppendsAndKeepsStoredSpelling) {
