@@ -88,12 +88,16 @@ TEST_F(SendAllTest, RefusedTableEndsTheSendRouteFailureGoesOn) {
   writeSiteFile(configPath);
   open(Lan, 110);
   // The exchange refuses every try of the Route table, and in a second send of the Port table.
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
-    if (c.code == 0x01 && quint8(c.payload[0]) == 10) {
-      sim.faults().errorCount = 1;  // each try of it
-      sim.faults().errorCode = 0x01;
-    }
-  });
+  const auto refuseEveryTryOf = [this](int table) {
+    QObject::disconnect(&sim, &pbxsim::Simulator::commandReceived, nullptr, nullptr);
+    QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this, table](const pbxsim::Command& c) {
+      if (c.code == 0x01 && quint8(c.payload[0]) == table) {
+        sim.faults().errorCount = 1;  // each try of it
+        sim.faults().errorCode = 0x01;
+      }
+    });
+  };
+  refuseEveryTryOf(10);
   transfer::SendData_All(host, 110);
   EXPECT_TRUE(host.log.contains(QStringLiteral("\r\nSending Route...") + QString(30, '.') + QStringLiteral("Failed\r\nSending Group Out")));
   EXPECT_TRUE(host.log.contains(QStringLiteral("Sending All Data Config Finished !!!")));
@@ -105,13 +109,7 @@ TEST_F(SendAllTest, RefusedTableEndsTheSendRouteFailureGoesOn) {
   dialogs.boxes.clear();
   ASSERT_TRUE(commandLayerFor(Lan).SendSetMode(ModeConfig, 15, 15));
   sim.clearRecord();
-  QObject::disconnect(&sim, &pbxsim::Simulator::commandReceived, nullptr, nullptr);
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
-    if (c.code == 0x01 && quint8(c.payload[0]) == 4) {
-      sim.faults().errorCount = 1;  // each try of it
-      sim.faults().errorCode = 0x01;
-    }
-  });
+  refuseEveryTryOf(4);
   transfer::SendData_All(host, 110);
   EXPECT_TRUE(host.log.endsWith(QStringLiteral("\r\nSending Port...") + QString(32, '.') + QStringLiteral("Failed")));
   ASSERT_EQ(dialogs.boxes.size(), 1u);
