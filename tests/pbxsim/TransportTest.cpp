@@ -3,12 +3,12 @@
 #include "Simulator.h"
 
 #include "Peer.h"
+#include "Ser2net.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -193,24 +193,10 @@ TEST_F(Transports, ModemDialResultsOnRequest) {
 // A real LAN-to-serial converter (ser2net) bridges a TCP port to the simulator's serial pty.
 TEST_F(Transports, ThroughSer2net) {
   platform::clock::setSpeed(1);  // ser2net runs in real time
-  QTemporaryDir dir;
-  const QString link = dir.filePath(QStringLiteral("ttyEX"));
-  ASSERT_FALSE(sim.startSerial(link).isEmpty()) << sim.errorString().toStdString();
-  QTcpServer probe;  // a free loopback port for ser2net
-  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-  const quint16 port = probe.serverPort();
-  probe.close();
-  QFile yaml(dir.filePath(QStringLiteral("ser2net.yaml")));
-  ASSERT_TRUE(yaml.open(QIODevice::WriteOnly));
-  yaml.write(QStringLiteral("%YAML 1.1\n---\nconnection: &exchange\n    accepter: tcp,127.0.0.1,%1\n"
-                            "    enable: on\n    options:\n      kickolduser: true\n"
-                            "    connector: serialdev,%2,9600n81,local\n").arg(port).arg(link).toUtf8());
-  yaml.close();
-  QProcess ser2net;
-  ser2net.start(QStringLiteral("ser2net"), {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
-                                             dir.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"), yaml.fileName()});
-  ASSERT_TRUE(ser2net.waitForStarted(5000)) << "ser2net is installed by scripts/setup";
-  const qint64 pid = ser2net.processId();
+  Ser2net ser2net;
+  ASSERT_FALSE(sim.startSerial(ser2net.linkPath()).isEmpty()) << sim.errorString().toStdString();
+  ASSERT_TRUE(ser2net.start(ser2net.linkPath())) << ser2net.errorString().toStdString();
+  const quint16 port = ser2net.port();
   std::unique_ptr<peer::TcpLine> pc;
   platform::clock::pumpUntil([&] {
     pc = std::make_unique<peer::TcpLine>(port);
@@ -222,8 +208,7 @@ TEST_F(Transports, ThroughSer2net) {
   platform::clock::pumpFor(100);  // ser2net opens the device once the client is in
   establishAndIdle(*pc);
   pc->socket.abort();
-  ::kill(pid_t(pid), SIGTERM);
-  EXPECT_TRUE(ser2net.waitForFinished(5000));
+  EXPECT_TRUE(ser2net.stop());
 }
 
 // The pbxsim program in its own process, stopped by its pid.

@@ -123,14 +123,7 @@ TEST_F(GetAllTest, FailureInTheMiddleLeavesTheFileUntouched) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    sim.stop();
-    sim.faults() = pbxsim::Faults();
-    QObject::disconnect(&sim, &pbxsim::Simulator::commandReceived, nullptr, nullptr);
-    host.log.clear();
-    host.ends = 0;
-    dialogs.boxes.clear();
+    restart();
     writeSiteFile(configPath);
     const QByteArray before = fileBytes(configPath);
     open(Lan, c.hostVersion, c.simVersion);

@@ -21,9 +21,7 @@ TEST_P(SendAllTest, EveryTableArrivesAsBuilt) {
 
   const QList<int> tables = sentTables(version);
   for (int code : tables) EXPECT_EQ(sim.exchange().table(code), built(configPath, code, version)) << "table " << code;
-  QList<int> order;
-  for (const pbxsim::Command& c : sim.commands(0x01)) order.append(quint8(c.payload[0]) + 256 * quint8(c.payload[1]));
-  EXPECT_EQ(order, tables);
+  EXPECT_EQ(tablesOf(0x01), tables);
   EXPECT_EQ(sim.exchange().clock().size(), 6);
   EXPECT_EQ(sim.exchange().mode(), 0);
 
@@ -42,7 +40,7 @@ TEST_P(SendAllTest, EveryTableArrivesAsBuilt) {
       QString::number(double(t.BytesSent) / t.TransferTime, 'f', 3) + QStringLiteral(" KBps")))
       << host.log.right(300).toStdString();
   EXPECT_EQ(host.progress, 46);
-  EXPECT_EQ(host.progressMax, 46);
+  EXPECT_EQ(host.range.second, 46);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Send All Data Config Finished"));
   EXPECT_EQ(dialogs.boxes[0].style, platform::vbInformation);
@@ -74,9 +72,7 @@ TEST_F(SendAllTest, BuildErrorStopsBeforeTheTableGoesOut) {
   open(Lan, 105);
   transfer::SendData_All(host, 105);
 
-  QList<int> codes;
-  for (const pbxsim::Command& c : sim.commands(0x01)) codes.append(quint8(c.payload[0]));
-  EXPECT_EQ(codes.last(), 39);  // everything up to the table before, nothing of table 40
+  EXPECT_EQ(tablesOf(0x01).last(), 39);  // everything up to the table before, nothing of table 40
   EXPECT_EQ(sim.commands(0x0A).size(), 1);  // no set mode 0 after the error
   EXPECT_EQ(sim.exchange().mode(), 1);
   const records::Built b = records::FindCodec(40)->build(records::KeyReader(configPath), 105);
@@ -92,12 +88,16 @@ TEST_F(SendAllTest, RefusedTableEndsTheSendRouteFailureGoesOn) {
   writeSiteFile(configPath);
   open(Lan, 110);
   // The exchange refuses every try of the Route table, and in a second send of the Port table.
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
-    if (c.code == 0x01 && quint8(c.payload[0]) == 10) {
-      sim.faults().errorCount = 1;  // each try of it
-      sim.faults().errorCode = 0x01;
-    }
-  });
+  const auto refuseEveryTryOf = [this](int table) {
+    QObject::disconnect(&sim, &pbxsim::Simulator::commandReceived, nullptr, nullptr);
+    QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this, table](const pbxsim::Command& c) {
+      if (c.code == 0x01 && quint8(c.payload[0]) == table) {
+        sim.faults().errorCount = 1;  // each try of it
+        sim.faults().errorCode = 0x01;
+      }
+    });
+  };
+  refuseEveryTryOf(10);
   transfer::SendData_All(host, 110);
   EXPECT_TRUE(host.log.contains(QStringLiteral("\r\nSending Route...") + QString(30, '.') + QStringLiteral("Failed\r\nSending Group Out")));
   EXPECT_TRUE(host.log.contains(QStringLiteral("Sending All Data Config Finished !!!")));
@@ -109,13 +109,7 @@ TEST_F(SendAllTest, RefusedTableEndsTheSendRouteFailureGoesOn) {
   dialogs.boxes.clear();
   ASSERT_TRUE(commandLayerFor(Lan).SendSetMode(ModeConfig, 15, 15));
   sim.clearRecord();
-  QObject::disconnect(&sim, &pbxsim::Simulator::commandReceived, nullptr, nullptr);
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
-    if (c.code == 0x01 && quint8(c.payload[0]) == 4) {
-      sim.faults().errorCount = 1;  // each try of it
-      sim.faults().errorCode = 0x01;
-    }
-  });
+  refuseEveryTryOf(4);
   transfer::SendData_All(host, 110);
   EXPECT_TRUE(host.log.endsWith(QStringLiteral("\r\nSending Port...") + QString(32, '.') + QStringLiteral("Failed")));
   ASSERT_EQ(dialogs.boxes.size(), 1u);

@@ -1,8 +1,8 @@
 #pragma once
 // Whole transfers against the exchange simulator through the real link layers: a small
 // transfer window (TestHost) that owns a real serial port on the simulator's pseudo-terminal
-// or a real socket on its LAN listener, registers itself as "frmConnect", feeds every arrival
-// through the receive routing, and records what the sequences show of it.
+// or a real socket on its LAN or Server listener, registers itself as "frmConnect", feeds
+// every arrival through the receive routing, and records what the sequences show of it.
 
 #include "Simulator.h"
 #include "ScriptedDialogs.h"
@@ -23,9 +23,13 @@
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "transfer/Sequences.h"
+#include "transfer/TableSteps.h"
+#include "transfer/TransferHost.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPair>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -36,78 +40,33 @@ namespace transfertest {
 namespace clk = platform::clock;
 using namespace pbxlink;
 
-inline constexpr int kSpeed = 100;
+// Every connection type other than Serial .. LAN is the Server type.
+inline constexpr int kServer = 0;
 
-class TestHost : public transfer::TransferHost {
+class TestHost : public transfer::TransferHost, public LogSink {
  public:
-  QString log;
-  int progress = 0, progressMax = 0;
-  int type = Lan;
-  int ends = 0, hangUps = 0, clockStops = 0;
-  std::unique_ptr<platform::QtSerialLink> serial;
-  std::unique_ptr<platform::QtTcpLink> socket;
-  QTimer linkPoll;
+  TestHost();
+  ~TestHost() override { close(); }
 
-  struct NoLog : LogSink {
-    void writeLine(const QString&) override {}
-  } sendLog;
-
-  // Opens the link to the simulator and puts the exchange into configuration mode.
-  bool open(pbxsim::Simulator& sim, int connectionType) {
-    type = connectionType;
-    TransferPort port;
-    port.formName = windows::kConnect;
-    port.ConnectionType = type;
-    port.sendLog = &sendLog;
-    port.text1 = [this](const QString& t) { log += t; };
-    if (type == Serial) {
-      const QString tty = sim.startSerial();
-      if (tty.isEmpty()) return false;
-      serial = std::make_unique<platform::QtSerialLink>();
-      if (!serial->open(tty, 115200)) return false;
-      QObject::connect(serial.get(), &platform::SerialLink::readyRead, [this] { receiveSerialBytes(serial->readAll()); });
-      port.serial = serial.get();
-    } else {
-      const quint16 p = sim.listenLan();
-      if (!p) return false;
-      socket = std::make_unique<platform::QtTcpLink>();
-      const int t = type;
-      QObject::connect(socket.get(), &platform::TcpLink::received, [t](const QByteArray& b) { socketReceiver().arrival(t, b); });
-      socket->connectTo(QStringLiteral("127.0.0.1"), p);
-      if (!clk::pumpUntil([this] { return socket->isConnected(); }, 5000)) return false;
-      port.socket = socket.get();
-    }
-    windows::registerWindow(port);
-    linkPoll.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&linkPoll, &QTimer::timeout, [] { l3Serial().PollLink(); });
-    linkPoll.start(clk::timerInterval(10));
-    dataLink().ResetLink(1, 0);
-    pbxlink::transfer().resetCounters();
-    if (type == Serial && !dataLink().SendEstablish()) return false;
-    return commandLayerFor(type).SendSetMode(ModeConfig, 15, 15);
-  }
+  // Opens the link of `connectionType` (Serial, LAN or Server) to the simulator and puts the
+  // exchange into configuration mode.
+  bool open(pbxsim::Simulator& sim, int connectionType);
+  // Closes the links and takes the window out of the routing.
+  void close();
+  // Forgets what the transfers showed (log, progress, ends).
+  void clearRecord();
 
   void appendLog(const QString& text) override { log += text; }
-  void setProgressRange(int, int maximum) override { progressMax = maximum; }
-  void setProgress(int value) override { progress = value; }
+  void setProgressRange(int minimum, int maximum) override { range = {minimum, maximum}; }
+  void setProgress(int value) override {
+    progress = value;
+    progressSteps << value;
+  }
   int connectionType() const override { return type; }
   quint8 exchangeId() const override { return 15; }
   quint8 cardId() const override { return 15; }
-  void writeConnectionKeys(const QString& path) override {
-    const QString s = QStringLiteral("Chk_Tovrin");
-    const std::pair<const char*, QString> keys[] = {
-        {"Port", QStringLiteral("1")}, {"PortM", QStringLiteral("2")},   {"Tel", QStringLiteral("021234567")},
-        {"By", QString::number(type)}, {"IPHost", QStringLiteral("127.0.0.1")}, {"IPPort", QStringLiteral("4001")},
-        {"DCPU", QStringLiteral("0")}, {"PID", QStringLiteral("15")},    {"CID", QStringLiteral("15")},
-        {"Chk", QStringLiteral("tovrin")}, {"BPS", QStringLiteral("115200")}};
-    for (const auto& [key, value] : keys) WriteKey(path, s, QString::fromLatin1(key), value);
-  }
-  void endTransfer() override {
-    ++ends;
-    linkPoll.stop();
-    closeSerialPort();
-    if (socket) socket->close();
-  }
+  void writeConnectionKeys(const QString& path) override;
+  void endTransfer() override;
   void stopElapsedClock() override { ++clockStops; }
   void hangUpModem() override {
     if (type == Modem && serial && serial->isOpen()) ++hangUps;
@@ -116,38 +75,32 @@ class TestHost : public transfer::TransferHost {
     if (serial && serial->isOpen()) serial->close();
   }
   QWidget* dialogParent() override { return nullptr; }
+  void writeLine(const QString& line) override { sendLog << line; }  // send.log
+
+  QString log;
+  QStringList sendLog;
+  QPair<int, int> range{-1, -1};
+  int progress = 0;          // the last value shown
+  QList<int> progressSteps;  // every value shown, in order
+  int type = Lan;
+  int ends = 0, hangUps = 0, clockStops = 0;
+  std::unique_ptr<platform::QtSerialLink> serial;
+  std::unique_ptr<platform::QtTcpLink> socket;
+  QTimer linkPoll;
 };
 
 class TransferTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QCoreApplication::processEvents();
-    resetLinkLayers();
-    windows::clear();
-    clk::clearAbort();
-    clk::setSpeed(kSpeed);
-    sim.setSpeed(kSpeed);
-    sim.exchange().setRequireLogin(false);
-    DirectLink = true;
-    LinkAddress = 0xFF;
-    CurrentForm = windows::kConnect;
-    configPath = dir.filePath(QStringLiteral("site.tov"));
-    ConfigFilePath = configPath;
-  }
-  void TearDown() override {
-    transfer::AbortGetAll();
-    host.linkPoll.stop();
-    windows::clear();
-    clk::setSpeed(1);
-    CurrentForm.clear();
-    ConfigFilePath.clear();
-  }
+  void SetUp() override;
+  void TearDown() override;
 
   // Opens the link at `version` with the simulator at the same version (unless told otherwise).
-  void open(int connectionType, int version, int simVersion = 0) {
-    sim.setVersion(simVersion ? simVersion : version);
-    ASSERT_TRUE(host.open(sim, connectionType)) << sim.errorString().toStdString();
-  }
+  // With `login` set the exchange asks for the password and the window logs in, as the start
+  // of a Write leaves it.
+  void open(int connectionType, int version, int simVersion = 0);
+
+  // Ends a case of a table of cases: the next one opens a fresh window on a fresh exchange.
+  void restart();
 
   // Runs a get-all to its end.
   void getAll(int version) {
@@ -167,6 +120,16 @@ class TransferTest : public ::testing::Test {
     return b.bytes;
   }
 
+  // Table numbers of the commands `code` the exchange received, in order.
+  QList<int> tablesOf(quint8 code) const {
+    QList<int> out;
+    for (const pbxsim::Command& c : sim.commands(code)) out << quint8(c.payload[0]) + 256 * quint8(c.payload[1]);
+    return out;
+  }
+
+  int speed = 100;     // program time against the wall clock, for the link and the simulator
+  bool login = false;  // the exchange wants the password "123456"
+
   QTemporaryDir dir;
   QString configPath;
   pbxsim::Simulator sim;
@@ -178,6 +141,9 @@ class TransferTest : public ::testing::Test {
 QList<int> sentTables(int version);
 // A configuration file with rows in every table.
 void writeSiteFile(const QString& path);
+// A file whose every table holds values: a patterned record of each table parsed into it (a
+// smaller pattern where the first gives values the table's builder does not take).
+void writePatternedFile(const QString& path, int version);
 // Counts the occurrences of `needle` in `text`.
 inline int count(const QString& text, const QString& needle) { return static_cast<int>(text.count(needle)); }
 

@@ -1,18 +1,13 @@
 // The verified send against the exchange simulator through the real link layers: every table
 // sent, read back and compared; resends on a difference; the ends of a transfer that fails.
 
-#include "VerifiedSendFixture.h"
+#include "TransferFixture.h"
 
 #include "transfer/VerifiedSend.h"
 
 #include <QRegularExpression>
 
-namespace verifytest {
-
-bool TransferTest::waitForEnd(qint64 timeoutMs) {
-  return clk::pumpUntil([this] { return host->ends > 0 && !transfer::VerifiedSendRunning(); }, timeoutMs);
-}
-
+namespace transfertest {
 namespace {
 
 using pbxlink::transfer;
@@ -27,28 +22,41 @@ QString line(const char* text, int dots, const char* outcome = "OK") {
 
 const QString kPortLines = line("Sending Port...", 32) + line("Getting Port for compare...", 34);
 
+// The simulator at `version`, a window on it of `type` (LAN or Server) left as the window's
+// start of a Write leaves it (configuration mode, logged in), and a file with a value in every
+// table to send; at half the speed of the other transfers.
 class VerifiedSendTest : public TransferTest {
  protected:
-  void TearDown() override {
-    transfer::AbortVerifiedSend();
-    TransferTest::TearDown();
+  VerifiedSendTest() {
+    speed = 50;
+    login = true;
+  }
+
+  void openWithFile(int type, int version) {
+    writePatternedFile(configPath, version);
+    open(type, version);
+  }
+
+  // Runs until the transfer has ended and no step is left to run.
+  bool waitForEnd(qint64 timeoutMs = 600000) {
+    return clk::pumpUntil([this] { return host.ends > 0 && !transfer::VerifiedSendRunning(); }, timeoutMs);
   }
 
   // Runs the verified send to its end.
   void run(int version) {
-    transfer::SendToPBX_Compare(*host, version);
+    transfer::SendToPBX_Compare(host, version);
     ASSERT_TRUE(waitForEnd());
   }
 
   void expectTablesAsBuilt(int version) {
     for (const transfer::TableStep& s : transfer::tableSteps())
-      EXPECT_EQ(sim.exchange().table(s.code), built(s.code, version)) << "table " << s.code;
+      EXPECT_EQ(sim.exchange().table(s.code), built(configPath, s.code, version)) << "table " << s.code;
   }
 
   // The end of a transfer that failed after its start: ended once, the exchange left in
   // configuration mode, and no box but `boxes` (critical ones).
   void expectFailedEnd(const QStringList& boxes) {
-    EXPECT_EQ(host->ends, 1);
+    EXPECT_EQ(host.ends, 1);
     EXPECT_FALSE(transfer::VerifiedSendRunning());
     EXPECT_EQ(sim.exchange().mode(), 1);
     EXPECT_EQ(dialogs.texts(), boxes);
@@ -57,14 +65,14 @@ class VerifiedSendTest : public TransferTest {
 
   // Once the transfer has ended no tick of its poll reaches the window again.
   void expectNoStaleTick() {
-    const QString log = host->log;
-    const int ends = host->ends;
+    const QString log = host.log;
+    const int ends = host.ends;
     transfer().TableCounter = 4;
     transfer().DataArrived = true;
     transfer().ReplyError = true;
     clk::pumpFor(500);
-    EXPECT_EQ(host->log, log);
-    EXPECT_EQ(host->ends, ends);
+    EXPECT_EQ(host.log, log);
+    EXPECT_EQ(host.ends, ends);
     transfer().DataArrived = transfer().ReplyError = false;
   }
 };
@@ -73,20 +81,20 @@ TEST_F(VerifiedSendTest, EveryTableSentReadBackAndEqual) {
   const struct {
     int version;
     int type;
-  } cases[] = {{110, pbxlink::Lan}, {109, pbxlink::Lan}, {110, 0}};
+  } cases[] = {{110, Lan}, {109, Lan}, {110, kServer}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "version " << c.version << " type " << c.type);
-    open(c.version, c.type);
+    openWithFile(c.type, c.version);
     run(c.version);
 
     EXPECT_EQ(tablesOf(0x01), kVerified);
     EXPECT_EQ(tablesOf(0x02), kVerified);
     expectTablesAsBuilt(c.version);
     EXPECT_EQ(sim.exchange().mode(), 0);
-    EXPECT_EQ(host->progress, kVerified);
-    EXPECT_EQ(host->range, qMakePair(0, 46));
+    EXPECT_EQ(host.progressSteps, kVerified);
+    EXPECT_EQ(host.range, qMakePair(0, 46));
 
-    const QString& log = host->log;
+    const QString& log = host.log;
     EXPECT_TRUE(log.startsWith(line("Sending Time...", 32) + line("Sending Port Config...", 22) +
                                line("Getting Port Config for compare...", 23) + line("Sending PABX Mode...", 20) +
                                line("Getting PABX Mode for compare...", 21)))
@@ -118,7 +126,7 @@ TEST_F(VerifiedSendTest, EveryTableSentReadBackAndEqual) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Send All Data Config Finished"));
     EXPECT_EQ(dialogs.boxes[0].style, platform::vbInformation);
-    EXPECT_EQ(host->ends, 1);
+    EXPECT_EQ(host.ends, 1);
     expectNoStaleTick();
 
     restart();
@@ -126,12 +134,12 @@ TEST_F(VerifiedSendTest, EveryTableSentReadBackAndEqual) {
 }
 
 TEST_F(VerifiedSendTest, ATableReadBackDifferentIsSentAgainUpToThreeTimes) {
-  open(110);
+  openWithFile(Lan, 110);
   sim.faults().corruptTable = 4;
   sim.faults().corruptTableCount = 3;
   run(110);
   const QString differs = line("Sending Port...", 32) + line("Getting Port for compare...", 34, "Failed");
-  EXPECT_TRUE(host->log.contains(differs + differs + differs + kPortLines + line("Sending Class Digit...", 22)));
+  EXPECT_TRUE(host.log.contains(differs + differs + differs + kPortLines + line("Sending Class Digit...", 22)));
   EXPECT_EQ(tablesOf(0x01).count(4), 4);
   EXPECT_EQ(tablesOf(0x02).count(5), 1);  // the next table starts with its own retries
   expectTablesAsBuilt(110);
@@ -140,22 +148,22 @@ TEST_F(VerifiedSendTest, ATableReadBackDifferentIsSentAgainUpToThreeTimes) {
 }
 
 TEST_F(VerifiedSendTest, ATableThatNeverComparesEqualEndsTheTransfer) {
-  open(109);
+  openWithFile(Lan, 109);
   sim.faults().corruptTable = 2;
   sim.faults().corruptTableCount = -1;
   run(109);
   const QString text = QStringLiteral("End transfer because compare bytes isn't compatible");
   const QString round = line("Sending PABX Mode...", 20) + line("Getting PABX Mode for compare...", 21, "Failed");
-  EXPECT_TRUE(host->log.endsWith(round + round + round + round + QStringLiteral("\r\n") + text))
-      << host->log.right(500).toStdString();
-  EXPECT_FALSE(host->log.contains(QStringLiteral("Getting PABX Mode for compare.....................OK")));
+  EXPECT_TRUE(host.log.endsWith(round + round + round + round + QStringLiteral("\r\n") + text))
+      << host.log.right(500).toStdString();
+  EXPECT_FALSE(host.log.contains(QStringLiteral("Getting PABX Mode for compare.....................OK")));
   EXPECT_EQ(tablesOf(0x01), (QList<int>{1, 2, 2, 2, 2}));
   expectFailedEnd({text});
   expectNoStaleTick();
 }
 
 TEST_F(VerifiedSendTest, ALostTableEndsAfterABoundedWait) {
-  open(110);
+  openWithFile(Lan, 110);
   // The exchange falls silent once the first piece of the port table has gone out.
   QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
     if (c.code != 0x02 || c.payload != QByteArray::fromHex("0400")) return;
@@ -164,17 +172,17 @@ TEST_F(VerifiedSendTest, ALostTableEndsAfterABoundedWait) {
     sim.faults().silentAfter = packets;
   });
   const qint64 start = clk::nowMs();
-  transfer::SendToPBX_Compare(*host, 110);
+  transfer::SendToPBX_Compare(host, 110);
   ASSERT_TRUE(waitForEnd());
   EXPECT_LT(clk::nowMs() - start, transfer::kReadBackStallMs + 60000);
-  EXPECT_TRUE(host->log.endsWith(kPortLines.left(kPortLines.indexOf(QStringLiteral("compare...")) + 10)))
-      << host->log.right(200).toStdString();
+  EXPECT_TRUE(host.log.endsWith(kPortLines.left(kPortLines.indexOf(QStringLiteral("compare...")) + 10)))
+      << host.log.right(200).toStdString();
   expectFailedEnd({QStringLiteral("Cannot connect to PBX\r\nPlease checked your connection")});
   expectNoStaleTick();
 }
 
 TEST_F(VerifiedSendTest, FaultsThatHappenOnceAreRecovered) {
-  open(110);
+  openWithFile(Lan, 110);
   // The first reply for table 1 carries table number 5; the third piece of the first read-back
   // of table 4 is lost on the way; the first read-back of table 10 differs in its last byte.
   sim.faults().corruptTable = 10;
@@ -190,7 +198,7 @@ TEST_F(VerifiedSendTest, FaultsThatHappenOnceAreRecovered) {
     sim.faults().wire.append({pbxsim::Dir::Out, pbxsim::Unit::Frame, pbxsim::Action::Drop, out + 3});
   });
   run(110);
-  const QString& log = host->log;
+  const QString& log = host.log;
   // Neither the other table's reply nor the incomplete one is taken: the table is asked again.
   EXPECT_TRUE(log.contains(line("Sending Port Config...", 22) + QStringLiteral("\r\nGetting Port Config for compare...") +
                            line("Getting Port Config for compare...", 23) + line("Sending PABX Mode...", 20)));
@@ -211,13 +219,13 @@ TEST_F(VerifiedSendTest, FaultsThatHappenOnceAreRecovered) {
 }
 
 TEST_F(VerifiedSendTest, EveryReplyWithAnotherTableNumberEndsAfterThreeMoreRequests) {
-  open(110);
+  openWithFile(Lan, 110);
   sim.faults().wrongTableNumber = 5;
   run(110);
   const QString request = QStringLiteral("\r\nGetting Port Config for compare...");
-  EXPECT_TRUE(host->log.endsWith(line("Sending Port Config...", 22) + request + request + request + request +
+  EXPECT_TRUE(host.log.endsWith(line("Sending Port Config...", 22) + request + request + request + request +
                                  QString(26, QLatin1Char('.')) + QStringLiteral("Failed")))
-      << host->log.right(300).toStdString();
+      << host.log.right(300).toStdString();
   EXPECT_EQ(tablesOf(0x02), (QList<int>{1, 1, 1, 1}));
   expectFailedEnd({});
 }
@@ -237,20 +245,20 @@ TEST_F(VerifiedSendTest, ACommandRefusedOrATableNotBuilt) {
   };
   for (const auto& c : refusals) {
     SCOPED_TRACE(testing::Message() << "command " << int(c.command));
-    open(110);
+    openWithFile(Lan, 110);
     sim.faults().errorCode = c.command;
     sim.faults().errorCount = 100;
     run(110);
-    EXPECT_EQ(host->log, c.logEnd);
+    EXPECT_EQ(host.log, c.logEnd);
     expectFailedEnd({c.box});
     if (c.command == 0x09) {
-      EXPECT_GE(host->clockStops, 1);  // the clock of the transfer stops before the first table
+      EXPECT_GE(host.clockStops, 1);  // the clock of the transfer stops before the first table
     }
     restart();
   }
 
   // A value of the file that does not fit its record: the failure's description.
-  open(110);
+  openWithFile(Lan, 110);
   {
     platform::ProfileBatch batch;
     records::KeyWriter out(ConfigFilePath);
@@ -262,11 +270,11 @@ TEST_F(VerifiedSendTest, ACommandRefusedOrATableNotBuilt) {
   const QString error = records::FindCodec(9)->build(records::KeyReader(ConfigFilePath), 110).error;
   ASSERT_FALSE(error.isEmpty());
   run(110);
-  EXPECT_TRUE(host->log.endsWith(QStringLiteral("\r\nSending Route List...\r\nError : ") + error))
-      << host->log.right(300).toStdString();
+  EXPECT_TRUE(host.log.endsWith(QStringLiteral("\r\nSending Route List...\r\nError : ") + error))
+      << host.log.right(300).toStdString();
   EXPECT_EQ(tablesOf(0x01), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
   expectFailedEnd({error});
-  EXPECT_GE(host->clockStops, 1);
+  EXPECT_GE(host.clockStops, 1);
 }
 
 TEST_F(VerifiedSendTest, VersionsOutsideTheVerifiedOnes) {
@@ -278,22 +286,22 @@ TEST_F(VerifiedSendTest, VersionsOutsideTheVerifiedOnes) {
   } cases[] = {{108, false}, {100, false}, {111, true}, {99, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "version " << c.version);
-    open(c.version < 100 || c.version > 110 ? 110 : c.version);
-    transfer::SendToPBX_Compare(*host, c.version);
+    openWithFile(Lan, c.version < 100 || c.version > 110 ? 110 : c.version);
+    transfer::SendToPBX_Compare(host, c.version);
     ASSERT_TRUE(waitForEnd());
     EXPECT_TRUE(tablesOf(0x02).isEmpty());
-    EXPECT_EQ(host->ends, 1);
+    EXPECT_EQ(host.ends, 1);
     if (c.refused) {
-      EXPECT_EQ(host->log, old);
+      EXPECT_EQ(host.log, old);
       EXPECT_EQ(sim.exchange().mode(), 0);
       EXPECT_TRUE(dialogs.boxes.empty());
       EXPECT_TRUE(tablesOf(0x01).isEmpty());
     } else {
-      EXPECT_FALSE(host->log.contains(QStringLiteral("for compare")));
+      EXPECT_FALSE(host.log.contains(QStringLiteral("for compare")));
     }
     restart();
   }
 }
 
 }  // namespace
-}  // namespace verifytest
+}  // namespace transfertest

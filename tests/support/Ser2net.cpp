@@ -1,0 +1,50 @@
+#include "Ser2net.h"
+
+#include "platform/Clock.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <csignal>
+
+bool Ser2net::start(const QString& device) {
+  QTcpServer probe;  // a free loopback port for ser2net
+  if (!probe.listen(QHostAddress::LocalHost, 0)) {
+    error_ = QStringLiteral("no free loopback port: ") + probe.errorString();
+    return false;
+  }
+  port_ = probe.serverPort();
+  probe.close();
+  QFile yaml(dir_.filePath(QStringLiteral("ser2net.yaml")));
+  if (!yaml.open(QIODevice::WriteOnly)) {
+    error_ = yaml.errorString();
+    return false;
+  }
+  yaml.write(QStringLiteral("%YAML 1.1\n---\nconnection: &exchange\n    accepter: tcp,127.0.0.1,%1\n"
+                            "    enable: on\n    options:\n      kickolduser: true\n"
+                            "    connector: serialdev,%2,9600n81,local\n").arg(port_).arg(device).toUtf8());
+  yaml.close();
+  process_.start(QStringLiteral("ser2net"), {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),
+                                             dir_.filePath(QStringLiteral("ser2net.pid")), QStringLiteral("-c"),
+                                             yaml.fileName()});
+  if (!process_.waitForStarted(5000)) {
+    error_ = QStringLiteral("ser2net did not start (it is installed by scripts/setup): ") + process_.errorString();
+    return false;
+  }
+  // Until ser2net listens.
+  const bool listening = platform::clock::pumpUntil([this] {
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port_);
+    return s.waitForConnected(100);
+  }, 5000);
+  if (!listening) error_ = QStringLiteral("ser2net does not accept on port %1").arg(port_);
+  return listening;
+}
+
+bool Ser2net::stop() {
+  if (process_.state() == QProcess::NotRunning) return true;
+  ::kill(pid_t(process_.processId()), SIGTERM);
+  return process_.waitForFinished(5000);
+}
