@@ -54,6 +54,12 @@ void Output::send(const QByteArray& unit) {
   }
   bytes = held_ + bytes;
   held_.clear();
+  if (f.lineBps > 0 && queue_.isEmpty()) {
+    // The line was idle: nothing was banked meanwhile, so the first byte of this write arrives
+    // only once it has crossed the line, as on a real wire.
+    pump();
+    credit_ = 0;
+  }
   if (tcp_ && f.splitCount > 0 && f.splitAt > 0 && f.splitAt < bytes.size()) {
     --f.splitCount;
     ctx_.log(conn_, Dir::Out, {}, QStringLiteral("reply split after %1 bytes (fault)").arg(f.splitAt));
@@ -70,7 +76,7 @@ void Output::pump() {
   const int bps = ctx_.faults.lineBps;
   if (bps > 0) {
     credit_ += double(now - lastMs_) * ctx_.speed * bps / 10000.0;  // 10 bits a byte
-    credit_ = std::min(credit_, std::max(1.0, bps / 1000.0));        // no burst after a pause
+    credit_ = std::min(credit_, std::max(1.0, bps / 1000.0));        // a timer tick's worth at most
   }
   lastMs_ = now;
   while (!queue_.isEmpty()) {
