@@ -15,7 +15,7 @@ class SendAllTest : public TransferTest, public ::testing::WithParamInterface<st
 
 TEST_P(SendAllTest, EveryTableArrivesAsBuilt) {
   const auto [type, version] = GetParam();
-  writeSiteFile(configPath);
+  writePatternedFile(configPath, version);  // a value in every table
   open(type, version);
   transfer::SendData_All(host, version);
 
