@@ -15,6 +15,9 @@ namespace {
 QString digitsOf(double n, int radix) {
   static const char kDigits[] = "0123456789ABCDEF";
   QString text;
+  // Only whole numbers from 0 up have digits here: a negative value would never reach 0 (and
+  // index before the digit table), an infinite one never end.
+  if (!(n >= 0) || !std::isfinite(n)) return text;
   while (n != 0) {
     const double m = std::nearbyint(n);  // rounds half to even in the default mode
     const double d = std::fmod(m, radix);

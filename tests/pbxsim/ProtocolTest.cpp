@@ -49,3 +49,16 @@ TEST(PbxsimProtocol, TableLengthsFollowTheVersion) {
   EXPECT_EQ(proto::billingSectorSize(109, 13), -1);
   EXPECT_EQ(proto::billingSectorSize(100, 10), 504);
 }
+
+// The trace describes every packet it is handed, however short: a 4-byte packet whose code
+// announces more fields must not be read past its end.
+TEST(PbxsimProtocol, ShortPacketsAreDescribedWithoutReadingPastThem) {
+  for (int code = 0; code < 256; ++code) {
+    for (const char* head : {"21 00 00", "12 00 00"}) {
+      const QByteArray p = hx(head) + QByteArray(1, char(code));
+      EXPECT_FALSE(proto::describePacket(p).isEmpty()) << head << " " << code;
+    }
+  }
+  EXPECT_EQ(proto::describePacket(hx("21 00 00 82")), QStringLiteral("table -1 size -1 first piece -1"));
+  EXPECT_EQ(proto::describePacket(hx("21 00 00 8E")), QStringLiteral("table piece -1"));
+}

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 TEST(Conversions, DecToHexAndBin) {
   const struct {
     double n;
@@ -21,6 +23,16 @@ TEST(Conversions, DecToHexAndBin) {
   for (const auto& c : cases) {
     EXPECT_EQ(DecToHex(c.n), QString::fromLatin1(c.hex)) << c.n;
     EXPECT_EQ(DecToBin(c.n), QString::fromLatin1(c.bin)) << c.n;
+  }
+}
+
+// Values outside the whole numbers from 0 up have no digits: they read as 0 instead of
+// looping for ever.
+TEST(Conversions, DecToHexAndBinOutsideTheirRange) {
+  for (double n : {-1.0, -0.6, -4096.0, std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(DecToHex(n), QStringLiteral("0")) << n;
+    EXPECT_EQ(DecToBin(n), QStringLiteral("0000")) << n;
   }
 }
 

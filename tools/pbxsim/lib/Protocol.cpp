@@ -44,6 +44,9 @@ static int word(const QByteArray& p, int at) {
   return p.size() > at + 1 ? quint8(p[at]) + 256 * quint8(p[at + 1]) : -1;
 }
 
+// Byte `at` of a packet, -1 when the packet is shorter.
+static int byteAt(const QByteArray& p, int at) { return p.size() > at ? quint8(p[at]) : -1; }
+
 QString describePacket(const QByteArray& p) {
   if (p.size() < 4) return QStringLiteral("short packet");
   const quint8 code = quint8(p[3]);
@@ -55,8 +58,8 @@ QString describePacket(const QByteArray& p) {
       case RepSeq: return QStringLiteral("sequence %1").arg(p.size() > 4 ? quint8(p[4]) : -1);
       case RepTableFirst:
         return QStringLiteral("table %1 size %2 first piece %3")
-            .arg(word(p, 5)).arg(word(p, 7)).arg(quint8(p[4]));
-      case RepTableNext: return QStringLiteral("table piece %1").arg(quint8(p[4]));
+            .arg(word(p, 5)).arg(word(p, 7)).arg(byteAt(p, 4));
+      case RepTableNext: return QStringLiteral("table piece %1").arg(byteAt(p, 4));
       case RepMiniBar: return QStringLiteral("mini-bar record %1").arg(word(p, 5));
       case Enquiry: return QStringLiteral("enquiry");
       default: return QStringLiteral("reply %1").arg(code, 2, 16, QLatin1Char('0'));
