@@ -230,5 +230,30 @@ TEST_F(Failures, ClosingMidTransferAbortsTheWaits) {
   EXPECT_EQ(sim.exchange().mode(), 0);
 }
 
+// Over a modem phase 2 runs from the dial watch, after the button's handler has returned;
+// closing the window there still ends its waits at once, with no box after the close.
+TEST_F(Failures, ClosingDuringAModemTransferAbortsTheWaits) {
+  sim.faults().lateMs = 2500;
+  sim.faults().lateCode = 0x0B;  // the version answer is slow
+  useType(Modem);
+  openWindow();
+  scriptConfirmAndLogin({password});
+  qint64 closedAt = 0;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, &closedAt](const pbxsim::Command& c) {
+    if (c.code == 0x0B && closedAt == 0) QTimer::singleShot(0, win.get(), [this, &closedAt] {
+      closedAt = clk::nowMs();
+      win->close();
+    });
+  });
+  QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
+  ASSERT_TRUE(clk::pumpUntil([&closedAt] { return closedAt > 0; }, 60000));
+  clk::pumpFor(3 * 3000 + 2000);  // longer than every try of the version request
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_TRUE(handed.isEmpty());
+  EXPECT_FALSE(win->logText().contains(QStringLiteral("version failed"))) << win->logText().toStdString();
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral("|")).toStdString();
+  EXPECT_FALSE(clk::abortRequested());
+}
+
 }  // namespace
 }  // namespace e2e
