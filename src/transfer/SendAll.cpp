@@ -144,7 +144,7 @@ void SendData_All(TransferHost& host, int version) {
   host.appendLog(kLineBreak + kLineBreak + QStringLiteral("Sending All Data Config Finished !!!"));
   if (!layerOf(host).SendSetMode(pbxlink::ModeNormal, host.exchangeId(), host.cardId())) {
     host.appendLog(kLineBreak + QStringLiteral("Set Mode to normal ") + dots(27, QStringLiteral("Failed")));
-    MsgBox(QStringLiteral("Set Mode Failed (RE)"), platform::vbCritical);
+    if (!platform::clock::abortRequested()) MsgBox(QStringLiteral("Set Mode Failed (RE)"), platform::vbCritical);
     host.stopElapsedClock();
     return;
   }
