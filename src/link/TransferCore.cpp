@@ -317,13 +317,17 @@ void TransferCore::tmrchkModem_Timer() {
           if (c.unicode() >= 32 && c.unicode() < 127) line += c;
         log(QStringLiteral("\r\n") + (line.isEmpty() ? QStringLiteral("MODEM CONNECTED") : line));
         view_.resetTimeLabel();
+        // This runs from the dial watch, outside the button's handler: a close during these
+        // pauses has lifted its abort again by the time they return, and leaves the transfer
+        // no longer running.
+        const auto closed = [this] { return aborted() || !running_; };
         Delay(1);
-        if (aborted()) return EndTransfer();
+        if (closed()) return EndTransfer();
         link.ResetLink(1, 0);
         link.SendEstablish();
-        if (aborted()) return EndTransfer();
+        if (closed()) return EndTransfer();
         Delay(1);
-        if (aborted()) return EndTransfer();
+        if (closed()) return EndTransfer();
         view_.startElapsedClock();
         continueAfterConnect();
         return;

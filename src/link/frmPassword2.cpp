@@ -199,7 +199,8 @@ bool frmPassword2::checkNewPasswords() {
     QLineEdit* first = txtPSW[2 * level - 1];
     QLineEdit* second = txtPSW[2 * level];
     for (QLineEdit* box : {first, second}) {
-      if (!box->text().isEmpty()) continue;
+      // Pasted text that is not digits is refused like an empty box, as on the login.
+      if (!box->text().isEmpty() && allDigits(box->text())) continue;
       platform::MsgBox(QStringLiteral("Please input password"), platform::vbOKOnly);
       EnableInput();
       SSTab1->setCurrentIndex(level - 1);

@@ -6,6 +6,7 @@
 
 #include "link/CommandLayer.h"
 #include "link/TransferState.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "records/Codecs.h"
 #include "records/SystemRecords.h"
@@ -127,6 +128,12 @@ void SendData_All(TransferHost& host, int version) {
       continue;
     }
     host.appendLog(dots(step.failedDots, QString::fromLatin1(step.failed)));
+    if (platform::clock::abortRequested()) {
+      // The window closed mid-send: the send stops here, without a box (not even after the
+      // Route table, whose failure otherwise lets the send go on).
+      host.stopElapsedClock();
+      return;
+    }
     MsgBox(QString::fromLatin1(step.box), platform::vbCritical);
     if (step.code == kRouteTable) continue;
     host.stopElapsedClock();
@@ -137,7 +144,7 @@ void SendData_All(TransferHost& host, int version) {
   host.appendLog(kLineBreak + kLineBreak + QStringLiteral("Sending All Data Config Finished !!!"));
   if (!layerOf(host).SendSetMode(pbxlink::ModeNormal, host.exchangeId(), host.cardId())) {
     host.appendLog(kLineBreak + QStringLiteral("Set Mode to normal ") + dots(27, QStringLiteral("Failed")));
-    MsgBox(QStringLiteral("Set Mode Failed (RE)"), platform::vbCritical);
+    if (!platform::clock::abortRequested()) MsgBox(QStringLiteral("Set Mode Failed (RE)"), platform::vbCritical);
     host.stopElapsedClock();
     return;
   }

@@ -334,7 +334,10 @@ void VerifiedSend::finish() {
     host.stopElapsedClock();
     box(QStringLiteral("Set Mode Failed (RE)"));
     host.closeSerialPort();
-    host.endTransfer();
+    // Ends here: no statistics and no "Finished" box after a failure; the window's end also
+    // withdraws this sequence, so nothing below may reach host_.
+    end();
+    return;
   }
   if (host.connectionType() == pbxlink::Modem) {
     host.hangUpModem();

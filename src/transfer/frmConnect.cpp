@@ -251,6 +251,9 @@ void frmConnect::runSingleSend(const QString& word, const QString& question, con
 }
 
 void frmConnect::phase2() {
+  // Over a modem this runs from the dial watch, after the button's handler has returned: it
+  // counts as a command of its own, so a close keeps its waits ended until it returns.
+  CommandScope scope(depth_, closing_);
   core_.Phase2([this](int version) {
     if (handover_) handover_(*this, PendingCommand, version);
     // A verified send reads its tables back on its own timer and ends the transfer itself.

@@ -2,6 +2,7 @@
 // password or the version is refused, or the window closes mid-transfer.
 #include "E2EFixture.h"
 
+#include <QPlainTextEdit>
 #include <QTcpServer>
 
 namespace e2e {
@@ -228,6 +229,54 @@ TEST_F(Failures, ClosingMidTransferAbortsTheWaits) {
   EXPECT_TRUE(CurrentForm.isEmpty());
   clk::pumpUntil([this] { return sim.exchange().mode() == 0; }, 5000);
   EXPECT_EQ(sim.exchange().mode(), 0);
+}
+
+// Over a modem phase 2 runs from the dial watch, after the button's handler has returned;
+// closing the window there still ends its waits at once, with no box after the close.
+TEST_F(Failures, ClosingDuringAModemTransferAbortsTheWaits) {
+  sim.faults().lateMs = 2500;
+  sim.faults().lateCode = 0x0B;  // the version answer is slow
+  useType(Modem);
+  openWindow();
+  scriptConfirmAndLogin({password});
+  qint64 closedAt = 0;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, &closedAt](const pbxsim::Command& c) {
+    if (c.code == 0x0B && closedAt == 0) QTimer::singleShot(0, win.get(), [this, &closedAt] {
+      closedAt = clk::nowMs();
+      win->close();
+    });
+  });
+  QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
+  ASSERT_TRUE(clk::pumpUntil([&closedAt] { return closedAt > 0; }, 60000));
+  clk::pumpFor(3 * 3000 + 2000);  // longer than every try of the version request
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_TRUE(handed.isEmpty());
+  EXPECT_FALSE(win->logText().contains(QStringLiteral("version failed"))) << win->logText().toStdString();
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral("|")).toStdString();
+  EXPECT_FALSE(clk::abortRequested());
+}
+
+// Closed in the pause after the modem's CONNECT, before phase 2 began: nothing more is sent
+// and no box follows the close.
+TEST_F(Failures, ClosingAfterTheModemConnectsStopsThere) {
+  useType(Modem);
+  openWindow();
+  scriptConfirmAndLogin({password});
+  bool closed = false;
+  QObject::connect(win->Text1, &QPlainTextEdit::textChanged, win.get(), [this, &closed] {
+    if (closed || !win->logText().contains(QStringLiteral("CONNECT"))) return;
+    closed = true;
+    QTimer::singleShot(0, win.get(), [this] { win->close(); });
+  });
+  QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
+  ASSERT_TRUE(clk::pumpUntil([&closed] { return closed && !clk::abortRequested(); }, 60000));
+  clk::pumpFor(3 * 3000 + 2000);
+  EXPECT_FALSE(win->isVisible());
+  EXPECT_TRUE(handed.isEmpty());
+  for (const pbxsim::Command& c : sim.commands(0x0A))  // only the close's normal mode
+    EXPECT_EQ(c.payload.isEmpty() ? -1 : int(quint8(c.payload[0])), 0);
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral("|")).toStdString();
+  EXPECT_FALSE(clk::abortRequested());
 }
 
 }  // namespace

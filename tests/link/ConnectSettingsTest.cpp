@@ -7,10 +7,14 @@
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 
+#include "ScriptedDialogs.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +199,33 @@ TEST(PasswordPacking, DigitPairs) {
   };
   for (const auto& [text, bytes] : cases)
     EXPECT_EQ(frmPassword2::PackPasswordDigits(QString::fromLatin1(text)), bytes) << text;
+}
+
+// A new level password goes to the exchange as digit pairs; pasted text with other characters
+// than digits would set a password other than the one typed. It is refused like an empty one,
+// before anything is sent, and the dialog stays open for another try.
+TEST(PasswordDialog, NewPasswordOfOtherCharactersIsRefused) {
+  ScriptedDialogs dialogs;
+  PendingCommand = QStringLiteral("Write");
+  for (const char* typed : {"12ab", "1 2", "\xe0\xb9\x91\xe0\xb9\x92"}) {
+    SCOPED_TRACE(typed);
+    dialogs.boxes.clear();
+    frmPassword2 d;
+    d.show();
+    d.Text1->setText(QStringLiteral("123456"));
+    d.chkPSW->setChecked(true);
+    d.ToggleChange();
+    d.chkLV[1]->setChecked(true);
+    d.ToggleLevel(1);
+    d.txtPSW[1]->setText(QString::fromUtf8(typed));
+    d.txtPSW[2]->setText(QString::fromUtf8(typed));
+    d.Command1_Click();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Please input password")});
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.Command1->isEnabled());
+    EXPECT_EQ(d.attemptCount(), 0);
+  }
+  PendingCommand.clear();
 }
 
 }  // namespace

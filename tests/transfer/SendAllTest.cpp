@@ -118,5 +118,44 @@ TEST_F(SendAllTest, RefusedTableEndsTheSendRouteFailureGoesOn) {
   EXPECT_EQ(sim.exchange().mode(), 1);
 }
 
+// The window closed while the Route table was under way: the send stops there, with no box
+// for a table the close cut off and nothing sent after it.
+TEST_F(SendAllTest, CloseDuringTheRouteTableStopsTheSend) {
+  writeSiteFile(configPath);
+  open(Lan, 110);
+  sim.clearRecord();
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [](const pbxsim::Command& c) {
+    if (c.code == 0x01 && quint8(c.payload[0]) == 10) clk::requestAbort();
+  });
+  transfer::SendData_All(host, 110);
+  const bool aborted = clk::abortRequested();
+  clk::clearAbort();
+  ASSERT_TRUE(aborted);
+  clk::pumpFor(200);  // what was on the wire lands
+  EXPECT_LE(tablesOf(0x01).last(), 11);
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral("|")).toStdString();
+  EXPECT_FALSE(host.log.contains(QStringLiteral("Finished")));
+  EXPECT_EQ(sim.commands(0x0A).size(), 0);  // no set mode 0
+}
+
+// Closed while the exchange is being taken back to normal mode: no failure box either.
+TEST_F(SendAllTest, CloseDuringTheNormalModeShowsNoBox) {
+  writeSiteFile(configPath);
+  open(Lan, 110);
+  sim.faults().lateMs = 2500;
+  sim.faults().lateCode = 0x0A;  // the normal mode answers late
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [](const pbxsim::Command& c) {
+    if (c.code == 0x0A) clk::requestAbort();
+  });
+  transfer::SendData_All(host, 110);
+  const bool aborted = clk::abortRequested();
+  clk::clearAbort();
+  ASSERT_TRUE(aborted);
+  EXPECT_TRUE(host.log.endsWith(QStringLiteral("\r\nSet Mode to normal ") + QString(27, QLatin1Char('.')) +
+                                QStringLiteral("Failed")));
+  EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral("|")).toStdString();
+  EXPECT_EQ(host.clockStops, 1);
+}
+
 }  // namespace
 }  // namespace transfertest

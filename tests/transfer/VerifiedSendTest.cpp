@@ -305,3 +305,24 @@ TEST_F(VerifiedSendTest, VersionsOutsideTheVerifiedOnes) {
 
 }  // namespace
 }  // namespace transfertest
+
+namespace transfertest {
+namespace {
+
+// Every table went over and compared equal, but the exchange refuses normal mode: the
+// transfer ends once, as a failure, with no statistics and no "Finished" box after it.
+TEST_F(VerifiedSendTest, NormalModeRefusedAtTheEndIsAFailure) {
+  openWithFile(Lan, 110);
+  sim.faults().errorCode = 0x0A;
+  sim.faults().errorCount = 100;
+  run(110);
+  EXPECT_EQ(tablesOf(0x02), kVerified);
+  EXPECT_TRUE(host.log.endsWith(QStringLiteral("\r\nSet Mode to normal ") + QString(27, QLatin1Char('.')) +
+                                QStringLiteral("Failed")))
+      << host.log.right(300).toStdString();
+  EXPECT_FALSE(host.log.contains(QStringLiteral("Byte Sent")));
+  expectFailedEnd({QStringLiteral("Set Mode Failed (RE)")});
+}
+
+}  // namespace
+}  // namespace transfertest
