@@ -270,6 +270,14 @@ class Store {
     return ok;
   }
 
+  // Forgets the changes not yet written: the next access reads each file again.
+  void dropDirty() {
+    for (auto it = docs_.begin(); it != docs_.end();) {
+      if (it->dirty) it = docs_.erase(it);
+      else ++it;
+    }
+  }
+
   void dropClean() {
     for (auto it = docs_.begin(); it != docs_.end();) {
       if (it->dirty) ++it;
@@ -415,6 +423,15 @@ quint64 ProfileFile::flushCount() { return Store::get().flushes_; }
 ProfileBatch::ProfileBatch() : outermost_(Store::get().batchDepth_ == 0) { ++Store::get().batchDepth_; }
 
 ProfileBatch::~ProfileBatch() { commit(); }
+
+bool ProfileBatch::discard() {
+  if (done_ || !outermost_) return false;
+  done_ = true;
+  Store& store = Store::get();
+  --store.batchDepth_;
+  store.dropDirty();
+  return true;
+}
 
 bool ProfileBatch::commit() {
   if (done_) return true;

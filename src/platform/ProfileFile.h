@@ -63,6 +63,11 @@ class ProfileBatch {
   // commit reports true; its outermost batch reports the flush.
   bool commit();
 
+  // Drops every change made since the outermost batch began instead of writing it (a save the
+  // user declined after part of it was made), so the files stay as they are on disk. Only the
+  // outermost batch can discard: an inner one returns false and leaves the changes pending.
+  bool discard();
+
  private:
   bool done_ = false;
   bool outermost_ = false;

@@ -80,7 +80,10 @@ bool EditorForm::Save_File() {
     return false;
   }
   ProfileBatch batch;
-  if (!writeTables()) return false;
+  if (!writeTables()) {
+    batch.discard();  // what was written before the user declined stays out of the file
+    return false;
+  }
   if (!batch.commit()) {
     MsgBox(QStringLiteral("Cannot write file ") + ConfigFilePath +
                QStringLiteral("\r\nThe changes were not saved."),

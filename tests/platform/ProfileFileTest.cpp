@@ -185,3 +185,25 @@ TEST_F(ProfileFileTest, KeepsTheFilesPermissions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ProfileFileTest, DiscardedBatchLeavesTheFileAsItWas) {
+  put("[A]\r\nk=1\r\n");
+  const QByteArray before = contents();
+  {
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+    ASSERT_TRUE(ProfileFile::write(path(), "B", "j", "3"));
+    {
+      ProfileBatch inner;
+      EXPECT_FALSE(inner.discard());  // only the outermost batch can drop the changes
+    }
+    EXPECT_TRUE(batch.discard());
+  }
+  EXPECT_EQ(contents(), before);
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
+  EXPECT_EQ(ProfileFile::read(path(), "B", "j"), QByteArray());
+}
+
+}  // namespace

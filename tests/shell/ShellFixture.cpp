@@ -36,11 +36,12 @@ void ProbeForm::Load_File() {
   txtValue->setText(ReadKey(ConfigFilePath, QStringLiteral("BOSS"), QStringLiteral("01")));
 }
 
+// Writes first, then declines when told to, as a window that asks its "repeat" question after
+// part of its tables is written.
 bool ProbeForm::writeTables() {
   ++saves;
-  if (decline) return false;
   WriteKey(ConfigFilePath, QStringLiteral("BOSS"), QStringLiteral("01"), txtValue->text());
-  return true;
+  return !decline;
 }
 
 void ShellTest::SetUp() {

@@ -5,6 +5,7 @@
 #include <QTreeWidget>
 
 #include "ShellFixture.h"
+#include "shell/ConfigFile.h"
 #include "shell/CommandTable.h"
 #include "shell/Globals.h"
 #include "shell/MDIForm1.h"
@@ -228,10 +229,12 @@ TEST_F(TreeTest, AfterCloseAndReopenTheTreeIsWhiteAndExpanded) {
 // about to close it.
 TEST_F(TreeTest, DeclinedSaveStopsSwitchCloseAndExit) {
   clickNode(kBossNode);
+  const QString before = ReadKey(file, QStringLiteral("BOSS"), QStringLiteral("01"));
   edit(QStringLiteral("9"));
   ProbeForm::decline = true;
 
   clickNode(kExtensionNode);
+  EXPECT_EQ(ReadKey(file, QStringLiteral("BOSS"), QStringLiteral("01")), before);  // nothing half-saved
   EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
   EXPECT_EQ(live(QStringLiteral("frmExtension")), nullptr);
   EXPECT_TRUE(DataChanged);
