@@ -18,6 +18,13 @@ using pbxsim::Unit;
 
 constexpr int kSerialTypes[] = {Serial, LanToSerial};
 constexpr int kAllTypes[] = {Serial, LanToSerial, Lan, 0};
+constexpr int kTcpTypes[] = {LanToSerial, Lan, 0};
+
+// True when the test's connection type is one of `types` (the others have nothing to show).
+template <std::size_t N>
+bool appliesTo(int type, const int (&types)[N]) {
+  return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
 
 // What a case does once logged in, and what it must find.
 enum class Op {
@@ -151,133 +158,116 @@ TEST_P(SimFaultTest, FailingFaults) {
 // A silent exchange: the data link enquires six times, then gives up; the command fails after
 // its three tries of three seconds.
 TEST_P(SimFaultTest, SilenceEndsInLinkFailed) {
-  for (const int type : kSerialTypes) {
-    if (type != GetParam()) continue;
-    SCOPED_TRACE(typeName(type));
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(open(type));
-    sim->faults().silentAfter = 0;
-    bool ok = true;
-    const qint64 took = timed([&] { ok = layer().SendIdle(kPid, kCid); });
-    EXPECT_FALSE(ok);
-    EXPECT_GE(took, 9000);
-    EXPECT_TRUE(clk::pumpUntil([] { return dataLink().LinkFailed; }, 10000));
-  }
+  const int type = GetParam();
+  if (!appliesTo(type, kSerialTypes)) return;
+  SCOPED_TRACE(typeName(type));
+  ASSERT_TRUE(open(type));
+  sim->faults().silentAfter = 0;
+  bool ok = true;
+  const qint64 took = timed([&] { ok = layer().SendIdle(kPid, kCid); });
+  EXPECT_FALSE(ok);
+  EXPECT_GE(took, 9000);
+  EXPECT_TRUE(clk::pumpUntil([] { return dataLink().LinkFailed; }, 10000));
 }
 
 // A cut TCP connection is seen by the PC's socket.
 TEST_P(SimFaultTest, CutConnectionClosesTheSocket) {
-  for (const int type : {int(LanToSerial), int(Lan), 0}) {
-    if (type != GetParam()) continue;
-    SCOPED_TRACE(typeName(type));
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(open(type));
-    sim->faults().closeAfter = 0;
-    EXPECT_FALSE(layer().SendIdle(kPid, kCid));
-    EXPECT_TRUE(clk::pumpUntil([this] { return !tcp->isConnected(); }, 5000));
-  }
+  const int type = GetParam();
+  if (!appliesTo(type, kTcpTypes)) return;
+  SCOPED_TRACE(typeName(type));
+  ASSERT_TRUE(open(type));
+  sim->faults().closeAfter = 0;
+  EXPECT_FALSE(layer().SendIdle(kPid, kCid));
+  EXPECT_TRUE(clk::pumpUntil([this] { return !tcp->isConnected(); }, 5000));
 }
 
 // Login refused by an error reply or by silence; the right password afterwards still works.
 TEST_P(SimFaultTest, WrongPassword) {
+  const int type = GetParam();
   for (const bool silently : {false, true}) {
-    for (const int type : kAllTypes) {
-      if (type != GetParam()) continue;
-      SCOPED_TRACE(typeName(type) + (silently ? " silent" : " error reply"));
-      TearDown();
-      SetUp();
-      ASSERT_TRUE(open(type));
-      sim->faults().rejectPasswordSilently = silently;
-      ASSERT_TRUE(layer().SendSetMode(ModeConfig, kPid, kCid));
-      PasswordDialogOpen = true;
-      bool ok = true;
-      const qint64 took = timed([&] { ok = layer().CheckPassword({0x11, 0x11, 0x11}, kPid, kCid); });
-      EXPECT_FALSE(ok);
-      // An error reply fails after the first wait; silence after all three tries.
-      if (silently) {
-        EXPECT_GE(took, 9000);
-        EXPECT_EQ(transfer().ErrorCount, 0);
-      } else {
-        EXPECT_GE(took, 3000);
-        EXPECT_LT(took, 6000);
-        EXPECT_EQ(transfer().ErrorCount, 1);
-      }
-      EXPECT_FALSE(sim->exchange().loggedIn());
-      EXPECT_TRUE(login());
-      EXPECT_TRUE(sim->exchange().loggedIn());
-      PasswordDialogOpen = false;
+    SCOPED_TRACE(typeName(type) + (silently ? " silent" : " error reply"));
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(open(type));
+    sim->faults().rejectPasswordSilently = silently;
+    ASSERT_TRUE(layer().SendSetMode(ModeConfig, kPid, kCid));
+    PasswordDialogOpen = true;
+    bool ok = true;
+    const qint64 took = timed([&] { ok = layer().CheckPassword({0x11, 0x11, 0x11}, kPid, kCid); });
+    EXPECT_FALSE(ok);
+    // An error reply fails after the first wait; silence after all three tries.
+    if (silently) {
+      EXPECT_GE(took, 9000);
+      EXPECT_EQ(transfer().ErrorCount, 0);
+    } else {
+      EXPECT_GE(took, 3000);
+      EXPECT_LT(took, 6000);
+      EXPECT_EQ(transfer().ErrorCount, 1);
     }
+    EXPECT_FALSE(sim->exchange().loggedIn());
+    EXPECT_TRUE(login());
+    EXPECT_TRUE(sim->exchange().loggedIn());
+    PasswordDialogOpen = false;
   }
 }
 
 // Garbage between frames, each way, is text outside any frame: it changes nothing.
 TEST_P(SimFaultTest, GarbageBetweenFrames) {
   const QByteArray garbage[] = {QByteArray("hello\r\n"), QByteArray::fromHex("00ff7e0d0a"), QByteArray(300, 'x')};
-  for (const int type : kSerialTypes) {
-    if (type != GetParam()) continue;
-    for (const QByteArray& noise : garbage) {
-      SCOPED_TRACE(typeName(type) + " " + noise.left(8).toHex().toStdString());
-      TearDown();
-      SetUp();
-      ASSERT_TRUE(open(type));
-      ASSERT_TRUE(login());
-      // To the exchange on the wire, to the PC into its receiver.
-      if (serial)
-        serial->write(noise);
-      else
-        tcp->send(noise);
-      receiveSerialBytes(noise);
-      EXPECT_TRUE(layer().GetVersion(kPid, kCid));
-      receiveSerialBytes(noise);
-      EXPECT_TRUE(getTable(4));
-      EXPECT_TRUE(transfer().receivedTable() == sim->exchange().table(4));
-    }
+  const int type = GetParam();
+  if (!appliesTo(type, kSerialTypes)) return;
+  for (const QByteArray& noise : garbage) {
+    SCOPED_TRACE(typeName(type) + " " + noise.left(8).toHex().toStdString());
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(open(type));
+    ASSERT_TRUE(login());
+    // To the exchange on the wire, to the PC into its receiver.
+    if (serial)
+      serial->write(noise);
+    else
+      tcp->send(noise);
+    receiveSerialBytes(noise);
+    EXPECT_TRUE(layer().GetVersion(kPid, kCid));
+    receiveSerialBytes(noise);
+    EXPECT_TRUE(getTable(4));
+    EXPECT_TRUE(transfer().receivedTable() == sim->exchange().table(4));
   }
 }
 
 // The table replies the PC must see through: a wrong table number is reported as announced,
 // a table larger than it should be arrives whole, one larger than the receive buffer is refused.
 TEST_P(SimFaultTest, WrongTableReplies) {
-  for (const int type : kAllTypes) {
-    if (type != GetParam()) continue;
-    SCOPED_TRACE(typeName(type));
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(open(type));
-    ASSERT_TRUE(login());
-    sim->faults().wrongTableNumber = 5;
-    ASSERT_TRUE(getTable(4));
-    EXPECT_EQ(transfer().TableCounter, 5);
-    EXPECT_EQ(transfer().TableSize, 27500);
+  const int type = GetParam();
+  SCOPED_TRACE(typeName(type));
+  ASSERT_TRUE(open(type));
+  ASSERT_TRUE(login());
+  sim->faults().wrongTableNumber = 5;
+  ASSERT_TRUE(getTable(4));
+  EXPECT_EQ(transfer().TableCounter, 5);
+  EXPECT_EQ(transfer().TableSize, 27500);
 
-    sim->faults().wrongTableNumber = -1;
-    sim->faults().oversizeBy = 100;
-    ASSERT_TRUE(getTable(2));
-    EXPECT_EQ(transfer().TableSize, 120);
-    EXPECT_TRUE(transfer().receivedTable() == sim->exchange().table(2) + QByteArray(100, '\0'));
+  sim->faults().wrongTableNumber = -1;
+  sim->faults().oversizeBy = 100;
+  ASSERT_TRUE(getTable(2));
+  EXPECT_EQ(transfer().TableSize, 120);
+  EXPECT_TRUE(transfer().receivedTable() == sim->exchange().table(2) + QByteArray(100, '\0'));
 
-    sim->faults().oversizeBy = kReceiveBufferSize;  // table 2 announced at 50,021 bytes
-    EXPECT_FALSE(layer().GetConfig(2, kPid, kCid));
-    sim->faults().oversizeBy = 0;
-    EXPECT_TRUE(getTable(2));
-  }
+  sim->faults().oversizeBy = kReceiveBufferSize;  // table 2 announced at 50,021 bytes
+  EXPECT_FALSE(layer().GetConfig(2, kPid, kCid));
+  sim->faults().oversizeBy = 0;
+  EXPECT_TRUE(getTable(2));
 }
 
 // A table the exchange does not have is refused with an error reply: the read fails.
 TEST_P(SimFaultTest, UnknownTable) {
-  for (const int type : kAllTypes) {
-    if (type != GetParam()) continue;
-    SCOPED_TRACE(typeName(type));
-    TearDown();
-    SetUp();
-    ASSERT_TRUE(open(type));
-    ASSERT_TRUE(login());
-    EXPECT_FALSE(layer().GetConfig(22, kPid, kCid));
-    EXPECT_EQ(transfer().ErrorCount, 3);
-    EXPECT_TRUE(layer().GetVersion(kPid, kCid));
-  }
+  const int type = GetParam();
+  SCOPED_TRACE(typeName(type));
+  ASSERT_TRUE(open(type));
+  ASSERT_TRUE(login());
+  EXPECT_FALSE(layer().GetConfig(22, kPid, kCid));
+  EXPECT_EQ(transfer().ErrorCount, 3);
+  EXPECT_TRUE(layer().GetVersion(kPid, kCid));
 }
 
 // LAN replies carry no length and the PC takes each arrival as one reply: a split table piece
