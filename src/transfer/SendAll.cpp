@@ -149,13 +149,7 @@ void SendData_All(TransferHost& host, int version) {
     return;
   }
   host.hangUpModem();
-  host.appendLog(kLineBreak + kLineBreak + QStringLiteral("Byte Sent = ") + QString::number(t.BytesSent) +
-                 QStringLiteral(" Bytes") + kLineBreak + QStringLiteral("Packat Sent = ") +
-                 QString::number(t.PacketCount) + QStringLiteral(" PKTs") + kLineBreak +
-                 QStringLiteral("Response Error = ") + QString::number(t.ErrorCount) + QStringLiteral(" times") +
-                 kLineBreak + QStringLiteral("Enquiry = ") + QString::number(t.EnquiryCount) +
-                 QStringLiteral(" times") + kLineBreak + QStringLiteral("Average Transfer Rate : ") +
-                 rateText(t.BytesSent, t.TransferTime) + QStringLiteral(" KBps"));
+  host.appendLog(sendStatistics());
   host.stopElapsedClock();
   host.closeSerialPort();
   MsgBox(QStringLiteral("Send All Data Config Finished"), platform::vbInformation);

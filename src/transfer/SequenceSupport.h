@@ -21,6 +21,10 @@ pbxlink::CommandLayer& layerOf(const TransferHost& host);
 // "0.000" when no time was measured.
 QString rateText(qint64 bytes, qint64 ms);
 
+// The closing statistics of a send: two line breaks, bytes and packets sent, error replies,
+// enquiries and the average rate, counted since the link was opened.
+QString sendStatistics();
+
 // `count` full stops followed by `tail`.
 QString dots(int count, const QString& tail);
 

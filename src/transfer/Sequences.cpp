@@ -1,6 +1,7 @@
 #include "transfer/SequenceSupport.h"
 
 #include "link/CommandLayer.h"
+#include "link/TransferState.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -14,6 +15,16 @@ pbxlink::CommandLayer& layerOf(const TransferHost& host) {
 QString rateText(qint64 bytes, qint64 ms) {
   const double rate = ms > 0 ? static_cast<double>(bytes) / static_cast<double>(ms) : 0.0;
   return QString::number(rate, 'f', 3);
+}
+
+QString sendStatistics() {
+  const pbxlink::TransferState& t = pbxlink::transfer();
+  return kLineBreak + kLineBreak + QStringLiteral("Byte Sent = ") + QString::number(t.BytesSent) +
+         QStringLiteral(" Bytes") + kLineBreak + QStringLiteral("Packat Sent = ") + QString::number(t.PacketCount) +
+         QStringLiteral(" PKTs") + kLineBreak + QStringLiteral("Response Error = ") + QString::number(t.ErrorCount) +
+         QStringLiteral(" times") + kLineBreak + QStringLiteral("Enquiry = ") + QString::number(t.EnquiryCount) +
+         QStringLiteral(" times") + kLineBreak + QStringLiteral("Average Transfer Rate : ") +
+         rateText(t.BytesSent, t.TransferTime) + QStringLiteral(" KBps");
 }
 
 QString dots(int count, const QString& tail) { return QString(count, QLatin1Char('.')) + tail; }

@@ -1,4 +1,5 @@
 #include "transfer/VerifiedSend.h"
+#include "transfer/SequenceSupport.h"
 
 #include "link/CommandLayer.h"
 #include "link/LinkGlobals.h"
@@ -343,13 +344,7 @@ void VerifiedSend::finish() {
     host.hangUpModem();
     host.closeSerialPort();
   }
-  // Bytes per millisecond; the server link counts no send time, and then no rate is known.
-  const double rate = t.TransferTime > 0 ? double(t.BytesSent) / double(t.TransferTime) : 0.0;
-  append(QStringLiteral("\r\n\r\nByte Sent = ") + QString::number(t.BytesSent) + QStringLiteral(" Bytes") +
-         QStringLiteral("\r\nPackat Sent = ") + QString::number(t.PacketCount) + QStringLiteral(" PKTs") +
-         QStringLiteral("\r\nResponse Error = ") + QString::number(t.ErrorCount) + QStringLiteral(" times") +
-         QStringLiteral("\r\nEnquiry = ") + QString::number(t.EnquiryCount) + QStringLiteral(" times") +
-         QStringLiteral("\r\nAverage Transfer Rate : ") + QString::number(rate, 'f', 3) + QStringLiteral(" KBps"));
+  append(sendStatistics());
   host.stopElapsedClock();
   host.closeSerialPort();
   box(QStringLiteral("Send All Data Config Finished"), platform::vbInformation);
