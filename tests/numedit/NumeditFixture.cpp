@@ -1,5 +1,7 @@
 #include "NumeditFixture.h"
 
+#include "ControlRegistration.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,16 +23,9 @@ void NumeditTest::TearDown() {
   qputenv("XDG_CONFIG_HOME", savedConfigHome);
 }
 
-QString NumeditTest::library() { return QFileInfo(QStringLiteral(TALLYBOX_LIBRARY)).canonicalFilePath(); }
+QString NumeditTest::library() { return builtTallybox(); }
 
-int NumeditTest::ctlreg(const QStringList& args) {
-  QProcess tool;
-  tool.setProcessChannelMode(QProcess::MergedChannels);
-  tool.start(QStringLiteral(CTLREG_PROGRAM), args);
-  if (!tool.waitForFinished(60000)) return -1;
-  toolOutput = QString::fromLocal8Bit(tool.readAll());
-  return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
-}
+int NumeditTest::ctlreg(const QStringList& args) { return runCtlreg(args, &toolOutput); }
 
 QString NumeditTest::registryFile() const { return component::Registry::path(); }
 

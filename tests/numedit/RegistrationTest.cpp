@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <dlfcn.h>
 
+#include "ControlRegistration.h"
 #include "NumeditFixture.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/ProfileFile.h"
@@ -156,7 +157,7 @@ TEST_F(NumeditTest, UnregisteringRemovesExactlyItsOwnEntries) {
 TEST_F(NumeditTest, TheToolRefusesWhatItCannotRegister) {
   EXPECT_EQ(ctlreg({}), 1);
   EXPECT_EQ(ctlreg({scratch.filePath(QStringLiteral("missing.so"))}), 2);
-  EXPECT_EQ(ctlreg({QStringLiteral(CTLREG_PROGRAM)}), 2) << "not a library";
+  EXPECT_EQ(ctlreg({ctlregProgram()}), 2) << "not a library";
   EXPECT_FALSE(QFileInfo::exists(registryFile()));
 }
 
