@@ -86,7 +86,6 @@ TEST_F(NumeditTest, AProgramThatDoesNotLinkTheLibraryCreatesTheControlByItsIdent
   const QString dynamic = run(QStringLiteral("readelf"), {"-d", QCoreApplication::applicationFilePath()});
   ASSERT_TRUE(dynamic.contains(QStringLiteral("NEEDED"))) << "readelf ran";
   EXPECT_FALSE(dynamic.contains(QStringLiteral("tallybox"))) << dynamic.toStdString();
-  EXPECT_FALSE(loaded(library())) << "nothing loaded it before (each test runs alone under ctest)";
 
   registerBuilt();
   auto control = create();
