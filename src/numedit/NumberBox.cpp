@@ -129,6 +129,8 @@ void NumberBox::applyColors() {
     p.setColor(group, QPalette::Base, back);
   p.setColor(QPalette::Active, QPalette::Text, fore);
   p.setColor(QPalette::Inactive, QPalette::Text, fore);
+  // Grey text stays readable on the light grey of a disabled field.
+  p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
   setPalette(p);
 }
 
