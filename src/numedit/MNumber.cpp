@@ -20,13 +20,6 @@ void setAt(QString& s, int pos, QChar c) {
   if (pos >= 1 && pos <= s.size()) s[pos - 1] = c;
 }
 
-QString trimBlanks(const QString& s) {
-  int b = 0, e = int(s.size());
-  while (b < e && s[b] == kBlank) ++b;
-  while (e > b && s[e - 1] == kBlank) --e;
-  return s.mid(b, e - b);
-}
-
 // A full mask split at its first ";".
 struct FullMask {
   QString mask;
@@ -120,6 +113,13 @@ double Val(QStringView text) {
   return saturate(v);
 }
 
+QString TrimBlanks(const QString& s) {
+  int b = 0, e = int(s.size());
+  while (b < e && s[b] == kBlank) ++b;
+  while (e > b && s[e - 1] == kBlank) --e;
+  return s.mid(b, e - b);
+}
+
 QString WholeDigits(double value) {
   const double r = std::round(value);
   if (r == 0) return QStringLiteral("0");
@@ -158,7 +158,7 @@ QString MaskFormat(const QString& mask, const QString& value) {
     decimals = v.mid(dot + 1) + QString(30, u'0');
     const qsizetype blank = decimals.indexOf(kBlank);
     if (blank == 0)
-      decimals = QStringLiteral("0") + trimBlanks(decimals);
+      decimals = QStringLiteral("0") + TrimBlanks(decimals);
     else if (blank > 0)
       decimals[blank] = u'0';
   } else {

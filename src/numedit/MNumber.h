@@ -38,6 +38,9 @@ double Val(QStringView text);
 // or group separators; beyond 15 digits the digits past the 15th are written as zeros.
 QString WholeDigits(double value);
 
+// `text` without the blanks at both ends (tabs are kept).
+QString TrimBlanks(const QString& text);
+
 // `value` laid out against the mask part of `mask`.
 QString MaskFormat(const QString& mask, const QString& value);
 

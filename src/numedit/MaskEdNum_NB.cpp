@@ -13,13 +13,6 @@ constexpr quint32 kWindowColor = 0x80000005;
 constexpr quint32 kWindowTextColor = 0x80000008;
 constexpr quint32 kLightGrey = 0x00C0C0C0;
 
-QString trimBlanks(const QString& s) {
-  int b = 0, e = int(s.size());
-  while (b < e && s[b] == u' ') ++b;
-  while (e > b && s[e - 1] == u' ') --e;
-  return s.mid(b, e - b);
-}
-
 // A saved value equals its default: numbers by value (the text "4" equals 4), fonts as
 // fonts, anything else as text.
 bool sameValue(const QVariant& value, const QVariant& def) {
@@ -247,7 +240,7 @@ void MaskEdNum_NB::Clear() { putText(MNumber::MaskFormat(formatMask_, emptyValue
 // Checks the sign rule (or, for Normal, the length) of the text. Each message names the check
 // that failed: Greate_Than refuses zero and below, Greate_Equal refuses below zero.
 bool MaskEdNum_NB::Validate() {
-  const QString trimmed = trimBlanks(txtNumber->text());
+  const QString trimmed = MNumber::TrimBlanks(txtNumber->text());
   if (trimmed == u"." || trimmed == u"0") putText(MNumber::MaskFormat(formatMask_, emptyValue_));
   const QString text = txtNumber->text();
   QString message;
@@ -257,7 +250,7 @@ bool MaskEdNum_NB::Validate() {
     if (MNumber::Val(text) < 0) message = QStringLiteral("This field cannot be less than zero");
   } else if (fieidZero_ == Normal) {
     if (!text.contains(u'-') &&
-        trimBlanks(text).size() > MNumber::Val(maxLen_.toString()) + 1)
+        MNumber::TrimBlanks(text).size() > MNumber::Val(maxLen_.toString()) + 1)
       message = QStringLiteral("Data is out of range");
   }
   if (message.isEmpty()) return true;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <dlfcn.h>
 
@@ -101,6 +102,29 @@ TEST_F(NumeditTest, AProgramThatDoesNotLinkTheLibraryCreatesTheControlByItsIdent
   dlclose(handle);
   EXPECT_EQ(control->widget()->parentWidget(), window.get());
   EXPECT_NE(control->widget()->findChild<QWidget*>(QStringLiteral("txtNumber")), nullptr);
+
+  // What the library carries for containers: its toolbox picture, version block and types.
+  const QImage bitmap(QStringLiteral(":/Tallybox/BITMAP/30000"));
+  EXPECT_EQ(bitmap.size(), QSize(16, 15));
+  QFile version(QStringLiteral(":/Tallybox/VERSION/1"));
+  ASSERT_TRUE(version.open(QIODevice::ReadOnly));
+  const QByteArray block = version.readAll();
+  EXPECT_TRUE(block.contains("FileVersion=3.00") && block.contains("OLESelfRegister"));
+  EXPECT_TRUE(block.contains("This Control Use for Numeric data"));
+  component::IDispatch* dispatch = control->dispatch();
+  component::ITypeInfoSource* types = nullptr;
+  ASSERT_EQ(dispatch->QueryInterface(component::IID_ITypeInfoSource, reinterpret_cast<void**>(&types)), component::S_OK);
+  const component::MemberInfo* members = nullptr;
+  int count = 0;
+  ASSERT_EQ(types->GetTypeInfo(component::Guid::fromString(u"{FA51CE50-2A81-11D4-A031-00A024512ECF}"), &members, &count), component::S_OK);
+  ASSERT_EQ(count, 19);
+  EXPECT_STREQ(members[0].name, "Get_MaskDecimal");
+  EXPECT_STREQ(members[3].help, "Returns/sets the text contained in the control.");
+  ASSERT_EQ(types->GetTypeInfo(component::Guid::fromString(u"{FA51CE54-2A81-11D4-A031-00A024512ECF}"), &members, &count), component::S_OK);
+  ASSERT_EQ(count, 8);
+  EXPECT_STREQ(members[7].name, "MouseUp");
+  types->Release();
+  dispatch->Release();
 }
 
 TEST_F(NumeditTest, AMovedLibraryIsReportedNotLoaded) {
