@@ -19,6 +19,8 @@
 //
 // Failures (class not registered, library missing or moved, not loadable, unsafe, refusing)
 // come back as a message for the user; nothing is shown and nothing ends the program.
+// Destroying an ActiveControl releases the control and its widget; don't destroy it from
+// inside one of its own signals.
 
 #include <QObject>
 #include <QString>
