@@ -3,6 +3,7 @@
 #include "FullFixture.h"
 
 #include "platform/CodePage.h"
+#include "records/FieldRules.h"
 
 #include <QFile>
 #include <QSet>
@@ -12,8 +13,8 @@
 namespace fixture {
 namespace {
 
-QString key2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-QString key3(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+QString key2(int n) { return records::rowKey(n, 2); }
+QString key3(int n) { return records::rowKey(n, 3); }
 
 bool isCountKey(const QString& key) {
   return key.compare(QLatin1String("Max"), Qt::CaseInsensitive) == 0 ||

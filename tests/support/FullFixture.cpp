@@ -1,6 +1,7 @@
 #include "FullFixture.h"
 
 #include "platform/ProfileFile.h"
+#include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
 
 #include <QFile>
@@ -12,8 +13,8 @@
 namespace fixture {
 namespace {
 
-QString key2(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-QString key3(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+QString key2(int n) { return records::rowKey(n, 2); }
+QString key3(int n) { return records::rowKey(n, 3); }
 QString num(int n) { return QString::number(n); }
 QString join(const QStringList& fields) { return fields.join(QLatin1Char('|')); }
 
