@@ -22,8 +22,8 @@ class ClassDigitData {
   // pool of this many bytes.
   static constexpr int kPoolBytes = 1024;
 
-  // Reads the 40 lists and the member lists of the groups. A stored piece is kept as it stands
-  // (a leading blank too), an empty piece between two "|" becomes an empty item.
+  // Reads the 40 lists and the member lists of the groups. A stored entry is kept as it stands
+  // (a leading blank too), an empty entry between two "|" becomes an empty item.
   void load(const QString& path);
 
   // Class 1 to 20.

@@ -18,8 +18,8 @@ void CorGroupData::load(const QString& path) {
   for (int g = 1; g <= kCorGroups; ++g) {
     QList<int>& list = members(g);
     list.clear();
-    for (const QString& piece : splitStored(ReadKey(path, kCorGroupSection, twoDigits(g)).trimmed())) {
-      const int cls = static_cast<int>(records::numValue(piece));
+    for (const QString& entry : splitStored(ReadKey(path, kCorGroupSection, twoDigits(g)).trimmed())) {
+      const int cls = static_cast<int>(records::numValue(entry));
       if (cls > 0) list << cls;
     }
   }

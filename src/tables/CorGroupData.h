@@ -14,7 +14,7 @@ namespace tables {
 class CorGroupData {
  public:
   // Reads the groups and the classes that may be chosen. A member is kept by its class number;
-  // a piece that names no class (empty, or not a number above 0) is left out.
+  // a entry that names no class (empty, or not a number above 0) is left out.
   void load(const QString& path);
 
   // Group 1 to 15: its member classes in order.

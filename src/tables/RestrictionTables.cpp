@@ -16,9 +16,9 @@ int rowsToVisit(const QString& path, const QString& section, int capacity) {
 
 QStringList splitStored(const QString& value) {
   if (value.isEmpty()) return {};
-  QStringList pieces = value.split(QLatin1Char('|'));
-  if (value.endsWith(QLatin1Char('|'))) pieces.removeLast();
-  return pieces;
+  QStringList entries = value.split(QLatin1Char('|'));
+  if (value.endsWith(QLatin1Char('|'))) entries.removeLast();
+  return entries;
 }
 
 bool clearGroupRefs(const QString& path, const QSet<int>& emptyGroups) {

@@ -28,8 +28,8 @@ QString twoDigits(int n);
 // holds past the capacity are still repaired). A "Max" past 999 counts as 999.
 int rowsToVisit(const QString& path, const QString& section, int capacity);
 
-// The pieces of a stored "|" list in order, untrimmed, empty pieces included ("1||2" gives
-// "1", "", "2"); "" gives none. A "|" at the end adds no piece.
+// The entries of a stored "|" list in order, untrimmed, empty entries included ("1||2" gives
+// "1", "", "2"); "" gives none. A "|" at the end adds no entry.
 QStringList splitStored(const QString& value);
 
 // Sets field 1 and then field 2 of every port configuration profile to "F" where it names one

@@ -12,7 +12,7 @@ using tables::CorGroupData;
 
 class RestrictionDataTest : public ProfileTablesTest {};
 
-TEST_F(RestrictionDataTest, StoredNumbersLoadPieceByPiece) {
+TEST_F(RestrictionDataTest, StoredNumbersLoadEntryByEntry) {
   const struct {
     const char* stored;
     QStringList items;
@@ -46,7 +46,7 @@ TEST_F(RestrictionDataTest, SaveWritesEveryListTrimmedWithoutGaps) {
     EXPECT_TRUE(has(s("COR"), tables::twoDigits(cls)));
     EXPECT_TRUE(has(s("COR"), s("A") + tables::twoDigits(cls)));
   }
-  EXPECT_EQ(key(s("COR"), s("01")), s("12|34"));  // the empty piece is no number on the exchange
+  EXPECT_EQ(key(s("COR"), s("01")), s("12|34"));  // the empty entry is no number on the exchange
   EXPECT_EQ(key(s("COR"), s("A01")), s("5"));
   EXPECT_EQ(key(s("COR"), s("02")), s("1|2"));
   EXPECT_EQ(key(s("COR"), s("03")), s("777"));
