@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
@@ -189,6 +190,11 @@ void frmPortConfig_Def::buildControls() {
   }
   connect(lsPortConfig, &QListWidget::currentRowChanged, this, [this] { lsPortConfig_Click(); });
   resize(760, 420);
+}
+
+void frmPortConfig_Def::Form_Load() {
+  EditorForm::Form_Load();
+  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->move(0, 0);
 }
 
 void frmPortConfig_Def::Load_File() {

@@ -54,6 +54,7 @@ class frmPortConfig_Def : public EditorForm {
   void ShowProfile(int profile);
 
  protected:
+  void Form_Load() override;
   void Load_File() override;
   bool writeTables() override;
   void beforeCancelSave() override;

@@ -66,6 +66,7 @@ TEST_F(PortConfigWindowTest, OpensOnProfileOneWithItsControls) {
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(CurrentForm, QStringLiteral("frmPortConfigDefine"));
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Port Config"));
+  EXPECT_EQ(w->parentWidget()->pos(), QPoint(0, 0));
   EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("cmdOK")), nullptr);
   EXPECT_EQ(w->cmdCancel->text(), QStringLiteral("&Cancel"));
   ASSERT_EQ(w->lsPortConfig->count(), 20);
