@@ -45,7 +45,8 @@ QComboBox* list(QWidget* parent, const char* name, const QStringList& items = {}
   auto* box = new QComboBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->addItems(items);
-  box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  box->setMinimumContentsLength(13);  // "COR Group 15", "16 Rings Disc"
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   return box;
 }
 
@@ -189,7 +190,7 @@ void frmPortConfig_Def::buildControls() {
     });
   }
   connect(lsPortConfig, &QListWidget::currentRowChanged, this, [this] { lsPortConfig_Click(); });
-  resize(760, 420);
+  resize(900, 440);
 }
 
 void frmPortConfig_Def::Form_Load() {

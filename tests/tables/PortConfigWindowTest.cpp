@@ -2,6 +2,8 @@
 // case compares the configuration file before and after.
 #include "ProfileWindowsFixture.h"
 
+#include "FullFixture.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -102,12 +104,37 @@ TEST_F(PortConfigWindowTest, OpensOnProfileOneWithItsControls) {
                            "Hotline Oper :", "Line Reverse", "Minute", "Second", "Hold Cut COR :"})
     EXPECT_TRUE(labels.contains(QString::fromLatin1(text))) << text;
   EXPECT_FALSE(DataChanged);
-  picture(w, QStringLiteral("frmPortConfig_Def"));
 
   // Nothing changed: Cancel asks nothing and the file stays as it was.
   click(w, QStringLiteral("cmdCancel"));
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(bytes(), before);
+}
+
+// On the full-size file: one setting changed in profile 5 changes that field of that record and
+// nothing else in the file, though profile 1 (shown at the start) holds values the lists cannot
+// show, such as a ring transfer time-out beyond 16.
+TEST_F(PortConfigWindowTest, FullSizeFileChangesOnlyTheEditedSetting) {
+  writeFullFixture();
+  openFile();
+  const fixture::Sections before = fixture::ReadSections(path);
+  auto* w = qobject_cast<frmPortConfig_Def*>(openRow(kRow));
+  ASSERT_NE(w, nullptr);
+  picture(w, QStringLiteral("frmPortConfig_Def"));
+  pickProfile(w, 5);
+  const QString music = w->cmbMusic->currentText() == QStringLiteral("VM on CO") ? QStringLiteral("Internal")
+                                                                                  : QStringLiteral("VM on CO");
+  choose(w, QStringLiteral("cmbMusic"), music);
+  pickProfile(w, 9);
+  leaveThroughTree();
+  fixture::Sections after = fixture::ReadSections(path);
+  const QString record = before[QStringLiteral("PortConfig")][QStringLiteral("05")];
+  EXPECT_EQ(after[QStringLiteral("PortConfig")][QStringLiteral("05")],
+            SetField(record, 6, music == QStringLiteral("Internal") ? QStringLiteral("0") : QStringLiteral("4")));
+  after[QStringLiteral("PortConfig")][QStringLiteral("05")] = record;
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(fixture::BrokenReferences(path), QStringList());
+  expectEveryTableBuilds();
 }
 
 // Edits in two profiles, then another tree command: both are written in one write of the file,

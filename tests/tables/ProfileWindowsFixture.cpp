@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "FullFixture.h"
 #include "billing/frmBilling.h"
 #include "billing/frmMiniBarCon.h"
 #include "shell/Globals.h"
@@ -53,6 +54,10 @@ void ProfileWindowsTest::openFile() {
   ASSERT_EQ(ConfigFilePath, path);
 }
 
+void ProfileWindowsTest::writeFullFixture(quint32 seed) {
+  ASSERT_TRUE(fixture::WriteFullFixture(path, seed).written);
+}
+
 QWidget* ProfileWindowsTest::openRow(int row) {
   QTreeWidgetItem* item = main->node(row + 1);
   EXPECT_NE(item, nullptr) << "row " << row;
@@ -70,6 +75,8 @@ void ProfileWindowsTest::picture(QWidget* window, const QString& name) {
   const QString folder = QStringLiteral(TRELLIUM_BINARY_DIR "/screenshots");
   QDir().mkpath(folder);
   QWidget* frame = window->parentWidget() ? window->parentWidget() : window;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
   EXPECT_TRUE(frame->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 

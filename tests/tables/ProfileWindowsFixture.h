@@ -20,6 +20,8 @@ class ProfileWindowsTest : public ProfileTablesTest {
  public:
   // Opens the configuration file written by writeFile through File/Open.
   void openFile();
+  // Writes the full-size configuration of `seed` as the file.
+  void writeFullFixture(quint32 seed = 7);
   // Clicks the command-tree node of table window row `row` ("3 - Port Config" is row 3) and
   // returns the window the shell opened.
   QWidget* openRow(int row);
