@@ -31,6 +31,18 @@ int CorGroupData::classOf(const QString& caption) {
   return static_cast<int>(records::numValue(QStringView(caption).mid(caption.lastIndexOf(QLatin1Char(' ')) + 1)));
 }
 
+QString CorGroupData::overfullMessage() const {
+  for (int g = 1; g <= kCorGroups; ++g) {
+    if (members(g).size() > kCorGroupMembers)
+      return QStringLiteral("COR Group %1 holds %2 classes, but the exchange holds only %3 in a group.\r\n"
+                            "Remove some classes before saving.")
+          .arg(g)
+          .arg(members(g).size())
+          .arg(kCorGroupMembers);
+  }
+  return {};
+}
+
 bool CorGroupData::save(const QString& path) const {
   bool ok = true;
   QSet<int> empty;

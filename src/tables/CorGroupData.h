@@ -28,6 +28,10 @@ class CorGroupData {
   static QString caption(int cls);
   static int classOf(const QString& caption);
 
+  // "" when every group fits the exchange's 8 places, otherwise the message that refuses the
+  // save (a group read with more classes keeps them until the user removes some).
+  QString overfullMessage() const;
+
   // Writes the 15 groups ("05|12", "" for a group without classes) and clears the profile
   // references to every group saved without classes. Returns false when a write failed.
   bool save(const QString& path) const;

@@ -1,9 +1,10 @@
 // The window "3 - Port Config" opened from the command tree and driven by object name; each
 // case compares the configuration file before and after.
-#include "ProfileWindowsFixture.h"
-
 #include "FullFixture.h"
+#include "ProfileTablesFixture.h"
+#include "WindowFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -19,22 +20,20 @@
 #include "shell/MDIForm1.h"
 #include "tables/frmPortConfig_Def.h"
 
-using namespace tablestest;
+using tablestest::s;
 
 namespace {
 
-constexpr int kRow = 3;
 const QString kEmptyShown = QStringLiteral("F|F|0|0|0|0|0|0|0|F|0|0|0|0|0|0|0|F|8");
 
 }  // namespace
 
-class PortConfigWindowTest : public ProfileWindowsTest {
- protected:
+class PortConfigWindowTest : public WindowTest {
+ public:
   frmPortConfig_Def* open(const QStringList& lines) {
-    writeFile(lines);
-    openFile();
-    before = bytes();
-    auto* w = qobject_cast<frmPortConfig_Def*>(openRow(kRow));
+    useFile(lines);
+    before = fileBytes();
+    auto* w = openWindow<frmPortConfig_Def>(QStringLiteral("frmPortConfigDefine"));
     EXPECT_NE(w, nullptr);
     return w;
   }
@@ -45,6 +44,14 @@ class PortConfigWindowTest : public ProfileWindowsTest {
     QCoreApplication::processEvents();
     ASSERT_EQ(w->CurrentProfile, profile);
   }
+  // A check box or option button clicked with the mouse.
+  void click(const QString& name) {
+    auto* b = control<QAbstractButton>(name);
+    ASSERT_NE(b, nullptr);
+    // On the box itself: a check box stretched across the window takes clicks on its text only.
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    QCoreApplication::processEvents();
+  }
   // Empties a box as the user does, then types into it.
   void retype(QLineEdit* box, const QString& keys) {
     box->setFocus();
@@ -54,10 +61,13 @@ class PortConfigWindowTest : public ProfileWindowsTest {
   }
   // Switches to another window of the tree, which saves without asking when changed.
   void leaveThroughTree() {
-    openRow(1);
+    clickNode(2);
     EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
   }
-  QString profile(int j) { return key(QStringLiteral("PortConfig"), tables::twoDigits(j)); }
+  QString profile(int j) { return readKey(QStringLiteral("PortConfig"), tables::twoDigits(j)); }
+  bool has(const QString& section, const QString& k) const { return tablestest::hasKey(file, section, k); }
+
+  void chooseItem(const QString& listName, const QString& text) { choose(listName, text); }
 
   QByteArray before;
 };
@@ -106,35 +116,35 @@ TEST_F(PortConfigWindowTest, OpensOnProfileOneWithItsControls) {
   EXPECT_FALSE(DataChanged);
 
   // Nothing changed: Cancel asks nothing and the file stays as it was.
-  click(w, QStringLiteral("cmdCancel"));
+  click(QStringLiteral("cmdCancel"));
   EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(fileBytes(), before);
 }
 
 // On the full-size file: one setting changed in profile 5 changes that field of that record and
 // nothing else in the file, though profile 1 (shown at the start) holds values the lists cannot
 // show, such as a ring transfer time-out beyond 16.
 TEST_F(PortConfigWindowTest, FullSizeFileChangesOnlyTheEditedSetting) {
-  writeFullFixture();
-  openFile();
-  const fixture::Sections before = fixture::ReadSections(path);
-  auto* w = qobject_cast<frmPortConfig_Def*>(openRow(kRow));
+  ASSERT_TRUE(fixture::WriteFullFixture(dir.filePath(QStringLiteral("full.tov")), 7).written);
+  useFixture(dir.filePath(QStringLiteral("full.tov")));
+  const fixture::Sections before = fixture::ReadSections(file);
+  auto* w = openWindow<frmPortConfig_Def>(QStringLiteral("frmPortConfigDefine"));
   ASSERT_NE(w, nullptr);
-  picture(w, QStringLiteral("frmPortConfig_Def"));
+  screenshot(QStringLiteral("frmPortConfig_Def"));
   pickProfile(w, 5);
   const QString music = w->cmbMusic->currentText() == QStringLiteral("VM on CO") ? QStringLiteral("Internal")
                                                                                   : QStringLiteral("VM on CO");
-  choose(w, QStringLiteral("cmbMusic"), music);
+  choose(QStringLiteral("cmbMusic"), music);
   pickProfile(w, 9);
   leaveThroughTree();
-  fixture::Sections after = fixture::ReadSections(path);
+  fixture::Sections after = fixture::ReadSections(file);
   const QString record = before[QStringLiteral("PortConfig")][QStringLiteral("05")];
   EXPECT_EQ(after[QStringLiteral("PortConfig")][QStringLiteral("05")],
             SetField(record, 6, music == QStringLiteral("Internal") ? QStringLiteral("0") : QStringLiteral("4")));
   after[QStringLiteral("PortConfig")][QStringLiteral("05")] = record;
   EXPECT_EQ(after, before);
-  EXPECT_EQ(fixture::BrokenReferences(path), QStringList());
-  expectEveryTableBuilds();
+  EXPECT_EQ(fixture::BrokenReferences(file), QStringList());
+  tablestest::expectEveryTableBuilds(file);
 }
 
 // Edits in two profiles, then another tree command: both are written in one write of the file,
@@ -143,14 +153,14 @@ TEST_F(PortConfigWindowTest, EditsOfSeveralProfilesAreKeptAndSavedTogether) {
   auto* w = open({s("[PortConfig]"), s("03=F|F|1|0|0|0|0|0|0|F|0|0|0|0|0|0|0|F|8")});
   ASSERT_NE(w, nullptr);
   pickProfile(w, 3);
-  choose(w, QStringLiteral("cmbMusic"), QStringLiteral("External 2"));
+  choose(QStringLiteral("cmbMusic"), QStringLiteral("External 2"));
   EXPECT_TRUE(DataChanged);
   pickProfile(w, 7);
   EXPECT_EQ(w->cmbMusic->currentText(), QStringLiteral("Internal"));
-  choose(w, QStringLiteral("cmbConnect"), QStringLiteral("10 PPS"));
+  choose(QStringLiteral("cmbConnect"), QStringLiteral("10 PPS"));
   pickProfile(w, 3);
   EXPECT_EQ(w->cmbMusic->currentText(), QStringLiteral("External 2"));
-  EXPECT_EQ(bytes(), before);  // nothing reaches the file before the save
+  EXPECT_EQ(fileBytes(), before);  // nothing reaches the file before the save
   const quint64 flushes = platform::ProfileFile::flushCount();
   leaveThroughTree();
   EXPECT_TRUE(dialogs.boxes.empty());
@@ -159,7 +169,7 @@ TEST_F(PortConfigWindowTest, EditsOfSeveralProfilesAreKeptAndSavedTogether) {
   EXPECT_EQ(profile(7), QStringLiteral("F|F|0|0|2|0|0|0|0|F|0|0|0|0|0|0|0|F|8"));
   EXPECT_EQ(profile(1), kEmptyShown);  // shown when the window opened
   for (int j : {2, 4, 5, 6, 8, 20}) EXPECT_FALSE(has(QStringLiteral("PortConfig"), tables::twoDigits(j))) << j;
-  expectEveryTableBuilds();
+  tablestest::expectEveryTableBuilds(file);
 }
 
 TEST_F(PortConfigWindowTest, VisitsWithoutEditsWriteNothing) {
@@ -170,7 +180,7 @@ TEST_F(PortConfigWindowTest, VisitsWithoutEditsWriteNothing) {
   EXPECT_FALSE(DataChanged);
   leaveThroughTree();
   EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(fileBytes(), before);
 }
 
 // A shown profile with every setting empty is written as the empty record with "8" as its
@@ -178,10 +188,13 @@ TEST_F(PortConfigWindowTest, VisitsWithoutEditsWriteNothing) {
 TEST_F(PortConfigWindowTest, CancelYesSavesTheProfilesShown) {
   auto* w = open({s("[COR]"), s("01=5")});
   ASSERT_NE(w, nullptr);
-  click(w, QStringLiteral("chkWarning"));
+  click(QStringLiteral("chkWarning"));
+  EXPECT_TRUE(w->chkWarning->isChecked());
+  EXPECT_TRUE(DataChanged);
   pickProfile(w, 2);
+  EXPECT_TRUE(DataChanged);
   dialogs.answers.push_back(platform::vbYes);
-  click(w, QStringLiteral("cmdCancel"));
+  click(QStringLiteral("cmdCancel"));
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Data was change if you closed this windows data may be lost. \r\n"
                                                   "Do you want to save?"));
@@ -214,10 +227,10 @@ TEST_F(PortConfigWindowTest, UntouchedSettingsKeepTheirStoredText) {
   EXPECT_EQ(w->cmbClass_d->currentText(), QStringLiteral(" "));
   EXPECT_EQ(w->cmbTransfer->currentText(), QStringLiteral("OFF"));
   EXPECT_FALSE(w->chkLinkTrunk->isChecked());
-  choose(w, QStringLiteral("cmbMusic"), QStringLiteral("VM on CO"));
+  choose(QStringLiteral("cmbMusic"), QStringLiteral("VM on CO"));
   pickProfile(w, 2);
   pickProfile(w, 1);
-  choose(w, QStringLiteral("cmbClass_n"), QStringLiteral(" "));
+  choose(QStringLiteral("cmbClass_n"), QStringLiteral(" "));
   leaveThroughTree();
   EXPECT_EQ(profile(1), QStringLiteral("04|F|7|5|9|4|0|0|12|F|1|6|1|0|40|0|0|4|20"));
 }
@@ -228,16 +241,16 @@ TEST_F(PortConfigWindowTest, LinkTrunkNumber) {
     const char* field15;
   } cases[] = {
       {[](PortConfigWindowTest& t, frmPortConfig_Def* w) {
-         t.click(w, QStringLiteral("chkLinkTrunk"));
+         t.click(QStringLiteral("chkLinkTrunk"));
          EXPECT_TRUE(w->cmbTrunkType->isEnabled());
-         t.choose(w, QStringLiteral("cmbTrunkType"), QStringLiteral("7"));
+         t.chooseItem(QStringLiteral("cmbTrunkType"), QStringLiteral("7"));
        },
        "7"},
-      {[](PortConfigWindowTest& t, frmPortConfig_Def* w) { t.click(w, QStringLiteral("chkLinkTrunk")); }, "0"},
+      {[](PortConfigWindowTest& t, frmPortConfig_Def* w) { t.click(QStringLiteral("chkLinkTrunk")); }, "0"},
       {[](PortConfigWindowTest& t, frmPortConfig_Def* w) {
-         t.click(w, QStringLiteral("chkLinkTrunk"));
-         t.choose(w, QStringLiteral("cmbTrunkType"), QStringLiteral("7"));
-         t.click(w, QStringLiteral("chkLinkTrunk"));
+         t.click(QStringLiteral("chkLinkTrunk"));
+         t.chooseItem(QStringLiteral("cmbTrunkType"), QStringLiteral("7"));
+         t.click(QStringLiteral("chkLinkTrunk"));
          EXPECT_FALSE(w->cmbTrunkType->isEnabled());
        },
        "0"},
@@ -250,7 +263,7 @@ TEST_F(PortConfigWindowTest, LinkTrunkNumber) {
     c.edit(*this, w);
     leaveThroughTree();
     EXPECT_EQ(GetField(profile(1), 15), QString::fromLatin1(c.field15));
-    DeleteSection(path, QStringLiteral("PortConfig"));
+    DeleteSection(file, QStringLiteral("PortConfig"));
     main->CloseFile();
   }
 }
@@ -298,7 +311,7 @@ TEST_F(PortConfigWindowTest, TimeoutBoxesHoldZeroTo255) {
   EXPECT_EQ(GetField(record, 7), QStringLiteral("05"));
   EXPECT_EQ(GetField(record, 8), QStringLiteral("119"));
   EXPECT_EQ(GetField(record, 17), QStringLiteral("42"));
-  expectEveryTableBuilds();
+  tablestest::expectEveryTableBuilds(file);
 }
 
 TEST_F(PortConfigWindowTest, HotlineBoxTakesTwelveDigits) {
@@ -314,7 +327,7 @@ TEST_F(PortConfigWindowTest, HotlineBoxTakesTwelveDigits) {
   EXPECT_EQ(w->txtHotOper->text(), QStringLiteral("012345678909"));
   leaveThroughTree();
   EXPECT_EQ(GetField(profile(1), 10), QStringLiteral("012345678909"));
-  expectEveryTableBuilds();
+  tablestest::expectEveryTableBuilds(file);
 }
 
 TEST_F(PortConfigWindowTest, DeleteInTheHotlineBoxMarksTheWindowChanged) {
@@ -332,8 +345,8 @@ TEST_F(PortConfigWindowTest, CloseFileSavesWithoutAsking) {
   auto* w = open({s("[PortConfig]"), s("01=F|F|0|0|0|0|0|0|0|F|0|0|0|0|0|0|0|F|255")});
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->cmbTransTO->currentText(), QStringLiteral("16 Rings Disc"));
-  QTest::mouseClick(w->optReverse[3], Qt::LeftButton);
-  choose(w, QStringLiteral("cmbTransTO"), QStringLiteral("Default"));
+  click(QStringLiteral("optReverse(3)"));
+  choose(QStringLiteral("cmbTransTO"), QStringLiteral("Default"));
   w->mnu_close->trigger();
   QCoreApplication::processEvents();
   EXPECT_TRUE(dialogs.boxes.empty());

@@ -23,6 +23,45 @@ namespace tablestest {
 
 inline QString s(const char* text) { return QString::fromUtf8(text); }
 
+// Whether the file holds the key at all (an empty value counts, a deleted key not).
+inline bool hasKey(const QString& path, const QString& section, const QString& k) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  bool in = false;
+  for (const QByteArray& raw : f.readAll().split('\n')) {
+    const QByteArray line = raw.trimmed();
+    if (line.startsWith('[')) {
+      in = line.mid(1, line.indexOf(']') - 1).toLower() == section.toLatin1().toLower();
+    } else if (in && line.toLower().startsWith(k.toLatin1().toLower() + '=')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Every table record a send-all builds from the file, for the exchange versions of both
+// profile layouts, builds without an error and at its length.
+inline void expectEveryTableBuilds(const QString& path) {
+  for (int version : {105, 110}) {
+    for (int code = 1; code <= 46; ++code) {
+      const records::TableCodec* codec = records::FindCodec(code);
+      if (!codec || !codec->build) continue;
+      const records::Built built = codec->build(records::KeyReader(path), version);
+      EXPECT_TRUE(built.ok()) << "table " << code << " version " << version << ": " << built.error.toStdString();
+      const int length = records::TableLength(code, version);
+      if (built.ok() && length > 0) EXPECT_EQ(built.bytes.size(), length) << "table " << code;
+    }
+  }
+}
+
+// Runs a save in one write of the file, as a window's save runs.
+template <class Save>
+bool inOneWrite(Save save) {
+  platform::ProfileBatch batch;
+  const bool ok = save();
+  return batch.commit() && ok;
+}
+
 class ProfileTablesTest : public ::testing::Test {
  protected:
   void TearDown() override { platform::ProfileFile::dropCache(); }
@@ -39,44 +78,8 @@ class ProfileTablesTest : public ::testing::Test {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
   QString key(const QString& section, const QString& k) const { return ReadKey(path, section, k); }
-  // Whether the file holds the key at all (an empty value counts).
-  bool has(const QString& section, const QString& k) const {
-    const QByteArray text = bytes();
-    bool in = false;
-    for (const QByteArray& raw : text.split('\n')) {
-      const QByteArray line = raw.trimmed();
-      if (line.startsWith('[')) {
-        in = line.mid(1, line.indexOf(']') - 1).toLower() == section.toLatin1().toLower();
-      } else if (in && line.toLower().startsWith(k.toLatin1().toLower() + '=')) {
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // Runs a save in one write of the file, as a window's save runs.
-  template <class Save>
-  static bool inOneWrite(Save save) {
-    platform::ProfileBatch batch;
-    const bool ok = save();
-    return batch.commit() && ok;
-  }
-
-  // Every table record a send-all builds from the file, for the exchange versions of both
-  // profile layouts, builds without an error and at its length.
-  void expectEveryTableBuilds() const {
-    for (int version : {105, 110}) {
-      for (int code = 1; code <= 46; ++code) {
-        const records::TableCodec* codec = records::FindCodec(code);
-        if (!codec || !codec->build) continue;
-        const records::Built built = codec->build(records::KeyReader(path), version);
-        EXPECT_TRUE(built.ok()) << "table " << code << " version " << version << ": "
-                                << built.error.toStdString();
-        const int length = records::TableLength(code, version);
-        if (built.ok() && length > 0) EXPECT_EQ(built.bytes.size(), length) << "table " << code;
-      }
-    }
-  }
+  bool has(const QString& section, const QString& k) const { return hasKey(path, section, k); }
+  void expectEveryTableBuilds() const { tablestest::expectEveryTableBuilds(path); }
 
   QTemporaryDir dir;
   QString path = dir.filePath(QStringLiteral("site.tov"));
