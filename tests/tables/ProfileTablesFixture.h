@@ -54,6 +54,24 @@ inline void expectEveryTableBuilds(const QString& path) {
   }
 }
 
+// The keys in which two files' sections differ, "section/key: got | expected" each.
+template <class Sections>
+QStringList differences(const Sections& got, const Sections& expected) {
+  QStringList out;
+  QStringList sections = got.keys() + expected.keys();
+  sections.removeDuplicates();
+  for (const QString& section : sections) {
+    const auto a = got.value(section), b = expected.value(section);
+    QStringList keys = a.keys() + b.keys();
+    keys.removeDuplicates();
+    for (const QString& k : keys) {
+      if (a.value(k) != b.value(k) || a.contains(k) != b.contains(k))
+        out << section + QLatin1Char('/') + k + QStringLiteral(": ") + a.value(k) + QStringLiteral(" | ") + b.value(k);
+    }
+  }
+  return out;
+}
+
 // Runs a save in one write of the file, as a window's save runs.
 template <class Save>
 bool inOneWrite(Save save) {
