@@ -1,15 +1,13 @@
 #include "tables/frmCORGroup.h"
 
 #include <QAction>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
 #include "tables/RestrictionTables.h"
+#include "tables/SelectorList.h"
 
 using tables::CorGroupData;
 
@@ -51,19 +49,8 @@ frmCORGroup::frmCORGroup(QWidget* parent)
   setObjectName(QStringLiteral("frmCORGroup"));
   cmdOK->setText(QStringLiteral("Save"));
 
-  fraCORGroup = new QGroupBox(QStringLiteral("COR Group"), body());
-  fraCORGroup->setObjectName(QStringLiteral("fraCORGroup"));
-  lsCORGroup = new QListWidget(fraCORGroup);
-  lsCORGroup->setObjectName(QStringLiteral("lsCORGroup"));
-  lsCORGroup->setFixedWidth(120);
-  (new QVBoxLayout(fraCORGroup))->addWidget(lsCORGroup);
-  // The group list to the left of the grid.
-  auto* column = qobject_cast<QBoxLayout*>(body()->layout());
-  column->removeWidget(gridFrame());
-  auto* row = new QHBoxLayout;
-  row->addWidget(fraCORGroup);
-  row->addWidget(gridFrame(), 1);
-  column->addLayout(row, 1);
+  lsCORGroup = tables::addSelectorList(body(), gridFrame(), QStringLiteral("COR Group"),
+                                       QStringLiteral("fraCORGroup"), QStringLiteral("lsCORGroup"), 120, &fraCORGroup);
 
   QAction* del = gridFrame()->mnu_delete;
   disconnect(del, &QAction::triggered, nullptr, nullptr);
@@ -74,7 +61,7 @@ frmCORGroup::frmCORGroup(QWidget* parent)
 
 void frmCORGroup::Form_Load() {
   GridForm::Form_Load();
-  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->move(0, 0);
+  tables::placeTopLeft(this);
 }
 
 void frmCORGroup::Load_File() {

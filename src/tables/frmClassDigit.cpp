@@ -1,14 +1,13 @@
 #include "tables/frmClassDigit.h"
 
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QPushButton>
 
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
 #include "tables/RestrictionTables.h"
+#include "tables/SelectorList.h"
 
 namespace {
 
@@ -51,19 +50,8 @@ frmClassDigit::frmClassDigit(QWidget* parent)
   setObjectName(QStringLiteral("frmClassDigit"));
   cmdOK->setText(QStringLiteral("Save"));
 
-  fraCOR = new QGroupBox(QStringLiteral("COR"), body());
-  fraCOR->setObjectName(QStringLiteral("fraCOR"));
-  lsCOR = new QListWidget(fraCOR);
-  lsCOR->setObjectName(QStringLiteral("lsCOR"));
-  lsCOR->setFixedWidth(90);
-  (new QVBoxLayout(fraCOR))->addWidget(lsCOR);
-  // The class list to the left of the grid.
-  auto* column = qobject_cast<QBoxLayout*>(body()->layout());
-  column->removeWidget(gridFrame());
-  auto* row = new QHBoxLayout;
-  row->addWidget(fraCOR);
-  row->addWidget(gridFrame(), 1);
-  column->addLayout(row, 1);
+  lsCOR = tables::addSelectorList(body(), gridFrame(), QStringLiteral("COR"), QStringLiteral("fraCOR"),
+                                  QStringLiteral("lsCOR"), 90, &fraCOR);
 
   cmdSort = new QPushButton(QStringLiteral("Sort Asc"), gridFrame());
   cmdSort->setObjectName(QStringLiteral("cmdSort"));
@@ -75,7 +63,7 @@ frmClassDigit::frmClassDigit(QWidget* parent)
 
 void frmClassDigit::Form_Load() {
   GridForm::Form_Load();
-  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->move(0, 0);
+  tables::placeTopLeft(this);
 }
 
 void frmClassDigit::Load_File() {

@@ -9,12 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
 #include "shell/Globals.h"
 #include "tables/RestrictionTables.h"
+#include "tables/SelectorList.h"
 
 using tables::PortConfigData;
 using tables::ProfileView;
@@ -195,7 +195,7 @@ void frmPortConfig_Def::buildControls() {
 
 void frmPortConfig_Def::Form_Load() {
   EditorForm::Form_Load();
-  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) frame->move(0, 0);
+  tables::placeTopLeft(this);
 }
 
 void frmPortConfig_Def::Load_File() {

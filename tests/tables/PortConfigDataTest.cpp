@@ -190,51 +190,36 @@ TEST_F(PortConfigDataTest, SaveWritesProfilesAndLeavesOutEmptyOnes) {
   expectEveryTableBuilds();
 }
 
-TEST_F(PortConfigDataTest, TimeoutKeyFilter) {
+// The key filters of the time-out boxes (T) and of the hotline box (H).
+TEST_F(PortConfigDataTest, KeyFilters) {
   const struct {
+    char box;
     const char* text;
     bool selection;
     int key;
     bool accepted, passes;
     const char* after;
   } cases[] = {
-      {"", false, '0', true, false, ""},     {"", false, '5', true, true, ""},
-      {"2", false, '5', true, true, "2"},    {"25", false, '5', true, true, "25"},
-      {"25", false, '6', true, false, "25"}, {"26", false, '0', true, false, "26"},
-      {"26", false, 8, true, true, "26"},    {"255", false, '1', true, false, "255"},
-      {"255", true, '1', true, true, "255"}, {"2555", false, '1', true, false, "255"},
-      {"2555", false, 8, true, true, "255"}, {"0", false, '5', true, true, "0"},
-      {"1", false, 'a', false, false, "1"},  {"1", false, '-', false, false, "1"},
-      {"1", false, 13, true, true, "1"},     {"99", false, 27, true, false, "99"},
+      {'T', "", false, '0', true, false, ""},     {'T', "", false, '5', true, true, ""},
+      {'T', "2", false, '5', true, true, "2"},    {'T', "25", false, '5', true, true, "25"},
+      {'T', "25", false, '6', true, false, "25"}, {'T', "26", false, '0', true, false, "26"},
+      {'T', "26", false, 8, true, true, "26"},    {'T', "255", false, '1', true, false, "255"},
+      {'T', "255", true, '1', true, true, "255"}, {'T', "2555", false, '1', true, false, "255"},
+      {'T', "2555", false, 8, true, true, "255"}, {'T', "0", false, '5', true, true, "0"},
+      {'T', "1", false, 'a', false, false, "1"},  {'T', "1", false, '-', false, false, "1"},
+      {'T', "1", false, 13, true, true, "1"},     {'T', "99", false, 27, true, false, "99"},
+      {'H', "", false, '0', true, true, ""},
+      {'H', "12345678901", false, '2', true, true, "12345678901"},
+      {'H', "123456789012", false, '3', true, false, "123456789012"},
+      {'H', "123456789012", true, '3', true, true, "123456789012"},
+      {'H', "1234567890123", false, 8, true, true, "123456789012"},
+      {'H', "1", false, '*', false, false, "1"},
+      {'H', "1", false, 'A', false, false, "1"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + " key " + std::to_string(c.key));
-    const tables::KeyOutcome out = PortConfigData::timeoutKey(s(c.text), c.selection, c.key);
-    EXPECT_EQ(out.accepted, c.accepted);
-    EXPECT_EQ(out.passes, c.passes);
-    EXPECT_EQ(out.text, s(c.after));
-  }
-}
-
-TEST_F(PortConfigDataTest, HotlineKeyFilter) {
-  const struct {
-    const char* text;
-    bool selection;
-    int key;
-    bool accepted, passes;
-    const char* after;
-  } cases[] = {
-      {"", false, '0', true, true, ""},
-      {"12345678901", false, '2', true, true, "12345678901"},
-      {"123456789012", false, '3', true, false, "123456789012"},
-      {"123456789012", true, '3', true, true, "123456789012"},
-      {"1234567890123", false, 8, true, true, "123456789012"},
-      {"1", false, '*', false, false, "1"},
-      {"1", false, 'A', false, false, "1"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    const tables::KeyOutcome out = PortConfigData::hotlineKey(s(c.text), c.selection, c.key);
+    SCOPED_TRACE(std::string(1, c.box) + " " + c.text + " key " + std::to_string(c.key));
+    const tables::KeyOutcome out = c.box == 'T' ? PortConfigData::timeoutKey(s(c.text), c.selection, c.key)
+                                                : PortConfigData::hotlineKey(s(c.text), c.selection, c.key);
     EXPECT_EQ(out.accepted, c.accepted);
     EXPECT_EQ(out.passes, c.passes);
     EXPECT_EQ(out.text, s(c.after));
