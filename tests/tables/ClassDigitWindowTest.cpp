@@ -96,6 +96,10 @@ TEST_F(ClassDigitWindowTest, TypedNumbersTakeDialDigitsUpToNine) {
     EXPECT_EQ(cell(row, 1), QString::fromLatin1(c.cell));
     ++row;
   }
+  // Esc with the grid in focus leaves the cell as it is (no control character reaches it).
+  clickCell(2, 1);
+  key(Qt::Key_Escape);
+  EXPECT_EQ(cell(2, 1), QStringLiteral("0*#9"));
   EXPECT_TRUE(DataChanged);
   EXPECT_EQ(fileBytes(), before);
 }

@@ -93,6 +93,8 @@ TEST_F(CorGroupWindowTest, SaveWritesEveryGroupInCaptionOrder) {
   put(1, s("COR 2"));
   put(2, s("COR 10"));
   put(3, s("COR 1"));
+  pickGroup(w, 1);  // the group already shown keeps its grid
+  EXPECT_EQ(members(), (QStringList{s("COR 2"), s("COR 10"), s("COR 1")}));
   pickGroup(w, 3);
   put(2, s("COR 5"));
   pickGroup(w, 1);  // edits kept while another group was shown
