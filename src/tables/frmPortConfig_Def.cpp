@@ -74,6 +74,22 @@ int keyCode(const QKeyEvent* key) {
 
 void choose(QComboBox* box, const QString& text) { box->setCurrentIndex(box->findText(text)); }
 
+// Chooses `shown` among the list's first `items` entries. A stored text that is none of them
+// (an override level "12", a ring transfer time-out "20") is shown as an entry of its own after
+// them while its profile is shown, so the user sees what the file holds.
+void chooseOrShowStored(QComboBox* box, int items, const QString& shown, const QString& stored) {
+  while (box->count() > items) box->removeItem(items);
+  if (shown.isEmpty() && !stored.isEmpty()) {
+    box->addItem(stored);
+    box->setCurrentIndex(items);
+  } else {
+    choose(box, shown);
+  }
+}
+
+constexpr int kOverrideItems = 10;      // "None", "1" to "9"
+constexpr int kRingTransferItems = 18;  // "Default", "1" to "16", "16 Rings Disc"
+
 }  // namespace
 
 frmPortConfig_Def::frmPortConfig_Def(QWidget* parent)
@@ -293,7 +309,8 @@ void frmPortConfig_Def::ShowProfile(int profile) {
   choose(cmbMusic, v.music);
   txtSetCO->setText(v.setCO);
   txtSetTOIn->setText(v.setTOIn);
-  choose(cmbOE, v.oe);
+  const tables::ProfileTexts& held = data_.profile(profile);
+  chooseOrShowStored(cmbOE, kOverrideItems, v.oe, held[8]);
   txtHotOper->setText(v.hotOper);
   chkNotPrint->setChecked(v.notPrint);
   chkLinkTrunk->setChecked(v.linkTrunk);
@@ -302,7 +319,7 @@ void frmPortConfig_Def::ShowProfile(int profile) {
   txtTOhangon->setText(v.hangOn);
   choose(cmbHoldCOR, v.holdCOR);
   optReverse[v.reverse]->setChecked(true);
-  choose(cmbTransTO, v.transTO);
+  chooseOrShowStored(cmbTransTO, kRingTransferItems, v.transTO, held[18]);
   touched_.clear();
   if (v.marksChanged) DataChanged = true;
 }

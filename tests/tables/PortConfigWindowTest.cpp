@@ -227,6 +227,14 @@ TEST_F(PortConfigWindowTest, UntouchedSettingsKeepTheirStoredText) {
   EXPECT_EQ(w->cmbClass_d->currentText(), QStringLiteral(" "));
   EXPECT_EQ(w->cmbTransfer->currentText(), QStringLiteral("OFF"));
   EXPECT_FALSE(w->chkLinkTrunk->isChecked());
+  // Texts that are no item of their list are shown as they stand, for this profile only.
+  EXPECT_EQ(w->cmbOE->currentText(), QStringLiteral("12"));
+  EXPECT_EQ(w->cmbTransTO->currentText(), QStringLiteral("20"));
+  pickProfile(w, 3);
+  EXPECT_EQ(w->cmbOE->currentText(), QStringLiteral("None"));
+  EXPECT_EQ(w->cmbOE->count(), 10);
+  EXPECT_EQ(w->cmbTransTO->count(), 18);
+  pickProfile(w, 1);
   choose(QStringLiteral("cmbMusic"), QStringLiteral("VM on CO"));
   pickProfile(w, 2);
   pickProfile(w, 1);
