@@ -1,0 +1,44 @@
+#pragma once
+// One numeric edit control of the billing mode window, created by its programmatic
+// identifier and reached only through its dispatch interface (Text, Clear) and its events.
+// When the control cannot be created (library missing, not registered, moved), the slot holds
+// a read-only box instead that shows the value and keeps it, and createError() says why.
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QWidget;
+
+namespace tables {
+
+inline const QString kNumEditProgId = QStringLiteral("TallyboxProject_NB.MaskEdNum_NB");
+
+class NumEditSlot {
+ public:
+  NumEditSlot(QWidget* parent, const QString& name, const QColor& back);
+  ~NumEditSlot();
+  NumEditSlot(const NumEditSlot&) = delete;
+  NumEditSlot& operator=(const NumEditSlot&) = delete;
+
+  QWidget* widget() const { return widget_; }
+  bool live() const { return live_; }
+  const QString& createError() const { return error_; }
+
+  QString text() const;
+  void setText(const QString& text);
+  void Clear();
+
+  // Raised by the control: a click, or a key typed into it.
+  std::function<void()> onClick;
+  std::function<void()> onKey;
+
+ private:
+  QWidget* widget_ = nullptr;
+  QLineEdit* standIn_ = nullptr;
+  bool live_ = false;
+  QString error_;
+};
+
+}  // namespace tables
