@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTreeWidget>
 
+#include "FullFixture.h"
 #include "platform/Dialogs.h"
 #include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
@@ -60,6 +61,37 @@ void SysWindowTest::useFile(const QStringList& lines) {
   main->findChild<QAction*>(QStringLiteral("mnu_open"))->trigger();
   QCoreApplication::processEvents();
   ASSERT_EQ(ConfigFilePath, file);
+}
+
+void SysWindowTest::useFullFixture(quint32 seed) {
+  if (!ConfigFilePath.isEmpty()) {
+    main->findChild<QAction*>(QStringLiteral("mnu_close"))->trigger();
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(fixture::WriteFullFixture(file, seed).written);
+  dialogs.files.push_back(file);
+  main->findChild<QAction*>(QStringLiteral("mnu_open"))->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_EQ(ConfigFilePath, file);
+}
+
+QStringList SysWindowTest::changes(const QMap<QString, QMap<QString, QString>>& before,
+                                   const QMap<QString, QMap<QString, QString>>& after) {
+  QStringList out;
+  const QString none = QStringLiteral("(none)");
+  QStringList sections = before.keys() + after.keys();
+  sections.removeDuplicates();
+  sections.sort();
+  for (const QString& section : sections) {
+    const QMap<QString, QString> a = before.value(section), b = after.value(section);
+    QStringList keys = a.keys() + b.keys();
+    keys.removeDuplicates();
+    keys.sort();
+    for (const QString& key : keys)
+      if (a.value(key, none) != b.value(key, none))
+        out << QStringLiteral("%1/%2: %3 -> %4").arg(section, key, a.value(key, none), b.value(key, none));
+  }
+  return out;
 }
 
 EditorForm* SysWindowTest::openRow(int row) {

@@ -28,6 +28,12 @@ class SysWindowTest : public ::testing::Test {
 
   // Writes the open file anew: the marker section, then `lines` (CR LF added), and opens it.
   void useFile(const QStringList& lines);
+  // Makes the open file the full-size configuration of `seed` (every table at its capacity).
+  void useFullFixture(quint32 seed = 7);
+  // Every key whose value differs between two states of the file: "section/key: old -> new"
+  // ("(none)" for a key that is missing on one side).
+  static QStringList changes(const QMap<QString, QMap<QString, QString>>& before,
+                             const QMap<QString, QMap<QString, QString>>& after);
   // Clicks row `row` of the command tree ("21 - System Configuration" is 21) and returns the
   // window it opened.
   EditorForm* openRow(int row);
