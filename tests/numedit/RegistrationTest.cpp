@@ -1,0 +1,164 @@
+// Registration of the built library by the registration tool, creation by programmatic
+// identifier from this program (which does not link the library), and what happens when the
+// registration is missing, moved or removed.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <dlfcn.h>
+
+#include "ControlRegistration.h"
+#include "NumeditFixture.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/ProfileFile.h"
+
+namespace numedit::test {
+namespace {
+
+using component::Registry;
+
+// Whether the library file at `path` is loaded into this process.
+bool loaded(const QString& path) {
+  void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle) dlclose(handle);
+  return handle != nullptr;
+}
+
+QString run(const QString& program, const QStringList& args) {
+  QProcess p;
+  p.start(program, args);
+  p.waitForFinished(60000);
+  return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+TEST_F(NumeditTest, TheLibraryExportsExactlyItsFourEntryPoints) {
+  const QString symbols = run(QStringLiteral("nm"), {"-D", "--defined-only", library()});
+  QStringList names;
+  for (const QString& line : symbols.split(u'\n', Qt::SkipEmptyParts)) names << line.section(u' ', -1);
+  names.sort();
+  EXPECT_EQ(names, QStringList({"DllCanUnloadNow", "DllGetClassObject", "DllRegisterServer",
+                                "DllUnregisterServer"}));
+}
+
+TEST_F(NumeditTest, WithoutRegistrationTheControlIsNotCreated) {
+  EXPECT_EQ(create(), nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("\"TallyboxProject_NB.MaskEdNum_NB\" is not registered")))
+      << error.toStdString();
+  EXPECT_TRUE(dialogs.boxes.empty()) << "the caller decides what to show";
+}
+
+TEST_F(NumeditTest, TheToolRegistersTheBuiltLibraryForThisUser) {
+  registerBuilt();
+  EXPECT_TRUE(toolOutput.contains(library()));
+  EXPECT_TRUE(registryFile().startsWith(config.path()));
+  const QString cls = QStringLiteral("CLSID\\") + QLatin1String(kClsid);
+  const QString progId = QStringLiteral("ProgID\\") + QLatin1String(kProgId);
+  struct Entry {
+    QString section;
+    const char* key;
+    QString value;
+  } entries[] = {
+      {progId, "CLSID", kClsid},
+      {progId, "@", "MaskEdNum_NB"},
+      {cls, "InprocServer32", library()},
+      {cls, "ProgID", kProgId},
+      {cls, "Control", "1"},
+      {cls, "MiscStatus", "131473"},
+      {cls, "ToolboxBitmap32", library() + ",30000"},
+      {cls, "TypeLib", "{FA51CE4F-2A81-11D4-A031-00A024512ECF}"},
+      {cls, "Version", "1.0"},
+      {"TypeLib\\{FA51CE4F-2A81-11D4-A031-00A024512ECF}\\1.0", "@", "Mask Edit Number NB"},
+      {"TypeLib\\{FA51CE4F-2A81-11D4-A031-00A024512ECF}\\1.0", "Path", library()},
+      {"Interface\\{FA51CE50-2A81-11D4-A031-00A024512ECF}", "@", "_MaskEdNum_NB"},
+      {"Interface\\{FA51CE54-2A81-11D4-A031-00A024512ECF}", "@", "__MaskEdNum_NB"},
+  };
+  for (const Entry& e : entries)
+    EXPECT_EQ(Registry::value(e.section, QLatin1String(e.key)), e.value) << e.section.toStdString() << " " << e.key;
+  EXPECT_EQ(platform::ActiveControl::registeredLibrary(QLatin1String(kProgId)), library());
+  // Registering again changes nothing.
+  const QByteArray once = registryBytes();
+  registerBuilt();
+  EXPECT_EQ(registryBytes(), once);
+}
+
+TEST_F(NumeditTest, AProgramThatDoesNotLinkTheLibraryCreatesTheControlByItsIdentifier) {
+  const QString dynamic = run(QStringLiteral("readelf"), {"-d", QCoreApplication::applicationFilePath()});
+  ASSERT_TRUE(dynamic.contains(QStringLiteral("NEEDED"))) << "readelf ran";
+  EXPECT_FALSE(dynamic.contains(QStringLiteral("tallybox"))) << dynamic.toStdString();
+
+  registerBuilt();
+  auto control = create();
+  ASSERT_NE(control, nullptr) << error.toStdString();
+  EXPECT_TRUE(loaded(library()));
+  EXPECT_EQ(control->libraryPath(), library());
+  // The code that made the object is the registered file.
+  void* handle = dlopen(QFile::encodeName(library()).constData(), RTLD_NOW | RTLD_NOLOAD);
+  ASSERT_NE(handle, nullptr);
+  Dl_info info{};
+  ASSERT_NE(dladdr(dlsym(handle, "DllGetClassObject"), &info), 0);
+  EXPECT_EQ(QFileInfo(QFile::decodeName(info.dli_fname)).canonicalFilePath(), library());
+  dlclose(handle);
+  EXPECT_EQ(control->widget()->parentWidget(), window.get());
+  EXPECT_NE(control->widget()->findChild<QWidget*>(QStringLiteral("txtNumber")), nullptr);
+}
+
+TEST_F(NumeditTest, AMovedLibraryIsReportedNotLoaded) {
+  // A copy of its own, registered and then renamed: the path really comes from the registry.
+  const QString copy = scratch.filePath(QStringLiteral("libtallybox.so"));
+  ASSERT_TRUE(QFile::copy(library(), copy));
+  ASSERT_EQ(ctlreg({copy}), 0) << toolOutput.toStdString();
+  EXPECT_EQ(platform::ActiveControl::registeredLibrary(QLatin1String(kProgId)), copy);
+  ASSERT_TRUE(QFile::rename(copy, scratch.filePath(QStringLiteral("libtallybox-old.so"))));
+  EXPECT_EQ(create(), nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("was not found:\n") + copy)) << error.toStdString();
+  EXPECT_FALSE(loaded(copy));
+}
+
+TEST_F(NumeditTest, OnlyASafeRegisteredPathIsLoaded) {
+  const QString cls = QStringLiteral("CLSID\\") + QLatin1String(kClsid);
+  registerBuilt();
+  const QString copy = scratch.filePath(QStringLiteral("libtallybox.so"));
+  ASSERT_TRUE(QFile::copy(library(), copy));
+  ASSERT_EQ(ctlreg({copy}), 0);
+  QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOther);
+  EXPECT_EQ(create(), nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("Other users can change it."))) << error.toStdString();
+  // A relative path (as someone editing the file might write) is never looked up.
+  ASSERT_TRUE(platform::ProfileFile::write(registryFile(), cls.toUtf8(), "InprocServer32", "libtallybox.so"));
+  EXPECT_EQ(create(), nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("not absolute"))) << error.toStdString();
+  // Not a library at all.
+  const QString text = scratch.filePath(QStringLiteral("notes.so"));
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("not a library");
+  f.close();
+  ASSERT_TRUE(platform::ProfileFile::write(registryFile(), cls.toUtf8(), "InprocServer32", QFile::encodeName(text)));
+  EXPECT_EQ(create(), nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("could not be loaded"))) << error.toStdString();
+  EXPECT_FALSE(loaded(copy));
+}
+
+TEST_F(NumeditTest, UnregisteringRemovesExactlyItsOwnEntries) {
+  // Someone else's entry, written before.
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(registryFile()).absolutePath()));
+  ASSERT_TRUE(platform::ProfileFile::write(registryFile(), "ProgID\\Other.Thing", "CLSID", "{00000000-0000-0000-0000-000000000001}"));
+  const QByteArray before = registryBytes();
+  registerBuilt();
+  ASSERT_NE(registryBytes(), before);
+  ASSERT_EQ(ctlreg({"-u", library()}), 0) << toolOutput.toStdString();
+  EXPECT_EQ(registryBytes(), before);
+  EXPECT_EQ(create(), nullptr);
+  EXPECT_TRUE(error.contains(QStringLiteral("is not registered")));
+}
+
+TEST_F(NumeditTest, TheToolRefusesWhatItCannotRegister) {
+  EXPECT_EQ(ctlreg({}), 1);
+  EXPECT_EQ(ctlreg({scratch.filePath(QStringLiteral("missing.so"))}), 2);
+  EXPECT_EQ(ctlreg({ctlregProgram()}), 2) << "not a library";
+  EXPECT_FALSE(QFileInfo::exists(registryFile()));
+}
+
+}  // namespace
+}  // namespace numedit::test
