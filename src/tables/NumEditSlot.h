@@ -4,12 +4,17 @@
 // When the control cannot be created (library missing, not registered, moved), the slot holds
 // a read-only box instead that shows the value and keeps it, and createError() says why.
 
-#include <QColor>
 #include <QString>
+#include <QtGlobal>
 #include <functional>
+#include <memory>
 
 class QLineEdit;
 class QWidget;
+
+namespace platform {
+class ActiveControl;
+}
 
 namespace tables {
 
@@ -17,13 +22,14 @@ inline const QString kNumEditProgId = QStringLiteral("TallyboxProject_NB.MaskEdN
 
 class NumEditSlot {
  public:
-  NumEditSlot(QWidget* parent, const QString& name, const QColor& back);
+  // `backColor` is the control's saved background colour (0x00BBGGRR).
+  NumEditSlot(QWidget* parent, const QString& name, quint32 backColor);
   ~NumEditSlot();
   NumEditSlot(const NumEditSlot&) = delete;
   NumEditSlot& operator=(const NumEditSlot&) = delete;
 
   QWidget* widget() const { return widget_; }
-  bool live() const { return live_; }
+  bool live() const { return control_ != nullptr; }
   const QString& createError() const { return error_; }
 
   QString text() const;
@@ -35,9 +41,9 @@ class NumEditSlot {
   std::function<void()> onKey;
 
  private:
+  std::unique_ptr<platform::ActiveControl> control_;
   QWidget* widget_ = nullptr;
   QLineEdit* standIn_ = nullptr;
-  bool live_ = false;
   QString error_;
 };
 

@@ -106,7 +106,7 @@ frmBillingMode::frmBillingMode(QWidget* parent)
   for (int i = 0; i < 7; ++i) lblUnit[i] = named(new QLabel(QStringLiteral("US"), Frame1), "lblUnit", i);
   lblUnit[6]->setVisible(false);
 
-  const std::array<QColor, 4> numBack = {kLongDistance, kMobile, kOversea, kOversea};
+  const std::array<quint32, 4> numBack = {0x00FFC0C0u, 0x00FFFFFFu, 0x00C0E0FFu, 0x00C0E0FFu};
   for (int i = 0; i < 4; ++i) {
     MaskEdNum[i] = new NumEditSlot(Frame1, QStringLiteral("MaskEdNum_%1").arg(i), numBack[i]);
     MaskEdNum[i]->widget()->setFixedSize(65, 21);
@@ -117,9 +117,8 @@ frmBillingMode::frmBillingMode(QWidget* parent)
   lblNumEdit->setWordWrap(true);
   lblNumEdit->setStyleSheet(QStringLiteral("QLabel { color: #C00000; }"));
   if (!MaskEdNum[0]->live())
-    lblNumEdit->setText(QStringLiteral("The numeric edit control %1 cannot be created: %2. "
-                                       "The percentage charges are shown but cannot be changed.")
-                            .arg(kNumEditProgId, MaskEdNum[0]->createError()));
+    lblNumEdit->setText(MaskEdNum[0]->createError() +
+                        QStringLiteral("\nThe percentage charges are shown but cannot be changed."));
   lblNumEdit->setVisible(!MaskEdNum[0]->live());
   outer->addWidget(lblNumEdit);
   auto colour = [](QLineEdit* box, const QColor& c) {

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "ControlRegistration.h"
 #include "SysWindowFixture.h"
 #include "shell/Globals.h"
 #include "tables/BillingModeData.h"
@@ -105,7 +106,6 @@ TEST_F(BillingModeTest, EmptyRecordShowsZerosAndSavesThem) {
   for (QLineEdit* t : w->Text1) EXPECT_EQ(t->text(), QStringLiteral("0"));
   EXPECT_EQ(w->lblUnit[3]->text(), QStringLiteral("RM"));
   EXPECT_FALSE(w->Check1[4]->isVisible());
-  snapshot(w, QStringLiteral("frmBillingMode"));
   EXPECT_EQ(saved(), QStringLiteral("00") + kZeros24);
   EXPECT_EQ(read(kSys, QStringLiteral("CCode")), QStringLiteral("002"));
 }
@@ -282,14 +282,60 @@ TEST_F(BillingModeTest, ARepairThatCannotBeWrittenIsReported) {
 TEST_F(BillingModeTest, WithoutTheControlLibraryThePercentagesAreKept) {
   useFile({QStringLiteral("[SystemConfig]"), QStringLiteral("CCode=001"),
            QStringLiteral("Billing=00|0|0|0|0|1.5|2.5|3.5|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|4.5|0")});
+  runCtlreg({QStringLiteral("-u"), builtTallybox()});
   frmBillingMode* w = openWindow();
   ASSERT_NE(w, nullptr);
-  if (w->MaskEdNum[0]->live()) GTEST_SKIP() << "the control library is registered";
+  ASSERT_FALSE(w->MaskEdNum[0]->live());
+  snapshot(w, QStringLiteral("frmBillingMode-no-control"));
   EXPECT_TRUE(w->lblNumEdit->isVisible());
-  EXPECT_TRUE(w->lblNumEdit->text().contains(tables::kNumEditProgId));
+  EXPECT_TRUE(w->lblNumEdit->text().contains(tables::kNumEditProgId)) << w->lblNumEdit->text().toStdString();
+  EXPECT_TRUE(w->lblNumEdit->text().endsWith(QStringLiteral("The percentage charges are shown but cannot be changed.")));
   EXPECT_EQ(w->MaskEdNum[0]->text(), QStringLiteral("1.5"));
   type(w->Text1[12], QStringLiteral("9"));
   EXPECT_EQ(saved(), QStringLiteral("00|0|0|0|0|1.5|2.5|3.5|0|0|0|0|0|0|0|0|0|9|0|0|0|0|0|4.5|0"));
+}
+
+// With the control library registered, the four percentages are numeric edit controls: typing
+// in one marks the window changed (not only a click), and what it shows is saved.
+TEST_F(BillingModeTest, KeyboardEditsOfThePercentagesAreSaved) {
+  QString output;
+  ASSERT_TRUE(registerTallybox(&output)) << output.toStdString();
+  useFile({QStringLiteral("[SystemConfig]"), QStringLiteral("CCode=001"),
+           QStringLiteral("Billing=00|0|0|0|0|1.5|2.5|3.5|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|4.5|0")});
+  frmBillingMode* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  for (tables::NumEditSlot* m : w->MaskEdNum) ASSERT_TRUE(m->live()) << m->createError().toStdString();
+  EXPECT_FALSE(w->lblNumEdit->isVisible());
+  EXPECT_EQ(w->MaskEdNum[0]->text().trimmed(), QStringLiteral("1.50"));
+  EXPECT_EQ(w->MaskEdNum[1]->text().trimmed(), QStringLiteral("3.50"));  // mobile: field 8
+  EXPECT_EQ(w->MaskEdNum[2]->text().trimmed(), QStringLiteral("2.50"));  // oversea: field 7
+  EXPECT_EQ(w->MaskEdNum[3]->text().trimmed(), QStringLiteral("4.50"));
+  snapshot(w, QStringLiteral("frmBillingMode"));
+  EXPECT_FALSE(DataChanged);
+
+  auto* inner = w->MaskEdNum[1]->widget()->findChild<QLineEdit*>(QStringLiteral("txtNumber"));
+  ASSERT_NE(inner, nullptr);
+  inner->setFocus();
+  QTest::keyClick(inner, Qt::Key_7);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(DataChanged);
+  const QString shown = w->MaskEdNum[1]->text();
+  EXPECT_NE(shown.trimmed(), QStringLiteral("3.50"));
+  const QString record = saved();
+  EXPECT_EQ(GetField(record, 8), tables::BillingRecord::boxValue(shown, 254)) << shown.toStdString();
+  EXPECT_EQ(GetField(record, 6), QStringLiteral("1.5"));
+  EXPECT_EQ(GetField(record, 24), QStringLiteral("4.5"));
+}
+
+TEST_F(BillingModeTest, ClearedControlsOnAnEmptyRecord) {
+  QString output;
+  ASSERT_TRUE(registerTallybox(&output)) << output.toStdString();
+  useFile({QStringLiteral("[SystemConfig]"), QStringLiteral("CCode=001")});
+  frmBillingMode* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->MaskEdNum[2]->live());
+  EXPECT_EQ(w->MaskEdNum[2]->text(), QStringLiteral("  0.00"));
+  EXPECT_EQ(saved(), QStringLiteral("00") + kZeros24);
 }
 
 }  // namespace
