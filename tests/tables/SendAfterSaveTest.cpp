@@ -17,6 +17,10 @@
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/frmBillingMode.h"
+#include "tables/frmDialPhone.h"
+#include "tables/frmLinkTrunk.h"
+#include "tables/frmMiniBar.h"
+#include "tables/frmVMCallBack.h"
 #include "tables/frmPABXMode.h"
 #include "tables/frmRunScript.h"
 #include "tables/frmSetIP.h"
@@ -99,7 +103,26 @@ TEST_F(SendAfterSaveTest, EveryTableTheWindowsSavedGoesOutAsBuilt) {
   auto* ip = open<frmSetIP>(28);
   ASSERT_NE(ip, nullptr);
   type(ip->txtIP_Port[0], QStringLiteral("10"));
+  ASSERT_NE(openWindow<frmLinkTrunk>(QStringLiteral("frmLinkTrunk")), nullptr);
+  clickCell(2, 1);
+  typeKeys(QStringLiteral("5551"));
+  ASSERT_NE(openWindow<frmDialPhone>(QStringLiteral("frmDialPhone")), nullptr);
+  clickCell(1, 1);
+  typeKeys(QStringLiteral("22"));
+  ASSERT_NE(openWindow<frmVMCallBack>(QStringLiteral("frmVMCallBack")), nullptr);
+  clickCell(3, 1);
+  typeKeys(QStringLiteral("12"));
+  clickCell(3, 2);
+  typeKeys(QStringLiteral("99"));
+  ASSERT_NE(openWindow<frmMiniBar>(QStringLiteral("frmMiniBar")), nullptr);
+  clickCell(3, 1);
+  typeKeys(QStringLiteral("Beer"));
+  clickCell(3, 2);
+  typeKeys(QStringLiteral("45"));
   closeThroughShell();
+  ASSERT_EQ(read(QStringLiteral("LinkTrunk"), QStringLiteral("02")), QStringLiteral("5551"));
+  ASSERT_EQ(read(QStringLiteral("VMCallBack"), QStringLiteral("03")), QStringLiteral("12|99"));
+  ASSERT_EQ(read(QStringLiteral("MiniBar"), QStringLiteral("003")), QStringLiteral("Beer|45"));
   ASSERT_EQ(read(QStringLiteral("RunScript"), QStringLiteral("data")), QStringLiteral("F|F|042|F|F|F|F|"));
   ASSERT_TRUE(read(QStringLiteral("SystemConfig"), QStringLiteral("Billing")).startsWith(QStringLiteral("00|1|")));
   dialogs.boxes.clear();
@@ -122,6 +145,14 @@ TEST_F(SendAfterSaveTest, EveryTableTheWindowsSavedGoesOutAsBuilt) {
   ASSERT_TRUE(ipRecord.ok()) << ipRecord.error.toStdString();
   EXPECT_EQ(sim.exchange().table(44), ipRecord.bytes) << log.toStdString();
   EXPECT_EQ(quint8(ipRecord.bytes[2]), 10);
+
+  // The saved mini-bar items go out by the mini-bar send, item n to record n - 1.
+  runTransfer("cmdSendMiniBar", false);
+  const QByteArray item = sim.exchange().miniBar(2);
+  ASSERT_EQ(item.size(), 32) << log.toStdString();
+  EXPECT_EQ(item.left(5), QByteArray("Beer\0", 5));
+  EXPECT_EQ(quint8(item[20]), 45);
+  EXPECT_EQ(sim.exchange().miniBar(0), QByteArray(32, '\0'));
 }
 
 }  // namespace

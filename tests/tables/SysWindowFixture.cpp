@@ -1,78 +1,30 @@
 #include "SysWindowFixture.h"
 
-#include <QAction>
 #include <QCheckBox>
-#include <QRadioButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
-#include <QSettings>
-#include <QTreeWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
 
 #include "FullFixture.h"
-#include "platform/Dialogs.h"
-#include "platform/ProfileFile.h"
-#include "shell/ConfigFile.h"
 #include "shell/Globals.h"
-#include "shell/MDIForm1.h"
 #include "shell/ShellOps.h"
-#include "shell/SystemFile.h"
 #include "shell/WindowRegistry.h"
 #include "tables/TableWindows.h"
 
 namespace syswin {
 
 void SysWindowTest::SetUp() {
-  ASSERT_TRUE(dir.isValid());
-  programFolder = dir.filePath(QStringLiteral("program"));
-  QDir().mkpath(programFolder);
-  ASSERT_TRUE(QFile::copy(QStringLiteral(TRELLIUM_SOURCE_DIR "/data/system.qxr"),
-                          programFolder + QStringLiteral("/system.qxr")));
-  SetProgramFolder(programFolder);
-  tables::registerTableWindows();
-  QSettings(QStringLiteral("Trelcfg"), QString()).remove(QStringLiteral("Recent Files"));
-  InitGlobals();
-  main = new MDIForm1;
-  main->show();
-  QCoreApplication::processEvents();
-  file = dir.filePath(QStringLiteral("site.tov"));
+  WindowTest::SetUp();
+  tables::registerTableWindows();  // the real windows, "frmBoss" too
   useFile({});
 }
 
-void SysWindowTest::TearDown() {
-  delete main;
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-  SetProgramFolder(QString());
-  platform::ProfileFile::dropCache();
-}
-
-void SysWindowTest::useFile(const QStringList& lines) {
-  if (!ConfigFilePath.isEmpty()) {
-    main->findChild<QAction*>(QStringLiteral("mnu_close"))->trigger();
-    QCoreApplication::processEvents();
-  }
-  QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write("[Chk_Tovrin]\r\nChk=TOVRIN\r\n");
-  for (const QString& line : lines) f.write(line.toLatin1() + "\r\n");
-  f.close();
-  dialogs.files.push_back(file);
-  main->findChild<QAction*>(QStringLiteral("mnu_open"))->trigger();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(ConfigFilePath, file);
-}
-
 void SysWindowTest::useFullFixture(quint32 seed) {
-  if (!ConfigFilePath.isEmpty()) {
-    main->findChild<QAction*>(QStringLiteral("mnu_close"))->trigger();
-    QCoreApplication::processEvents();
-  }
-  ASSERT_TRUE(fixture::WriteFullFixture(file, seed).written);
-  dialogs.files.push_back(file);
-  main->findChild<QAction*>(QStringLiteral("mnu_open"))->trigger();
-  QCoreApplication::processEvents();
-  ASSERT_EQ(ConfigFilePath, file);
+  QTemporaryDir source;
+  const fixture::FullFixture f = fixture::WriteFullFixture(source.filePath(QStringLiteral("full.tov")), seed);
+  ASSERT_TRUE(f.written);
+  useFixture(f.path);
 }
 
 QStringList SysWindowTest::changes(const QMap<QString, QMap<QString, QString>>& before,
@@ -94,14 +46,20 @@ QStringList SysWindowTest::changes(const QMap<QString, QMap<QString, QString>>& 
   return out;
 }
 
+QStringList SysWindowTest::diff(const QByteArray& before, const QByteArray& after) {
+  const QStringList a = QString::fromLatin1(before).split(QStringLiteral("\r\n"));
+  const QStringList b = QString::fromLatin1(after).split(QStringLiteral("\r\n"));
+  QStringList out;
+  for (const QString& line : a)
+    if (!b.contains(line)) out << QLatin1Char('-') + line;
+  for (const QString& line : b)
+    if (!a.contains(line)) out << QLatin1Char('+') + line;
+  return out;
+}
+
 EditorForm* SysWindowTest::openRow(int row) {
-  QTreeWidgetItem* item = main->node(row + 1);
-  EXPECT_NE(item, nullptr) << row;
-  if (!item) return nullptr;
-  main->tvCommand->scrollToItem(item);
-  QTest::mouseClick(main->tvCommand->viewport(), Qt::LeftButton, {}, main->tvCommand->visualItemRect(item).center());
-  QCoreApplication::processEvents();
-  return qobject_cast<EditorForm*>(shell::liveWindow(CurrentForm));
+  clickNode(row + 1);
+  return qobject_cast<EditorForm*>(live(CurrentForm));
 }
 
 void SysWindowTest::type(QLineEdit* box, const QString& keys) {
@@ -117,7 +75,6 @@ void SysWindowTest::press(QWidget* w, Qt::Key key) {
 }
 
 void SysWindowTest::click(QWidget* button) {
-  // A check box or option button takes a click on its box, whatever room it is given.
   const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
   QTest::mouseClick(button, Qt::LeftButton, {}, box ? QPoint(6, button->height() / 2) : QPoint());
   QCoreApplication::processEvents();
@@ -131,35 +88,15 @@ void SysWindowTest::choose(QComboBox* list, int index) {
 
 void SysWindowTest::closeThroughShell() {
   CloseForm(CurrentForm);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
+  pumpDeletes();
 }
 
 void SysWindowTest::cancel(int answer) {
-  auto* form = qobject_cast<EditorForm*>(shell::liveWindow(CurrentForm));
+  auto* form = qobject_cast<EditorForm*>(live(CurrentForm));
   ASSERT_NE(form, nullptr);
   if (DataChanged) dialogs.answers.push_back(answer);
   click(form->cmdCancel);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QCoreApplication::processEvents();
-}
-
-QString SysWindowTest::read(const QString& section, const QString& key) const { return ReadKey(file, section, key); }
-
-QByteArray SysWindowTest::fileBytes() const {
-  QFile f(file);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QStringList SysWindowTest::diff(const QByteArray& before, const QByteArray& after) {
-  const QStringList a = QString::fromLatin1(before).split(QStringLiteral("\r\n"));
-  const QStringList b = QString::fromLatin1(after).split(QStringLiteral("\r\n"));
-  QStringList out;
-  for (const QString& line : a)
-    if (!b.contains(line)) out << QLatin1Char('-') + line;
-  for (const QString& line : b)
-    if (!a.contains(line)) out << QLatin1Char('+') + line;
-  return out;
+  pumpDeletes();
 }
 
 void SysWindowTest::snapshot(QWidget* window, const QString& name) {

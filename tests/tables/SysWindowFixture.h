@@ -1,8 +1,7 @@
 #pragma once
-// The system windows under test: the main window with every window of the tree registered, a
-// program folder of its own holding the shipped system file, scripted dialogs, and an open
-// configuration file. Windows are opened by clicking their row of the command tree and driven
-// through their controls by object name.
+// The system windows under test, on the window fixture (the shell, the shipped system file,
+// scripted dialogs, a configuration file opened through File/Open): windows are opened by
+// clicking their row of the command tree and driven through their controls by object name.
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -10,30 +9,26 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "ScriptedDialogs.h"
-#include "shell/EditorForm.h"
-
-class MDIForm1;
+#include "WindowFixture.h"
 
 namespace syswin {
 
-class SysWindowTest : public ::testing::Test {
+class SysWindowTest : public WindowTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
-  // Writes the open file anew: the marker section, then `lines` (CR LF added), and opens it.
-  void useFile(const QStringList& lines);
   // Makes the open file the full-size configuration of `seed` (every table at its capacity).
   void useFullFixture(quint32 seed = 7);
   // Every key whose value differs between two states of the file: "section/key: old -> new"
   // ("(none)" for a key that is missing on one side).
   static QStringList changes(const QMap<QString, QMap<QString, QString>>& before,
                              const QMap<QString, QMap<QString, QString>>& after);
+  // Lines of the file that differ between two states ("+" added, "-" removed), in order.
+  static QStringList diff(const QByteArray& before, const QByteArray& after);
+
   // Clicks row `row` of the command tree ("21 - System Configuration" is 21) and returns the
   // window it opened.
   EditorForm* openRow(int row);
@@ -42,15 +37,10 @@ class SysWindowTest : public ::testing::Test {
     return qobject_cast<W*>(openRow(row));
   }
 
-  template <class T = QWidget>
-  T* child(QWidget* window, const QString& name) const {
-    T* c = window->findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name.toStdString();
-    return c;
-  }
   // Types `keys` into a box, character by character (focus first).
   void type(QLineEdit* box, const QString& keys);
   void press(QWidget* w, Qt::Key key);
+  // Clicks a button (a check box or option button on its box).
   void click(QWidget* button);
   // Chooses item `index` of a list the way a user does (activated).
   void choose(QComboBox* list, int index);
@@ -60,18 +50,9 @@ class SysWindowTest : public ::testing::Test {
   // Cancel, answering the save question (when one comes) with `answer`.
   void cancel(int answer);
 
-  QString read(const QString& section, const QString& key) const;
-  QByteArray fileBytes() const;
-  // Lines of the file that differ between two states ("+" added, "-" removed), in order.
-  static QStringList diff(const QByteArray& before, const QByteArray& after);
-  // Saves a picture of the window into the build's screenshots folder.
+  QString read(const QString& section, const QString& key) const { return readKey(section, key); }
+  // Saves a picture of the window (with its frame) into the build's screenshots folder.
   void snapshot(QWidget* window, const QString& name);
-
-  QTemporaryDir dir;
-  QString programFolder;
-  QString file;
-  ScriptedDialogs dialogs;
-  MDIForm1* main = nullptr;
 };
 
 }  // namespace syswin
