@@ -29,13 +29,17 @@ EditorTraits HiddenSaveTraits() {
   return t;
 }
 
+void HideSaveButton(EditorForm* form) {
+  form->cmdOK->setText(QStringLiteral("Save"));
+  form->cmdOK->setVisible(false);
+}
+
 NumberListForm::NumberListForm(const tables::NumberListKind& kind, QWidget* parent)
     : GridForm(QString::fromLatin1(kind.formName), QString::fromLatin1(kind.caption), HiddenSaveTraits(), listSpec(kind),
                parent),
       kind_(kind) {
   setObjectName(QString::fromLatin1(kind.formName));
-  cmdOK->setText(QStringLiteral("Save"));
-  cmdOK->setVisible(false);
+  HideSaveButton(this);
   resize(260, kind.rows > 24 ? 560 : 520);
 }
 

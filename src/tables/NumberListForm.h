@@ -19,6 +19,8 @@ class NumberListForm : public GridForm {
   const tables::NumberListKind& kind_;
 };
 
-// The grid windows of these lists keep a Save button below their visible area, as their
-// forms do: it exists (the shell and the tests reach it) but is not shown.
+// The grid windows of the lists (number lists, call-back rules, mini-bar items) keep their Save
+// button below their visible area: it exists (the shell and the tests reach it) but is not
+// shown.
 EditorTraits HiddenSaveTraits();
+void HideSaveButton(EditorForm* form);

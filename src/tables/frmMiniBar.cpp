@@ -36,8 +36,7 @@ grid::GridSpec miniBarSpec() {
 frmMiniBar::frmMiniBar(QWidget* parent)
     : GridForm(QStringLiteral("frmMiniBar"), QStringLiteral("Mini Bar"), HiddenSaveTraits(), miniBarSpec(), parent) {
   setObjectName(QStringLiteral("frmMiniBar"));
-  cmdOK->setText(QStringLiteral("Save"));
-  cmdOK->setVisible(false);
+  HideSaveButton(this);
   resize(330, 600);
 }
 

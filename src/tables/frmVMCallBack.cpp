@@ -34,8 +34,7 @@ frmVMCallBack::frmVMCallBack(QWidget* parent)
     : GridForm(QStringLiteral("frmVMCallBack"), QStringLiteral("VM Call Back"), HiddenSaveTraits(), callBackSpec(),
                parent) {
   setObjectName(QStringLiteral("frmVMCallBack"));
-  cmdOK->setText(QStringLiteral("Save"));
-  cmdOK->setVisible(false);
+  HideSaveButton(this);
   resize(320, 420);
 }
 
