@@ -91,6 +91,22 @@ TEST_F(ListWindowsTest, DeleteFromThePopUpEmptiesTheBlockAfterTheQuestion) {
   EXPECT_EQ(readKey(QStringLiteral("DialPhone"), QStringLiteral("03")), QStringLiteral("33"));
 }
 
+// Esc puts the cell's earlier text back but the list stays changed, so closing still asks.
+TEST_F(ListWindowsTest, EscRestoresTheTextAndKeepsTheListChanged) {
+  useFile({QStringLiteral("[LinkTrunk]"), QStringLiteral("01=123")});
+  openWindow<frmLinkTrunk>(QStringLiteral("frmLinkTrunk"));
+  clickCell(1, 1);
+  typeKeys(QStringLiteral("98"));
+  EXPECT_EQ(cell(1, 1), QStringLiteral("98"));
+  key(Qt::Key_Escape);
+  EXPECT_EQ(cell(1, 1), QStringLiteral("123"));
+  EXPECT_TRUE(DataChanged);
+  answerNext(platform::vbNo);
+  clickButton(QStringLiteral("cmdCancel"));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(readKey(QStringLiteral("LinkTrunk"), QStringLiteral("01")), QStringLiteral("123"));
+}
+
 TEST_F(ListWindowsTest, CallBackRulesAreAllWrittenInTheirRows) {
   useFile({QStringLiteral("[Other]"), QStringLiteral("x=1")});
   auto* w = openWindow<frmVMCallBack>(QStringLiteral("frmVMCallBack"));
