@@ -49,6 +49,8 @@ void frmMiniBar::Load_File() {
   }
 }
 
+bool frmMiniBar::keyAllowed(int col, const grid::TextState&, QChar ch) { return col != 1 || MiniBarNameChar(ch); }
+
 // Items are written under their own rows: packing them up would send an item to another
 // record of the exchange whenever an empty row stood above it.
 bool frmMiniBar::writeTables() {

@@ -14,4 +14,6 @@ class frmMiniBar : public GridForm {
  protected:
   void Load_File() override;
   bool writeTables() override;
+  // A name takes only characters the exchange can show (and never "|").
+  bool keyAllowed(int col, const grid::TextState& state, QChar ch) override;
 };

@@ -2,6 +2,7 @@
 // call-back rules and mini-bar items, opened from the tree and driven by their cells.
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "FullFixture.h"
 #include "WindowFixture.h"
@@ -145,10 +146,17 @@ TEST_F(ListWindowsTest, MiniBarItemsKeepTheirRecordNumbers) {
   typeKeys(QStringLiteral("Ice | Tea with lemon and ginger"));
   EXPECT_EQ(cell(5, 2), QStringLiteral("1234"));
   EXPECT_EQ(cell(5, 1), QStringLiteral("Ice  Tea with le"));  // no "|", 16 characters
+  clickCell(6, 1);
+  for (QChar c : QStringLiteral("Caf\u00e9 \u0e01")) {  // Thai passes, what the exchange cannot show does not
+    QTest::sendKeyEvent(QTest::Press, focused(), Qt::Key_unknown, QString(c), {});
+    QTest::sendKeyEvent(QTest::Release, focused(), Qt::Key_unknown, QString(c), {});
+  }
+  EXPECT_EQ(cell(6, 1), QStringLiteral("Caf \u0e01"));
   saveThroughCancel();
   EXPECT_EQ(readKey(QStringLiteral("MiniBar"), QStringLiteral("003")), QStringLiteral("Cola|25"));
   EXPECT_EQ(readKey(QStringLiteral("MiniBar"), QStringLiteral("005")), QStringLiteral("Ice  Tea with le|1234"));
   EXPECT_EQ(readKey(QStringLiteral("MiniBar"), QStringLiteral("007")), QStringLiteral("Nuts|F"));
+  EXPECT_EQ(readKey(QStringLiteral("MiniBar"), QStringLiteral("006")), QStringLiteral("Caf \u0e01|F"));
   EXPECT_FALSE(fileBytes().contains("001="));
 }
 
