@@ -1,13 +1,12 @@
 #pragma once
-// The table window of the command "6 - Key Dial Phone Number" (form name "frmDialPhone").
-// Its tables are not edited here yet: the window opens, closes and saves like every table
-// window of the command tree.
+// The table window of the command "6 - Key Dial Phone Number": the 24 key dial phone
+// numbers of section "DialPhone".
 
-#include "shell/EditorForm.h"
+#include "tables/NumberListForm.h"
 
-class frmDialPhone : public EditorForm {
+class frmDialPhone : public NumberListForm {
   Q_OBJECT
 
  public:
-  explicit frmDialPhone(QWidget* parent = nullptr);
+  explicit frmDialPhone(QWidget* parent = nullptr) : NumberListForm(tables::kDialPhoneList, parent) {}
 };

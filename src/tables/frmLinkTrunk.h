@@ -1,13 +1,12 @@
 #pragma once
-// The table window of the command "5 - Link Trunk Number" (form name "frmLinkTrunk").
-// Its tables are not edited here yet: the window opens, closes and saves like every table
-// window of the command tree.
+// The table window of the command "5 - Link Trunk Number": the 30 link trunk numbers of
+// section "LinkTrunk".
 
-#include "shell/EditorForm.h"
+#include "tables/NumberListForm.h"
 
-class frmLinkTrunk : public EditorForm {
+class frmLinkTrunk : public NumberListForm {
   Q_OBJECT
 
  public:
-  explicit frmLinkTrunk(QWidget* parent = nullptr);
+  explicit frmLinkTrunk(QWidget* parent = nullptr) : NumberListForm(tables::kLinkTrunkList, parent) {}
 };

@@ -1,14 +1,55 @@
 #include "tables/frmVMCallBack.h"
 
+#include <QPushButton>
+
+#include "shell/Globals.h"
+#include "tables/NumberListData.h"
+#include "tables/NumberListForm.h"
+
+using namespace tables;
+
 namespace {
-EditorTraits windowTraits() {
-  EditorTraits t;
-  t.loadClearsFormClosing = true;
-  return t;
+
+grid::GridSpec callBackSpec() {
+  using namespace grid;
+  GridSpec s;
+  s.rows = kCallBackRules + 1;
+  s.frameCaption = QStringLiteral("VM Call Back");
+  s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter)};
+  for (const char* title : {"Check digit", "Insert digit"}) {
+    ColumnSpec c = column(QString::fromLatin1(title), 1700, kText);
+    c.maxLength = 5;
+    c.keyClass = KeyClass::Digit;
+    c.typedLimit = kCallBackDigits;
+    s.columns.push_back(c);
+  }
+  s.topLastButtons = false;
+  s.delRowButton = false;
+  return s;
 }
+
 }  // namespace
 
 frmVMCallBack::frmVMCallBack(QWidget* parent)
-    : EditorForm(QStringLiteral("frmVMCallBack"), QStringLiteral("VM Call Back"), windowTraits(), parent) {
+    : GridForm(QStringLiteral("frmVMCallBack"), QStringLiteral("VM Call Back"), HiddenSaveTraits(), callBackSpec(),
+               parent) {
   setObjectName(QStringLiteral("frmVMCallBack"));
+  HideSaveButton(this);
+  resize(320, 420);
+}
+
+void frmVMCallBack::Load_File() {
+  const QVector<CallBackRule> rules = LoadCallBackRules(ConfigFilePath);
+  grid().resetTable();
+  for (int r = 1; r <= kCallBackRules; ++r) {
+    table().setText(r, 1, rules[r - 1].check);
+    table().setText(r, 2, rules[r - 1].insert);
+  }
+}
+
+bool frmVMCallBack::writeTables() {
+  QVector<CallBackRule> rules;
+  for (int r = 1; r <= kCallBackRules; ++r) rules.append({table().text(r, 1), table().text(r, 2)});
+  SaveCallBackRules(ConfigFilePath, rules);
+  return true;
 }
