@@ -205,6 +205,7 @@ void GridFrame::buildButtons() {
   }
   if (spec.sortButton != SortButton::None) {
     cmdSort = add("cmdSort", spec.sortCaption);
+    cmdSort->setVisible(spec.sortButtonShown);
     connect(cmdSort, &QPushButton::clicked, this, [this] { grid_.sortButton(); });
   }
   buttons_->addStretch(1);

@@ -136,6 +136,7 @@ struct GridSpec {
   bool delRowButton = true;
   SortButton sortButton = SortButton::None;
   QString sortCaption = QStringLiteral("&Sort Desc");
+  bool sortButtonShown = true;         // cmdSort exists but is hidden when false
   SortSpec sort;
   bool popupDelete = true;
   bool popupCopy = false;

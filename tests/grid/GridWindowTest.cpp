@@ -4,6 +4,8 @@
 // in section "Probe" as "number|name|type" rows.
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 
@@ -101,6 +103,16 @@ TEST_F(GridWindowTest, TypingGoesThroughTheColumnFilter) {
   key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(cell(3, 1), QStringLiteral("456"));
   EXPECT_TRUE(DataChanged);
+
+  // Text dropped on the editor as well.
+  clickCell(4, 2);
+  QMimeData mime;
+  mime.setText(QStringLiteral(" A|B\tC"));
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(textEditor(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(textEditor(), &drop);
+  EXPECT_EQ(cell(4, 2), QStringLiteral("Pool ABC"));
 }
 
 TEST_F(GridWindowTest, ListChoiceWritesTheItem) {
