@@ -16,6 +16,8 @@ int GridHooks::editorFor(int, int, int standard) { return standard; }
 QStringList GridHooks::listItems(int, int, int, const QStringList& standard) { return standard; }
 void GridHooks::beforeShowEditor(int, int, int) {}
 void GridHooks::afterListChoice(int, int, int, const QString&) {}
+bool GridHooks::gridKeyDown(int, int) { return false; }
+void GridHooks::afterDelete() {}
 bool GridHooks::gridKeyPress(QChar) { return false; }
 void GridHooks::afterEnterCell(int, int) {}
 bool GridHooks::keyAllowed(int, const TextState&, QChar) { return true; }
@@ -328,7 +330,9 @@ void GridController::scroll() { hideEditors(spec_.scrollHides); }
 
 void GridController::gridKeyDown(int keyCode, int shift) {
   const int e = editorOf(row_, col_);
-  if (keyCode == kKeyDelete) {
+  if (hooks_->gridKeyDown(keyCode, shift)) {
+    // handled by the window
+  } else if (keyCode == kKeyDelete) {
     if (e == kText && !blockSelected_ && column(col_).deleteKeyClears) {
       setTextEditor(QString(), true);
       changed();
@@ -528,7 +532,12 @@ void GridController::deleteCommand() {
   if (textShown_) setTextEditor(QString(), true);
   for (int e = kList1; e <= kList3; ++e)
     if (list(e).shown && list(e).index >= 0) setListIndex(e, -1, true);
-  ClearCell();
+  if (spec_.deleteCurrentOnly) {
+    if (row_ > 0 && col_ > 0 && column(col_).clearable) setText(row_, col_, QString());
+  } else {
+    ClearCell();
+  }
+  hooks_->afterDelete();
 }
 
 GridController::Block GridController::orderedBlock() const {

@@ -44,6 +44,11 @@ class GridHooks {
   virtual void beforeShowEditor(int editor, int row, int col);
   // After a list choice changed the cell (row, col) from `oldText`.
   virtual void afterListChoice(int list, int row, int col, const QString& oldText);
+  // A key pressed on the grid (codes as gridKeyDown), before the frame sees it; true when the
+  // window handled it (the frame then only keeps ShiftHeld and moves the current cell).
+  virtual bool gridKeyDown(int keyCode, int shift);
+  // After the Edit menu's Delete was answered Yes and its cells were cleared.
+  virtual void afterDelete();
   // A character typed on the grid, before the frame sees it; true when the window handled it.
   virtual bool gridKeyPress(QChar ch);
   // After a data cell was entered and its editor laid over it.

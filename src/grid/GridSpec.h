@@ -138,6 +138,7 @@ struct GridSpec {
   QString sortCaption = QStringLiteral("&Sort Desc");
   bool sortButtonShown = true;         // cmdSort exists but is hidden when false
   SortSpec sort;
+  bool deleteCurrentOnly = false;      // the Edit menu's Delete clears the current cell, not the block
   bool popupDelete = true;
   bool popupCopy = false;
   bool popupCut = false;
