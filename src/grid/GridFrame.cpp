@@ -460,17 +460,20 @@ void GridFrame::lineEditKey(QKeyEvent* event) {
     txtMask->nativeKey(event);
     return;
   }
-  TextState s{txtMask->text(), txtMask->hasSelectedText() ? txtMask->selectionStart() : txtMask->cursorPosition(),
-              txtMask->hasSelectedText() ? static_cast<int>(txtMask->selectedText().size()) : 0};
-  grid_.syncTextEditor(s);
+  syncTextEditor();
   grid_.editorKeyPress(ch);
 }
 
 void GridFrame::lineEditPaste(const QString& text) {
-  TextState s{txtMask->text(), txtMask->hasSelectedText() ? txtMask->selectionStart() : txtMask->cursorPosition(),
-              txtMask->hasSelectedText() ? static_cast<int>(txtMask->selectedText().size()) : 0};
-  grid_.syncTextEditor(s);
+  syncTextEditor();
   grid_.editorPaste(text);
+}
+
+// The text box's text, caret and selection, as the key filter needs them.
+void GridFrame::syncTextEditor() {
+  const bool selected = txtMask->hasSelectedText();
+  grid_.syncTextEditor({txtMask->text(), selected ? txtMask->selectionStart() : txtMask->cursorPosition(),
+                        selected ? static_cast<int>(txtMask->selectedText().size()) : 0});
 }
 
 }  // namespace grid
