@@ -341,6 +341,7 @@ void GridController::gridKeyDown(int keyCode, int shift) {
     if (e == kText && textShown_) {
       text_.selStart = 0;
       text_.selLength = static_cast<int>(text_.text.size());
+      notify(GridView::Editors);
       focusTo(kText);
     } else if (e >= kList1 && list(e).shown) {
       focusTo(e);

@@ -156,7 +156,9 @@ void GridFrame::buildEditors() {
     txtMask->setObjectName(QStringLiteral("txtMask"));
     txtMask->hide();
     connect(txtMask, &QLineEdit::textChanged, this, [this](const QString& t) {
-      if (!syncing_) grid_.editorTextChanged(t);
+      if (syncing_) return;
+      syncTextEditor();  // the box edited itself (Delete, Cut): keep its caret
+      grid_.editorTextChanged(t);
     });
     connect(txtMask, &QWidget::customContextMenuRequested, this, [this] {
       txtMask->setEnabled(false);

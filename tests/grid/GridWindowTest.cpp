@@ -115,6 +115,20 @@ TEST_F(GridWindowTest, TypingGoesThroughTheColumnFilter) {
   EXPECT_EQ(cell(4, 2), QStringLiteral("Pool ABC"));
 }
 
+TEST_F(GridWindowTest, EditingInsideTheTextKeepsTheCaret) {
+  clickCell(1, 2);
+  key(Qt::Key_F2);
+  EXPECT_EQ(textEditor()->selectedText(), QStringLiteral("Desk"));
+  key(Qt::Key_Home);
+  key(Qt::Key_Delete);
+  EXPECT_TRUE(DataChanged);
+  typeKeys(QStringLiteral("B"));
+  EXPECT_EQ(cell(1, 2), QStringLiteral("Besk"));
+  key(Qt::Key_Down);
+  EXPECT_EQ(grid().row(), 2);
+  EXPECT_EQ(textEditor()->text(), QStringLiteral("Hall"));
+}
+
 TEST_F(GridWindowTest, ListChoiceWritesTheItem) {
   clickCell(2, 3);
   EXPECT_EQ(shownOverlay(), QStringLiteral("cmbMask"));
