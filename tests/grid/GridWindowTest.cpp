@@ -193,6 +193,19 @@ TEST_F(GridWindowTest, SortButtonSortsDescendingFirst) {
   EXPECT_EQ(stored(4), QStringLiteral("30|Pool|Port"));
 }
 
+TEST_F(GridWindowTest, SaveButtonSavesAndCloses) {
+  EXPECT_EQ(control<QPushButton>(QStringLiteral("cmdOK"))->text(), QStringLiteral("Save"));
+  clickCell(2, 1);
+  typeKeys(QStringLiteral("8"));
+  clickButton(QStringLiteral("cmdOK"));
+  EXPECT_EQ(stored(2), QStringLiteral("8|Hall|Hunt"));
+  EXPECT_EQ(CurrentForm, QString());
+  // The next grid window enters cells again although the save set FormClosing.
+  ASSERT_NE(openWindow<ProbeGrid>(QStringLiteral("frmVMCallBack")), nullptr);
+  clickCell(1, 1);
+  EXPECT_EQ(shownOverlay(), QStringLiteral("txtMask"));
+}
+
 TEST_F(GridWindowTest, CloseAsksAndSavesOnlyOnYes) {
   const QByteArray before = fileBytes();
   clickCell(1, 2);
