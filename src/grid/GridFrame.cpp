@@ -278,8 +278,15 @@ QComboBox* GridFrame::listEditor(int editor) const {
 void GridFrame::applyWidths() {
   const auto& cols = grid_.spec().columns;
   if (!cols.empty()) mgTest->verticalHeader()->setFixedWidth(twips(cols.front().widthTwips));
-  for (int c = 1; c < static_cast<int>(cols.size()); ++c)
+  int width = mgTest->verticalHeader()->isVisible() ? mgTest->verticalHeader()->width() : 0;
+  for (int c = 1; c < static_cast<int>(cols.size()); ++c) {
     mgTest->setColumnWidth(c - 1, twips(cols[static_cast<size_t>(c)].widthTwips));
+    width += twips(cols[static_cast<size_t>(c)].widthTwips);
+  }
+  // The grid is as wide as its columns (and a scroll bar), not as the window.
+  width += 2 * mgTest->frameWidth() + mgTest->verticalScrollBar()->sizeHint().width();
+  mgTest->setMaximumWidth(width);
+  if (frame) frame->setMaximumWidth(width + frame->contentsMargins().left() + frame->contentsMargins().right() + 12);
 }
 
 void GridFrame::reload() {
