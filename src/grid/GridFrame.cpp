@@ -298,7 +298,7 @@ void GridFrame::reload() {
 // ---- controller -> widgets ----
 
 void GridFrame::gridChanged(unsigned what) {
-  if (what & (Cells | Current | Selection)) model_->refresh();
+  if ((what & (Cells | Current | Selection)) && model_->refresh()) applyWidths();
   if ((what & Current) && grid_.row() > 0 && grid_.col() > 0) {
     programScroll_ = true;
     const QModelIndex current = model_->index(grid_.row() - 1, grid_.col() - 1);

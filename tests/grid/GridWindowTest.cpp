@@ -206,6 +206,21 @@ TEST_F(GridWindowTest, SaveButtonSavesAndCloses) {
   EXPECT_EQ(shownOverlay(), QStringLiteral("txtMask"));
 }
 
+// A window that shows other rows (a list switch) keeps its column widths and lays its editor
+// over the cell.
+TEST_F(GridWindowTest, ReloadedRowsKeepTheColumns) {
+  const int width = form()->mgTest->columnWidth(1);
+  QList<QStringList> rows;
+  for (int r = 1; r <= 20; ++r) rows << QStringList{QString::number(r), QStringLiteral("n%1").arg(r), QString()};
+  grid().loadRows(rows);
+  EXPECT_EQ(form()->mgTest->model()->rowCount(), 20);
+  EXPECT_EQ(form()->mgTest->columnWidth(1), width);
+  clickCell(20, 2);
+  EXPECT_EQ(textEditor()->text(), QStringLiteral("n20"));
+  EXPECT_EQ(textEditor()->geometry().top() - 1,
+            form()->mgTest->visualRect(form()->mgTest->model()->index(19, 1)).top());
+}
+
 TEST_F(GridWindowTest, CloseAsksAndSavesOnlyOnYes) {
   const QByteArray before = fileBytes();
   clickCell(1, 2);
