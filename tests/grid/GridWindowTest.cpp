@@ -85,6 +85,7 @@ TEST_F(GridWindowTest, TypingGoesThroughTheColumnFilter) {
   EXPECT_EQ(cell(1, 1), QStringLiteral("9876"));
   EXPECT_EQ(textEditor()->text(), QStringLiteral("9876"));
   EXPECT_TRUE(DataChanged);
+  screenshot(QStringLiteral("gridFrame"));
   key(Qt::Key_Escape);
   EXPECT_EQ(cell(1, 1), QStringLiteral("12"));
 
