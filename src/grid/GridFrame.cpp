@@ -173,10 +173,18 @@ void GridFrame::buildEditors() {
     cmb->setObjectName(QString::fromLatin1(editorName(e)));
     cmb->setFocusPolicy(Qt::StrongFocus);
     cmb->hide();
+    cmb->setEditable(grid_.list(e).editable);
     cmb->installEventFilter(this);
     connect(cmb, &QComboBox::activated, this, [this, e](int index) {
       if (!syncing_) grid_.listChoose(e, index);
     });
+    if (QLineEdit* edit = cmb->lineEdit()) {
+      cmb->setInsertPolicy(QComboBox::NoInsert);
+      edit->installEventFilter(this);
+      connect(edit, &QLineEdit::textEdited, this, [this, e](const QString& t) {
+        if (!syncing_) grid_.listTextEdited(e, t);
+      });
+    }
     *combos[e - 1] = cmb;
   }
   int height = QComboBox().sizeHint().height();
@@ -348,6 +356,7 @@ void GridFrame::syncEditors() {
       cmb->addItems(l.items);
     }
     if (cmb->currentIndex() != l.index) cmb->setCurrentIndex(l.index);
+    if (l.editable && cmb->currentText() != l.editText) cmb->setEditText(l.editText);
     if (l.shown) {
       placeOverlay(cmb, true);
       cmb->raise();
@@ -391,11 +400,24 @@ bool GridFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == mgTest->horizontalHeader()->viewport()) return gridMouse(event, Qt::Horizontal);
   if (watched == mgTest->verticalHeader()->viewport()) return gridMouse(event, Qt::Vertical);
   for (int e = kList1; e <= kList3; ++e) {
-    if (watched != listEditor(e) || event->type() != QEvent::KeyPress) continue;
-    const QChar ch = typedChar(static_cast<QKeyEvent*>(event));
+    QComboBox* cmb = listEditor(e);
+    if (!cmb || event->type() != QEvent::KeyPress) continue;
+    if (watched != cmb && watched != cmb->lineEdit()) continue;
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const QChar ch = typedChar(ke);
     if (ch == kEnter || ch == kEscape) {
       grid_.listKeyPress(e, ch);
       return true;
+    }
+    QLineEdit* edit = cmb->lineEdit();
+    if (edit && watched == edit) {
+      if (isPaste(ke) || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo)) return true;
+      if (!ch.isNull()) {
+        const bool selected = edit->hasSelectedText();
+        const TextState s{edit->text(), selected ? edit->selectionStart() : edit->cursorPosition(),
+                          selected ? static_cast<int>(edit->selectedText().size()) : 0};
+        if (!grid_.listKeyAccepted(e, s, ch)) return true;
+      }
     }
   }
   return QWidget::eventFilter(watched, event);

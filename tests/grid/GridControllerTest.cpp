@@ -457,3 +457,41 @@ TEST_F(GridControllerTest, WindowOptions) {
     EXPECT_FALSE(DataChanged);
   }
 }
+
+// A list whose box also takes typed values (a time-out with its "No Limit" item).
+TEST_F(GridControllerTest, EditableListTakesFilteredTextAndItems) {
+  GridSpec s = testSpec();
+  s.lists[0].editable = true;
+  s.lists[0].items = {QStringLiteral("No Limit")};
+  s.lists[0].rebuildOnShow = false;
+  s.lists[0].defaultItem.reset();
+  s.columns[5].keyClass = KeyClass::Digit;
+  s.columns[5].typedLimit = 3;
+  s.columns[5].firstLo = u'1';
+  GridController h(s);
+  h.loadRows({{"", "", "", "", "30"}});
+  h.mouseDown(1, 1, 5);
+  h.mouseUp(1, 5);
+  EXPECT_EQ(h.list(kList1).text(), QStringLiteral("30"));
+  DataChanged = false;
+
+  EXPECT_FALSE(h.listKeyAccepted(kList1, {QString(), 0, 0}, u'a'));
+  EXPECT_FALSE(DataChanged);
+  EXPECT_FALSE(h.listKeyAccepted(kList1, {QString(), 0, 0}, u'0'));  // no leading zero
+  EXPECT_TRUE(DataChanged);
+  EXPECT_FALSE(h.listKeyAccepted(kList1, {QStringLiteral("254"), 3, 0}, u'1'));
+  EXPECT_TRUE(h.listKeyAccepted(kList1, {QStringLiteral("25"), 2, 0}, u'4'));
+
+  h.listTextEdited(kList1, QStringLiteral("254"));
+  EXPECT_EQ(h.text(1, 5), QStringLiteral("254"));
+  h.listChoose(kList1, 0);
+  EXPECT_EQ(h.text(1, 5), QStringLiteral("No Limit"));
+  h.listKeyPress(kList1, kEscape);
+  EXPECT_EQ(h.text(1, 5), QStringLiteral("30"));
+  EXPECT_EQ(h.list(kList1).text(), QStringLiteral("30"));
+
+  dialogs.answers = {platform::vbYes};
+  h.deleteCommand();
+  EXPECT_EQ(h.text(1, 5), QString());
+  EXPECT_EQ(h.list(kList1).text(), QString());
+}

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include "ScriptedDialogs.h"
 #include "WindowFixture.h"
+#include <QTest>
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "shell/WindowRegistry.h"
@@ -243,3 +245,34 @@ TEST_F(GridWindowTest, CloseAsksAndSavesOnlyOnYes) {
 }
 
 #include "GridWindowTest.moc"
+
+// The box of an editable list takes only the column's keys and writes every change.
+TEST(GridFrameTest, EditableListBoxFiltersTypedKeys) {
+  ScriptedDialogs dialogs;
+  DataChanged = false;
+  FormClosing = false;
+  grid::GridSpec s = probeSpec();
+  s.lists[0].editable = true;
+  s.lists[0].items = {QStringLiteral("No Limit")};
+  s.columns[3].keyClass = grid::KeyClass::Digit;
+  s.columns[3].typedLimit = 3;
+  grid::GridController g(s);
+  grid::GridFrame frame(g);
+  frame.resize(500, 300);
+  frame.show();
+  g.loadRows({{"1", "a", "12"}});
+  g.mouseDown(1, 1, 3);
+  g.mouseUp(1, 3);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(frame.cmbMask->isVisible());
+  QLineEdit* edit = frame.cmbMask->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("12"));
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClicks(edit, QStringLiteral("x|5"));
+  EXPECT_EQ(g.text(1, 3), QStringLiteral("125"));
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(g.text(1, 3), QStringLiteral("12"));
+  EXPECT_TRUE(DataChanged);
+}
