@@ -67,6 +67,13 @@ QChar typedChar(const QKeyEvent* e) {
   return t.size() == 1 && t[0].unicode() >= 32 ? t[0] : QChar();
 }
 
+// A text box's text, caret and selection, as the key filter reads them.
+TextState stateOf(const QLineEdit* edit) {
+  const bool selected = edit->hasSelectedText();
+  return {edit->text(), selected ? edit->selectionStart() : edit->cursorPosition(),
+          selected ? static_cast<int>(edit->selectedText().size()) : 0};
+}
+
 bool isPaste(const QKeyEvent* e) {
   return e->matches(QKeySequence::Paste) ||
          (e->key() == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier);
@@ -413,10 +420,7 @@ bool GridFrame::eventFilter(QObject* watched, QEvent* event) {
     if (edit && watched == edit) {
       if (isPaste(ke) || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo)) return true;
       if (!ch.isNull()) {
-        const bool selected = edit->hasSelectedText();
-        const TextState s{edit->text(), selected ? edit->selectionStart() : edit->cursorPosition(),
-                          selected ? static_cast<int>(edit->selectedText().size()) : 0};
-        if (!grid_.listKeyAccepted(e, s, ch)) return true;
+        if (!grid_.listKeyAccepted(e, stateOf(edit), ch)) return true;
       }
     }
   }
@@ -501,10 +505,6 @@ void GridFrame::lineEditPaste(const QString& text) {
 }
 
 // The text box's text, caret and selection, as the key filter needs them.
-void GridFrame::syncTextEditor() {
-  const bool selected = txtMask->hasSelectedText();
-  grid_.syncTextEditor({txtMask->text(), selected ? txtMask->selectionStart() : txtMask->cursorPosition(),
-                        selected ? static_cast<int>(txtMask->selectedText().size()) : 0});
-}
+void GridFrame::syncTextEditor() { grid_.syncTextEditor(stateOf(txtMask)); }
 
 }  // namespace grid
