@@ -16,6 +16,8 @@ int GridHooks::editorFor(int, int, int standard) { return standard; }
 QStringList GridHooks::listItems(int, int, int, const QStringList& standard) { return standard; }
 void GridHooks::beforeShowEditor(int, int, int) {}
 void GridHooks::afterListChoice(int, int, int, const QString&) {}
+bool GridHooks::gridKeyDown(int, int) { return false; }
+void GridHooks::afterDelete() {}
 bool GridHooks::gridKeyPress(QChar) { return false; }
 void GridHooks::afterEnterCell(int, int) {}
 bool GridHooks::keyAllowed(int, const TextState&, QChar) { return true; }
@@ -26,7 +28,10 @@ void GridHooks::afterSort(bool) {}
 
 GridController::GridController(const GridSpec& spec, GridHooks* hooks)
     : spec_(spec), hooks_(hooks ? hooks : &defaultHooks_), sortCaption_(spec.sortCaption) {
-  for (int e = kList1; e <= kList3; ++e) lists_[static_cast<size_t>(e - 1)].items = spec_.lists[static_cast<size_t>(e - 1)].items;
+  for (int e = kList1; e <= kList3; ++e) {
+    lists_[static_cast<size_t>(e - 1)].items = spec_.lists[static_cast<size_t>(e - 1)].items;
+    lists_[static_cast<size_t>(e - 1)].editable = spec_.lists[static_cast<size_t>(e - 1)].editable;
+  }
   resetTable();
 }
 
@@ -198,6 +203,7 @@ void GridController::selectMatching(int editor, const QString& cellText) {
   }
   if (index < 0 && ls.defaultItem) index = static_cast<int>(l.items.indexOf(*ls.defaultItem));
   l.index = index;
+  if (l.editable) l.editText = cellText;
 }
 
 void GridController::setTextEditor(const QString& text, bool toCell) {
@@ -328,7 +334,9 @@ void GridController::scroll() { hideEditors(spec_.scrollHides); }
 
 void GridController::gridKeyDown(int keyCode, int shift) {
   const int e = editorOf(row_, col_);
-  if (keyCode == kKeyDelete) {
+  if (hooks_->gridKeyDown(keyCode, shift)) {
+    // handled by the window
+  } else if (keyCode == kKeyDelete) {
     if (e == kText && !blockSelected_ && column(col_).deleteKeyClears) {
       setTextEditor(QString(), true);
       changed();
@@ -337,6 +345,7 @@ void GridController::gridKeyDown(int keyCode, int shift) {
     if (e == kText && textShown_) {
       text_.selStart = 0;
       text_.selLength = static_cast<int>(text_.text.size());
+      notify(GridView::Editors);
       focusTo(kText);
     } else if (e >= kList1 && list(e).shown) {
       focusTo(e);
@@ -488,7 +497,35 @@ void GridController::editorPaste(const QString& pasted) {
 void GridController::listChoose(int editor, int index) {
   ListState& l = lists_.at(static_cast<size_t>(editor - 1));
   l.index = index >= 0 && index < l.items.size() ? index : -1;
+  if (l.editable && l.index >= 0) l.editText = l.items[l.index];
   listClick(editor);
+}
+
+bool GridController::listKeyAccepted(int editor, const TextState& state, QChar ch) {
+  if (!list(editor).editable) return false;
+  const KeyDecision d = editorKey(column(col_), spec_, state, ch);
+  if (d.setsChanged) changed();
+  return d.accept && (ch == kBackspace || hooks_->keyAllowed(col_, state, d.ch)) && d.truncateTo < 0;
+}
+
+void GridController::listTextEdited(int editor, const QString& text) {
+  ListState& l = lists_.at(static_cast<size_t>(editor - 1));
+  if (!l.editable || l.editText == text) return;
+  l.editText = text;
+  l.index = static_cast<int>(l.items.indexOf(text));
+  if (text != this->text(row_, col_)) {
+    changed();
+    table_.setText(row_, col_, text);
+    notify(GridView::Cells);
+  }
+}
+
+void GridController::setListText(int editor, const QString& text) {
+  ListState& l = lists_.at(static_cast<size_t>(editor - 1));
+  l.editText = text;
+  l.index = static_cast<int>(l.items.indexOf(text));
+  table_.setText(row_, col_, text);
+  notify(GridView::Cells | GridView::Editors);
 }
 
 void GridController::listClick(int editor) {
@@ -526,9 +563,16 @@ void GridController::deleteCommand() {
     return;
   changed();
   if (textShown_) setTextEditor(QString(), true);
-  for (int e = kList1; e <= kList3; ++e)
-    if (list(e).shown && list(e).index >= 0) setListIndex(e, -1, true);
-  ClearCell();
+  for (int e = kList1; e <= kList3; ++e) {
+    if (list(e).shown && list(e).editable) setListText(e, QString());
+    else if (list(e).shown && list(e).index >= 0) setListIndex(e, -1, true);
+  }
+  if (spec_.deleteCurrentOnly) {
+    if (row_ > 0 && col_ > 0 && column(col_).clearable) setText(row_, col_, QString());
+  } else {
+    ClearCell();
+  }
+  hooks_->afterDelete();
 }
 
 GridController::Block GridController::orderedBlock() const {

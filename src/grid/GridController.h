@@ -44,6 +44,11 @@ class GridHooks {
   virtual void beforeShowEditor(int editor, int row, int col);
   // After a list choice changed the cell (row, col) from `oldText`.
   virtual void afterListChoice(int list, int row, int col, const QString& oldText);
+  // A key pressed on the grid (codes as gridKeyDown), before the frame sees it; true when the
+  // window handled it (the frame then only keeps ShiftHeld and moves the current cell).
+  virtual bool gridKeyDown(int keyCode, int shift);
+  // After the Edit menu's Delete was answered Yes and its cells were cleared.
+  virtual void afterDelete();
   // A character typed on the grid, before the frame sees it; true when the window handled it.
   virtual bool gridKeyPress(QChar ch);
   // After a data cell was entered and its editor laid over it.
@@ -71,7 +76,12 @@ struct ListState {
   bool shown = false;
   QStringList items;
   int index = -1;
-  QString text() const { return index >= 0 && index < items.size() ? items[index] : QString(); }
+  bool editable = false;
+  QString editText;  // the box's text (editable lists)
+  QString text() const {
+    if (editable) return editText;
+    return index >= 0 && index < items.size() ? items[index] : QString();
+  }
 };
 
 class GridController {
@@ -153,6 +163,13 @@ class GridController {
   void listChoose(int editor, int index);
   void listClick(int editor);
   void listKeyPress(int editor, QChar ch);
+  // Editable lists: whether a key typed into the box's text is taken (the column's key filter
+  // on the box's text, caret and selection; a refused key of the column's class still marks the
+  // table), and the text after the box changed it.
+  bool listKeyAccepted(int editor, const TextState& state, QChar ch);
+  void listTextEdited(int editor, const QString& text);
+  // The text of an editable list's box, and the cell, set by the window (a first key on the grid).
+  void setListText(int editor, const QString& text);
 
   void deleteCommand();  // mnu_delete_Click, cmdDelRow_Click
   void ClearCell();

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "shell/Globals.h"
@@ -18,6 +19,7 @@ GridForm::GridForm(const QString& formName, const QString& caption, const Editor
   cmbMask = frame_->cmbMask;
   cmbMask2 = frame_->cmbMask2;
   cmbMask3 = frame_->cmbMask3;
+  if (cmdOK) cmdOK->setText(QStringLiteral("Save"));
   connect(frame_, &grid::GridFrame::captionWanted, this, [this](const QString& c) { setWindowTitle(c); });
 }
 

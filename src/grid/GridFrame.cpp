@@ -67,6 +67,13 @@ QChar typedChar(const QKeyEvent* e) {
   return t.size() == 1 && t[0].unicode() >= 32 ? t[0] : QChar();
 }
 
+// A text box's text, caret and selection, as the key filter reads them.
+TextState stateOf(const QLineEdit* edit) {
+  const bool selected = edit->hasSelectedText();
+  return {edit->text(), selected ? edit->selectionStart() : edit->cursorPosition(),
+          selected ? static_cast<int>(edit->selectedText().size()) : 0};
+}
+
 bool isPaste(const QKeyEvent* e) {
   return e->matches(QKeySequence::Paste) ||
          (e->key() == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier);
@@ -156,7 +163,9 @@ void GridFrame::buildEditors() {
     txtMask->setObjectName(QStringLiteral("txtMask"));
     txtMask->hide();
     connect(txtMask, &QLineEdit::textChanged, this, [this](const QString& t) {
-      if (!syncing_) grid_.editorTextChanged(t);
+      if (syncing_) return;
+      syncTextEditor();  // the box edited itself (Delete, Cut): keep its caret
+      grid_.editorTextChanged(t);
     });
     connect(txtMask, &QWidget::customContextMenuRequested, this, [this] {
       txtMask->setEnabled(false);
@@ -171,10 +180,18 @@ void GridFrame::buildEditors() {
     cmb->setObjectName(QString::fromLatin1(editorName(e)));
     cmb->setFocusPolicy(Qt::StrongFocus);
     cmb->hide();
+    cmb->setEditable(grid_.list(e).editable);
     cmb->installEventFilter(this);
     connect(cmb, &QComboBox::activated, this, [this, e](int index) {
       if (!syncing_) grid_.listChoose(e, index);
     });
+    if (QLineEdit* edit = cmb->lineEdit()) {
+      cmb->setInsertPolicy(QComboBox::NoInsert);
+      edit->installEventFilter(this);
+      connect(edit, &QLineEdit::textEdited, this, [this, e](const QString& t) {
+        if (!syncing_) grid_.listTextEdited(e, t);
+      });
+    }
     *combos[e - 1] = cmb;
   }
   int height = QComboBox().sizeHint().height();
@@ -205,6 +222,7 @@ void GridFrame::buildButtons() {
   }
   if (spec.sortButton != SortButton::None) {
     cmdSort = add("cmdSort", spec.sortCaption);
+    cmdSort->setVisible(spec.sortButtonShown);
     connect(cmdSort, &QPushButton::clicked, this, [this] { grid_.sortButton(); });
   }
   buttons_->addStretch(1);
@@ -275,8 +293,15 @@ QComboBox* GridFrame::listEditor(int editor) const {
 void GridFrame::applyWidths() {
   const auto& cols = grid_.spec().columns;
   if (!cols.empty()) mgTest->verticalHeader()->setFixedWidth(twips(cols.front().widthTwips));
-  for (int c = 1; c < static_cast<int>(cols.size()); ++c)
+  int width = mgTest->verticalHeader()->isVisible() ? mgTest->verticalHeader()->width() : 0;
+  for (int c = 1; c < static_cast<int>(cols.size()); ++c) {
     mgTest->setColumnWidth(c - 1, twips(cols[static_cast<size_t>(c)].widthTwips));
+    width += twips(cols[static_cast<size_t>(c)].widthTwips);
+  }
+  // The grid is as wide as its columns (and a scroll bar), not as the window.
+  width += 2 * mgTest->frameWidth() + mgTest->verticalScrollBar()->sizeHint().width();
+  mgTest->setMaximumWidth(width);
+  if (frame) frame->setMaximumWidth(width + frame->contentsMargins().left() + frame->contentsMargins().right() + 12);
 }
 
 void GridFrame::reload() {
@@ -288,7 +313,7 @@ void GridFrame::reload() {
 // ---- controller -> widgets ----
 
 void GridFrame::gridChanged(unsigned what) {
-  if (what & (Cells | Current | Selection)) model_->refresh();
+  if ((what & (Cells | Current | Selection)) && model_->refresh()) applyWidths();
   if ((what & Current) && grid_.row() > 0 && grid_.col() > 0) {
     programScroll_ = true;
     const QModelIndex current = model_->index(grid_.row() - 1, grid_.col() - 1);
@@ -338,6 +363,7 @@ void GridFrame::syncEditors() {
       cmb->addItems(l.items);
     }
     if (cmb->currentIndex() != l.index) cmb->setCurrentIndex(l.index);
+    if (l.editable && cmb->currentText() != l.editText) cmb->setEditText(l.editText);
     if (l.shown) {
       placeOverlay(cmb, true);
       cmb->raise();
@@ -381,11 +407,21 @@ bool GridFrame::eventFilter(QObject* watched, QEvent* event) {
   if (watched == mgTest->horizontalHeader()->viewport()) return gridMouse(event, Qt::Horizontal);
   if (watched == mgTest->verticalHeader()->viewport()) return gridMouse(event, Qt::Vertical);
   for (int e = kList1; e <= kList3; ++e) {
-    if (watched != listEditor(e) || event->type() != QEvent::KeyPress) continue;
-    const QChar ch = typedChar(static_cast<QKeyEvent*>(event));
+    QComboBox* cmb = listEditor(e);
+    if (!cmb || event->type() != QEvent::KeyPress) continue;
+    if (watched != cmb && watched != cmb->lineEdit()) continue;
+    auto* ke = static_cast<QKeyEvent*>(event);
+    const QChar ch = typedChar(ke);
     if (ch == kEnter || ch == kEscape) {
       grid_.listKeyPress(e, ch);
       return true;
+    }
+    QLineEdit* edit = cmb->lineEdit();
+    if (edit && watched == edit) {
+      if (isPaste(ke) || ke->matches(QKeySequence::Undo) || ke->matches(QKeySequence::Redo)) return true;
+      if (!ch.isNull()) {
+        if (!grid_.listKeyAccepted(e, stateOf(edit), ch)) return true;
+      }
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -459,17 +495,16 @@ void GridFrame::lineEditKey(QKeyEvent* event) {
     txtMask->nativeKey(event);
     return;
   }
-  TextState s{txtMask->text(), txtMask->hasSelectedText() ? txtMask->selectionStart() : txtMask->cursorPosition(),
-              txtMask->hasSelectedText() ? static_cast<int>(txtMask->selectedText().size()) : 0};
-  grid_.syncTextEditor(s);
+  syncTextEditor();
   grid_.editorKeyPress(ch);
 }
 
 void GridFrame::lineEditPaste(const QString& text) {
-  TextState s{txtMask->text(), txtMask->hasSelectedText() ? txtMask->selectionStart() : txtMask->cursorPosition(),
-              txtMask->hasSelectedText() ? static_cast<int>(txtMask->selectedText().size()) : 0};
-  grid_.syncTextEditor(s);
+  syncTextEditor();
   grid_.editorPaste(text);
 }
+
+// The text box's text, caret and selection, as the key filter needs them.
+void GridFrame::syncTextEditor() { grid_.syncTextEditor(stateOf(txtMask)); }
 
 }  // namespace grid

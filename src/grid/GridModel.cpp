@@ -59,13 +59,14 @@ void GridModel::reshape() {
   endResetModel();
 }
 
-void GridModel::refresh() {
+bool GridModel::refresh() {
   if (rows_ != std::max(grid_.rows() - 1, 0) || cols_ != std::max(grid_.cols() - 1, 0)) {
     reshape();
-    return;
+    return true;
   }
   if (rows_ > 0 && cols_ > 0) Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
   Q_EMIT headerDataChanged(Qt::Vertical, 0, std::max(rows_ - 1, 0));
+  return false;
 }
 
 }  // namespace grid

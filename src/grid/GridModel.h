@@ -20,9 +20,10 @@ class GridModel : public QAbstractTableModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-  // The shape changed (a load) or only texts and colours did.
+  // The shape changed (a load) or only texts and colours did. refresh() reshapes when the table
+  // has another number of rows or columns, and then returns true.
   void reshape();
-  void refresh();
+  bool refresh();
 
  private:
   GridController& grid_;

@@ -54,20 +54,52 @@ void numberRows(GridTable& table, const GridSpec& spec) {
 void userSort(GridTable& table, const GridSpec& spec, bool ascending) {
   const std::vector<int>& keys = spec.sort.keyColumns;
   const int first = keys.empty() ? 1 : keys.front();
-  auto keyText = [&](const GridRow& r, int k) {
-    const QString& t = r.cells.value(keys[static_cast<size_t>(k)]);
-    return k == 0 && !spec.sort.mark.isEmpty() ? spec.sort.mark + t : t;
+  std::vector<GridRow>& rows = table.rows();
+  if (rows.size() <= 2) {
+    numberRows(table, spec);
+    return;
+  }
+  // Each key is read once: its text (with the mark in front of a first key) and its number.
+  struct Key {
+    QString text;
+    std::optional<double> number;
   };
-  sortData(table, spec, [&](const GridRow& a, const GridRow& b) {
-    const bool blankA = a.cells.value(first).trimmed().isEmpty();
-    const bool blankB = b.cells.value(first).trimmed().isEmpty();
-    if (blankA != blankB) return blankB;  // blank first keys last, in both directions
-    for (size_t k = blankA ? 1 : 0; k < keys.size(); ++k) {
-      const int c = compareGeneric(keyText(a, static_cast<int>(k)), keyText(b, static_cast<int>(k)));
+  struct Entry {
+    size_t row;
+    bool blank;
+    std::vector<Key> keys;
+  };
+  std::vector<Entry> entries;
+  entries.reserve(rows.size() - 1);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    Entry e{i, rows[i].cells.value(first).trimmed().isEmpty(), {}};
+    for (size_t k = 0; k < keys.size(); ++k) {
+      QString t = rows[i].cells.value(keys[k]);
+      if (k == 0 && !spec.sort.mark.isEmpty()) t.prepend(spec.sort.mark);
+      const auto n = asNumber(t);
+      e.keys.push_back({std::move(t), n});
+    }
+    entries.push_back(std::move(e));
+  }
+  auto compare = [](const Key& a, const Key& b) {
+    if (a.number && b.number) return *a.number < *b.number ? -1 : (*a.number > *b.number ? 1 : 0);
+    const int c = QString::compare(a.text, b.text, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  };
+  std::stable_sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    if (a.blank != b.blank) return b.blank;  // blank first keys last, in both directions
+    for (size_t k = a.blank ? 1 : 0; k < a.keys.size(); ++k) {
+      const int c = compare(a.keys[k], b.keys[k]);
       if (c != 0) return ascending ? c < 0 : c > 0;
     }
     return false;
   });
+  std::vector<GridRow> sorted;
+  sorted.reserve(rows.size());
+  sorted.push_back(std::move(rows[0]));
+  for (const Entry& e : entries) sorted.push_back(std::move(rows[e.row]));
+  rows = std::move(sorted);
+  numberRows(table, spec);
 }
 
 void pack(GridTable& table, const GridSpec& spec) {

@@ -73,6 +73,9 @@ struct ListSpec {
   bool rebuildOnShow = false;     // the items are asked of GridHooks::listItems at every showing
   std::optional<QString> defaultItem;  // selected when no item matches the cell
   bool blockClick = false;        // a choice equal to the cell marks changed while a block is selected
+  // The list's box takes typed text too (a value or an item): typed keys go through the column's
+  // key filter and every change of the text goes into the cell and marks the table changed.
+  bool editable = false;
   ListSelect select = ListSelect::Exact;
 };
 
@@ -136,7 +139,9 @@ struct GridSpec {
   bool delRowButton = true;
   SortButton sortButton = SortButton::None;
   QString sortCaption = QStringLiteral("&Sort Desc");
+  bool sortButtonShown = true;         // cmdSort exists but is hidden when false
   SortSpec sort;
+  bool deleteCurrentOnly = false;      // the Edit menu's Delete clears the current cell, not the block
   bool popupDelete = true;
   bool popupCopy = false;
   bool popupCut = false;

@@ -368,3 +368,130 @@ TEST_F(GridControllerTest, FormClosingStopsCellEntry) {
   EXPECT_EQ(g.shownEditor(), kNoEditor);
   FormClosing = false;
 }
+
+// The options in which grid windows differ, each against the frame's default.
+TEST_F(GridControllerTest, WindowOptions) {
+  {
+    SCOPED_TRACE("Esc in a list editor with a blank entry text");
+    for (const ListEscape rule : {ListEscape::SelectEntry, ListEscape::KeepWhenBlank}) {
+      GridSpec s = testSpec();
+      s.listEscape = rule;
+      GridController h(s);
+      h.loadRows({{"1", "1", ""}});
+      h.setCurrent(1, 3);
+      h.listChoose(kList3, 1);
+      h.listKeyPress(kList3, kEscape);
+      EXPECT_EQ(h.text(1, 3), QString());
+      EXPECT_EQ(h.list(kList3).index, rule == ListEscape::SelectEntry ? -1 : 1);
+    }
+  }
+  {
+    SCOPED_TRACE("Shift+press on a data cell");
+    for (const bool blocks : {false, true}) {
+      GridSpec s = testSpec();
+      s.shiftPressBlocks = blocks;
+      GridController h(s);
+      h.mouseDown(1, 1, 1);
+      h.mouseUp(1, 1);
+      h.gridKeyDown(0, 1);
+      h.mouseDown(1, 3, 2);
+      EXPECT_EQ(h.blockSelected(), blocks);
+      EXPECT_EQ(h.shownEditor(), kNoEditor);
+    }
+  }
+  {
+    SCOPED_TRACE("scrolling hides only the editors named");
+    GridSpec s = testSpec();
+    s.scrollHides = 1u << kList1;
+    GridController h(s);
+    h.mouseDown(1, 1, 1);
+    h.mouseUp(1, 1);
+    h.scroll();
+    EXPECT_EQ(h.shownEditor(), kText);
+    h.setCurrent(1, 5);
+    h.scroll();
+    EXPECT_EQ(h.shownEditor(), kNoEditor);
+  }
+  {
+    SCOPED_TRACE("Delete of the current cell only");
+    GridSpec s = testSpec();
+    s.deleteCurrentOnly = true;
+    GridController h(s);
+    h.loadRows({{"1", "2"}, {"3", "4"}});
+    h.mouseDown(1, 1, 1);
+    h.mouseMove(2, 2);
+    h.mouseUp(2, 2);
+    dialogs.answers = {platform::vbYes};
+    h.deleteCommand();
+    EXPECT_EQ(h.table().cells(1).mid(0, 2), (QStringList{"", "2"}));
+    EXPECT_EQ(h.table().cells(2).mid(0, 2), (QStringList{"3", "4"}));
+  }
+  {
+    SCOPED_TRACE("Up and Down hide the text editor first");
+    for (const bool hides : {false, true}) {
+      GridSpec s = testSpec();
+      s.upDownHidesEditor = hides;
+      s.columns[1].editor = kText;
+      GridController h(s);
+      h.setCurrent(2, 1);
+      h.scroll();  // editor hidden; Up enters the row above, which shows it again either way
+      h.editorKeyDown(kKeyUp);
+      EXPECT_EQ(h.row(), 1);
+      EXPECT_EQ(h.shownEditor(), kText);
+    }
+  }
+  {
+    SCOPED_TRACE("no typing on the grid");
+    GridSpec s = testSpec();
+    s.typingOnGrid = false;
+    GridController h(s);
+    h.loadRows({{"1"}});
+    h.mouseDown(1, 1, 1);
+    h.mouseUp(1, 1);
+    DataChanged = false;
+    h.gridKeyPress(u'5');
+    h.gridKeyPress(kBackspace);
+    EXPECT_EQ(h.text(1, 1), QStringLiteral("1"));
+    h.gridKeyPress(kEnter);
+    EXPECT_EQ(h.row(), 2);
+    EXPECT_FALSE(DataChanged);
+  }
+}
+
+// A list whose box also takes typed values (a time-out with its "No Limit" item).
+TEST_F(GridControllerTest, EditableListTakesFilteredTextAndItems) {
+  GridSpec s = testSpec();
+  s.lists[0].editable = true;
+  s.lists[0].items = {QStringLiteral("No Limit")};
+  s.lists[0].rebuildOnShow = false;
+  s.lists[0].defaultItem.reset();
+  s.columns[5].keyClass = KeyClass::Digit;
+  s.columns[5].typedLimit = 3;
+  s.columns[5].firstLo = u'1';
+  GridController h(s);
+  h.loadRows({{"", "", "", "", "30"}});
+  h.mouseDown(1, 1, 5);
+  h.mouseUp(1, 5);
+  EXPECT_EQ(h.list(kList1).text(), QStringLiteral("30"));
+  DataChanged = false;
+
+  EXPECT_FALSE(h.listKeyAccepted(kList1, {QString(), 0, 0}, u'a'));
+  EXPECT_FALSE(DataChanged);
+  EXPECT_FALSE(h.listKeyAccepted(kList1, {QString(), 0, 0}, u'0'));  // no leading zero
+  EXPECT_TRUE(DataChanged);
+  EXPECT_FALSE(h.listKeyAccepted(kList1, {QStringLiteral("254"), 3, 0}, u'1'));
+  EXPECT_TRUE(h.listKeyAccepted(kList1, {QStringLiteral("25"), 2, 0}, u'4'));
+
+  h.listTextEdited(kList1, QStringLiteral("254"));
+  EXPECT_EQ(h.text(1, 5), QStringLiteral("254"));
+  h.listChoose(kList1, 0);
+  EXPECT_EQ(h.text(1, 5), QStringLiteral("No Limit"));
+  h.listKeyPress(kList1, kEscape);
+  EXPECT_EQ(h.text(1, 5), QStringLiteral("30"));
+  EXPECT_EQ(h.list(kList1).text(), QStringLiteral("30"));
+
+  dialogs.answers = {platform::vbYes};
+  h.deleteCommand();
+  EXPECT_EQ(h.text(1, 5), QString());
+  EXPECT_EQ(h.list(kList1).text(), QString());
+}

@@ -4,10 +4,14 @@
 // in section "Probe" as "number|name|type" rows.
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableView>
 
+#include "ScriptedDialogs.h"
 #include "WindowFixture.h"
+#include <QTest>
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "shell/WindowRegistry.h"
@@ -83,6 +87,7 @@ TEST_F(GridWindowTest, TypingGoesThroughTheColumnFilter) {
   EXPECT_EQ(cell(1, 1), QStringLiteral("9876"));
   EXPECT_EQ(textEditor()->text(), QStringLiteral("9876"));
   EXPECT_TRUE(DataChanged);
+  screenshot(QStringLiteral("gridFrame"));
   key(Qt::Key_Escape);
   EXPECT_EQ(cell(1, 1), QStringLiteral("12"));
 
@@ -101,6 +106,30 @@ TEST_F(GridWindowTest, TypingGoesThroughTheColumnFilter) {
   key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(cell(3, 1), QStringLiteral("456"));
   EXPECT_TRUE(DataChanged);
+
+  // Text dropped on the editor as well.
+  clickCell(4, 2);
+  QMimeData mime;
+  mime.setText(QStringLiteral(" A|B\tC"));
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(textEditor(), &enter);
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(textEditor(), &drop);
+  EXPECT_EQ(cell(4, 2), QStringLiteral("Pool ABC"));
+}
+
+TEST_F(GridWindowTest, EditingInsideTheTextKeepsTheCaret) {
+  clickCell(1, 2);
+  key(Qt::Key_F2);
+  EXPECT_EQ(textEditor()->selectedText(), QStringLiteral("Desk"));
+  key(Qt::Key_Home);
+  key(Qt::Key_Delete);
+  EXPECT_TRUE(DataChanged);
+  typeKeys(QStringLiteral("B"));
+  EXPECT_EQ(cell(1, 2), QStringLiteral("Besk"));
+  key(Qt::Key_Down);
+  EXPECT_EQ(grid().row(), 2);
+  EXPECT_EQ(textEditor()->text(), QStringLiteral("Hall"));
 }
 
 TEST_F(GridWindowTest, ListChoiceWritesTheItem) {
@@ -167,6 +196,34 @@ TEST_F(GridWindowTest, SortButtonSortsDescendingFirst) {
   EXPECT_EQ(stored(4), QStringLiteral("30|Pool|Port"));
 }
 
+TEST_F(GridWindowTest, SaveButtonSavesAndCloses) {
+  EXPECT_EQ(control<QPushButton>(QStringLiteral("cmdOK"))->text(), QStringLiteral("Save"));
+  clickCell(2, 1);
+  typeKeys(QStringLiteral("8"));
+  clickButton(QStringLiteral("cmdOK"));
+  EXPECT_EQ(stored(2), QStringLiteral("8|Hall|Hunt"));
+  EXPECT_EQ(CurrentForm, QString());
+  // The next grid window enters cells again although the save set FormClosing.
+  ASSERT_NE(openWindow<ProbeGrid>(QStringLiteral("frmVMCallBack")), nullptr);
+  clickCell(1, 1);
+  EXPECT_EQ(shownOverlay(), QStringLiteral("txtMask"));
+}
+
+// A window that shows other rows (a list switch) keeps its column widths and lays its editor
+// over the cell.
+TEST_F(GridWindowTest, ReloadedRowsKeepTheColumns) {
+  const int width = form()->mgTest->columnWidth(1);
+  QList<QStringList> rows;
+  for (int r = 1; r <= 20; ++r) rows << QStringList{QString::number(r), QStringLiteral("n%1").arg(r), QString()};
+  grid().loadRows(rows);
+  EXPECT_EQ(form()->mgTest->model()->rowCount(), 20);
+  EXPECT_EQ(form()->mgTest->columnWidth(1), width);
+  clickCell(20, 2);
+  EXPECT_EQ(textEditor()->text(), QStringLiteral("n20"));
+  EXPECT_EQ(textEditor()->geometry().top() - 1,
+            form()->mgTest->visualRect(form()->mgTest->model()->index(19, 1)).top());
+}
+
 TEST_F(GridWindowTest, CloseAsksAndSavesOnlyOnYes) {
   const QByteArray before = fileBytes();
   clickCell(1, 2);
@@ -188,3 +245,34 @@ TEST_F(GridWindowTest, CloseAsksAndSavesOnlyOnYes) {
 }
 
 #include "GridWindowTest.moc"
+
+// The box of an editable list takes only the column's keys and writes every change.
+TEST(GridFrameTest, EditableListBoxFiltersTypedKeys) {
+  ScriptedDialogs dialogs;
+  DataChanged = false;
+  FormClosing = false;
+  grid::GridSpec s = probeSpec();
+  s.lists[0].editable = true;
+  s.lists[0].items = {QStringLiteral("No Limit")};
+  s.columns[3].keyClass = grid::KeyClass::Digit;
+  s.columns[3].typedLimit = 3;
+  grid::GridController g(s);
+  grid::GridFrame frame(g);
+  frame.resize(500, 300);
+  frame.show();
+  g.loadRows({{"1", "a", "12"}});
+  g.mouseDown(1, 1, 3);
+  g.mouseUp(1, 3);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(frame.cmbMask->isVisible());
+  QLineEdit* edit = frame.cmbMask->lineEdit();
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QStringLiteral("12"));
+  edit->setFocus();
+  edit->end(false);
+  QTest::keyClicks(edit, QStringLiteral("x|5"));
+  EXPECT_EQ(g.text(1, 3), QStringLiteral("125"));
+  QTest::keyClick(edit, Qt::Key_Escape);
+  EXPECT_EQ(g.text(1, 3), QStringLiteral("12"));
+  EXPECT_TRUE(DataChanged);
+}

@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "FullFixture.h"
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -32,6 +34,15 @@ QString WindowTest::useFile(const QStringList& lines, const QString& name) {
   QStringList all{QStringLiteral("[Chk_Tovrin]"), QStringLiteral("Chk=TOVRIN")};
   all << lines;
   file = writeFile(name, all);
+  openThroughMenu(file);
+  EXPECT_EQ(ConfigFilePath, file);
+  return file;
+}
+
+QString WindowTest::useFullFixture(quint32 seed, const QString& name) {
+  const fixture::FullFixture f = fixture::WriteFullFixture(dir.filePath(name), seed);
+  EXPECT_TRUE(f.written);
+  file = f.path;
   openThroughMenu(file);
   EXPECT_EQ(ConfigFilePath, file);
   return file;

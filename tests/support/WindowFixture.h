@@ -6,7 +6,7 @@
 //
 //   class MyWindowTest : public WindowTest {};
 //   TEST_F(MyWindowTest, ...) {
-//     const QString file = useFile({"[TblRoute]", "PID=3"});   // or useFixture(path)
+//     const QString file = useFile({"[TblRoute]", "PID=3"});   // or useFullFixture(seed)
 //     auto* form = openWindow<frmSetRoute>("frmSetRoute");
 //     clickCell(1, 1);                       // lays the column's editor over the cell
 //     choose("cmbMask", "12");               // the user picks an item of the shown list
@@ -35,6 +35,8 @@ class WindowTest : public ShellTest {
 
   // A configuration file (marker section added) in the test folder, opened through File/Open.
   QString useFile(const QStringList& lines, const QString& name = QStringLiteral("site.tov"));
+  // The full-size configuration (FullFixture.h) generated from `seed`, opened through File/Open.
+  QString useFullFixture(quint32 seed = 1, const QString& name = QStringLiteral("full.tov"));
   // A copy of an existing file (a fixture), opened through File/Open.
   QString useFixture(const QString& sourcePath, const QString& name = QStringLiteral("site.tov"));
 

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QTableView>
 
+#include "FullFixture.h"
 #include "WindowFixture.h"
+#include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/SetRouteFile.h"
 #include "tables/frmSetRoute.h"
@@ -195,6 +197,36 @@ TEST_F(SetRouteTest, SaveWithoutAnOpenFileWritesNothingAndGoesOn) {
   EXPECT_EQ(dialogs.boxes.back().title, QStringLiteral("Trellium"));
   EXPECT_EQ(fileBytes(), before);
   EXPECT_EQ(live(QStringLiteral("frmSetRoute")), w);
+}
+
+// On the full-size configuration an edit of one entry changes that key alone.
+TEST_F(SetRouteTest, FullConfigurationKeepsEverythingElse) {
+  useFullFixture(3);
+  const fixture::Sections before = fixture::ReadSections(file);
+  frmSetRoute* w = open();
+  ASSERT_NE(w, nullptr);
+  const auto& stored = before.value(QStringLiteral("TblRoute"));
+  EXPECT_EQ(w->cmbPID->currentText(), stored.value(QStringLiteral("PID")));
+  clickCell(16, 1);
+  choose(QStringLiteral("cmbMask"), QStringLiteral("9"));
+  clickCell(16, 2);
+  choose(QStringLiteral("cmbMask2"), QStringLiteral("1"));
+  saveThroughCancel();
+
+  fixture::Sections after = fixture::ReadSections(file);
+  EXPECT_EQ(after[QStringLiteral("TblRoute")][QStringLiteral("16")], QStringLiteral("9|1"));
+  fixture::Sections expected = before;
+  for (int r = 1; r <= kLinkRows; ++r) {  // rows the window writes in decimal with "F" for empty
+    const QString k = QString::number(r).rightJustified(2, u'0');
+    const QString rec = stored.value(k);
+    const QString card = cardCell(GetField(rec, 1), GetField(rec, 2));
+    const QString dev = card.isEmpty() ? QString() : GetField(rec, 2).trimmed();
+    expected[QStringLiteral("TblRoute")][k] =
+        (card.isEmpty() ? QStringLiteral("F") : card) + u'|' + (dev.isEmpty() || dev == QLatin1String("F") ? QStringLiteral("F") : dev);
+  }
+  expected[QStringLiteral("TblRoute")][QStringLiteral("16")] = QStringLiteral("9|1");
+  EXPECT_EQ(after, expected);
+  EXPECT_EQ(fixture::BrokenReferences(file), QStringList());
 }
 
 TEST_F(SetRouteTest, Screenshot) {
