@@ -271,15 +271,19 @@ void rebuildNumberTable(const QString& path) {
 void bindPortNumbers(const QString& path) {
   const int rows = numberRowCount(path);
   QStringList assign{QString()};
-  QHash<int, int> boundBy;  // port key -> first number row of type "Port" naming it
+  // port key -> the first "Port" row naming it that has a number, else the first without one
+  QHash<int, int> boundBy, boundWithout;
   for (int j = 1; j <= rows; ++j) {
     const QString rec = ReadKey(path, kAssign, key3(j)).trimmed();
     assign << rec;
-    if (field(rec, 2) == QLatin1String("0") && !isNone(field(rec, 1)) && !isNone(field(rec, 3), true)) {
+    if (field(rec, 2) == QLatin1String("0") && !isNone(field(rec, 3), true)) {
+      QHash<int, int>& to = isNone(field(rec, 1)) ? boundWithout : boundBy;
       const int p = leadingNumber(field(rec, 3));
-      if (!boundBy.contains(p)) boundBy.insert(p, j);
+      if (!to.contains(p)) to.insert(p, j);
     }
   }
+  for (auto it = boundWithout.begin(); it != boundWithout.end(); ++it)
+    if (!boundBy.contains(it.key())) boundBy.insert(it.key(), it.value());
   const QString ports = QStringLiteral("Port_Def");
   for (int p = 1; p <= 500; ++p) {
     const QString rec = ReadKey(path, ports, key3(p)).trimmed();

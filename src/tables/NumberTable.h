@@ -87,8 +87,9 @@ void saveNumberTable(const QString& path, NumberTable& table);
 // as they now stand, writes it in number order and repairs every reference to a number row.
 void rebuildNumberTable(const QString& path);
 
-// Field 16 of every port names the number row that binds it: the first "Port" row with a
-// number whose port key is the port's, else a "Boss Number" row it already named, else "F".
+// Field 16 of every port names the number row that binds it: the first "Port" row whose port
+// key is the port's (one with a number before one without), else a "Boss Number" row it
+// already named, else "F".
 void bindPortNumbers(const QString& path);
 
 }  // namespace tables

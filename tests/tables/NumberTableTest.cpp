@@ -157,7 +157,8 @@ TEST_F(NumberFile, ARowWithoutNumberLosesItsReferencesWhateverTheCount) {
   EXPECT_EQ(get("HuntGroup", "01"), QStringLiteral("002"));  // 202 stays second; the cleared row dropped
   EXPECT_EQ(get("HuntGroup", "Now"), QStringLiteral("0"));
   EXPECT_EQ(field(get("BOSS", "01"), 2), QStringLiteral("F"));
-  EXPECT_EQ(field(get("Port_Def", "001"), 16), QStringLiteral("F"));  // its port names no row
+  EXPECT_EQ(get("Assign", "003"), QStringLiteral("F|0|001|1|003"));  // still the port's row, without a number
+  EXPECT_EQ(field(get("Port_Def", "001"), 16), QStringLiteral("003"));
 }
 
 TEST_F(NumberFile, AMovedNumberIsNamedByItsNewPortOnly) {

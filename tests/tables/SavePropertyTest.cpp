@@ -4,9 +4,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 #include <random>
 
 #include "FileView.h"
+#include "FullFixture.h"
 #include "PortNumberFixture.h"
 #include "tables/NumberRepair.h"
 #include "tables/NumberTable.h"
@@ -126,6 +129,41 @@ void checkNumberOrder(const QString& path) {
   for (qsizetype i = 0; i < rows.size(); ++i) EXPECT_EQ(sorted[i].origin, rows[i].origin) << "row " << i;
 }
 
+// References that lead nowhere, among those held by row key. (Keys and DSS name numbers by
+// their digits: a number the user cleared or retyped leaves them, which no save repairs.) A
+// port may also name the boss number it rings.
+QStringList brokenByKey(const QString& path) {
+  QStringList out;
+  for (const QString& line : fixture::BrokenReferences(path)) {
+    if (line.startsWith(QLatin1String("Key ")) || line.startsWith(QLatin1String("DSS "))) continue;
+    const qsizetype at = line.indexOf(QLatin1String(": Assign "));
+    if (line.endsWith(QLatin1String("is not bound to this port")) && at > 0 &&
+        field(rd(path, "Assign", line.mid(at + 9, 3)), 2) == QLatin1String("7"))
+      continue;
+    out << line;
+  }
+  return out;
+}
+
+// Seeds from 100 on are the shared full-size fixture, the others this folder's own. The shared
+// one gets a unique password on every port and a unique name on every number row, so each row
+// can be found after the save. Returns the number rows in use.
+int makeFixture(const QString& path, unsigned param) {
+  if (param < 100) return PortNumberFixture(path, param).numbers;
+  const fixture::FullFixture f = fixture::WriteFullFixture(path, param - 100);
+  EXPECT_TRUE(f.written);
+  platform::ProfileBatch batch;
+  for (int j = 1; j <= 500; ++j) {
+    const QString rec = rd(path, "Assign", key3(j));
+    if (!isNone(field(rec, 5))) WriteKey(path, QStringLiteral("Name"), key3(leadingNumber(field(rec, 5))), QStringLiteral("N%1").arg(j));
+  }
+  for (int p = 1; p <= 500; ++p)
+    if (const QString rec = rd(path, "Port_Def", key3(p)); !rec.isEmpty())
+      WriteKey(path, QStringLiteral("Port_Def"), key3(p), SetField(rec, 17, portTag(p)));
+  EXPECT_TRUE(batch.commit());
+  return static_cast<int>(f.numberKeys.size());
+}
+
 class Edits {
  public:
   explicit Edits(unsigned seed) : rng_(seed) {}
@@ -201,11 +239,16 @@ class PortSaveProperty : public ::testing::TestWithParam<unsigned> {
 };
 
 TEST_P(PortSaveProperty, EveryReferenceFollowsItsPort) {
-  PortNumberFixture fx(path, GetParam());
+  makeFixture(path, GetParam());
   ASSERT_EQ(refusedTables(path), QString());
+  if (GetParam() >= 100) ASSERT_EQ(brokenByKey(path), QStringList());
   const Refs before = capture(path);
   PortTable t = readPortTable(path);
   ASSERT_EQ(t.rows.size(), 500);
+  QSet<int> ownEntry;  // ports bound to a number row when read
+  for (const QString& b : t.held.assignBound)
+    if (leadingNumber(b) > 0) ownEntry.insert(leadingNumber(b));
+  const bool anyFree = t.held.assignNumber.count(QString()) > 1;
   Edits edits(GetParam());
   for (int i = 0, n = edits.pick(1, 12); i < n; ++i) edits.portEdit(t.rows, before);
   const QList<PortRow> edited = t.rows;
@@ -264,6 +307,7 @@ TEST_P(PortSaveProperty, EveryReferenceFollowsItsPort) {
     const PortRow& row = t.rows[r];
     const QString num = row.cell[kPortNumber].trimmed();
     if (!row.present() || num.isEmpty() || before.groupOutNumbers.contains(num)) continue;
+    if (!ownEntry.contains(row.origin) && !anyFree) continue;  // a full table has no row to give
     const QString f16 = field(rd(path, "Port_Def", key3(r + 1)), 16);
     EXPECT_EQ(field(rd(path, "Assign", f16), 1), num) << "port " << r + 1;
   }
@@ -274,6 +318,7 @@ TEST_P(PortSaveProperty, EveryReferenceFollowsItsPort) {
   checkNumberOrder(path);
   EXPECT_GE(readCount(path, QStringLiteral("Group_Out")), 0);
   EXPECT_EQ(refusedTables(path), QString());
+  if (GetParam() >= 100) EXPECT_EQ(brokenByKey(path), QStringList());
 
   // A second save without edits leaves the file as it is.
   const QByteArray first = bytesOf(path);
@@ -283,11 +328,12 @@ TEST_P(PortSaveProperty, EveryReferenceFollowsItsPort) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PortSaveProperty, ::testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(FullFixture, PortSaveProperty, ::testing::Range(101u, 107u));
 
 class NumberSaveProperty : public PortSaveProperty {};
 
 TEST_P(NumberSaveProperty, EveryReferenceFollowsItsNumberRow) {
-  PortNumberFixture fx(path, GetParam());
+  const int numbers = makeFixture(path, GetParam());
   // First bring the file to the number order, so the edits below are all that moves.
   PortTable ports = readPortTable(path);
   save(path, ports);
@@ -298,7 +344,7 @@ TEST_P(NumberSaveProperty, EveryReferenceFollowsItsNumberRow) {
   Edits edits(GetParam() * 7919);
   QStringList lostNames;
   for (int i = 0, n = edits.pick(1, 15); i < n; ++i) {
-    const int r = edits.pick(0, fx.numbers - 1);
+    const int r = edits.pick(0, numbers - 1);
     NumberRow& row = t.rows[r];
     switch (edits.pick(0, 4)) {
       case 0: row.cell[kNumNumber] = QString::number(edits.pick(100, 999999)); break;
@@ -311,7 +357,7 @@ TEST_P(NumberSaveProperty, EveryReferenceFollowsItsNumberRow) {
         row.cell[kNumType] = types[edits.pick(1, static_cast<int>(types.size()) - 1)];
         break;
       }
-      case 3: std::swap(t.rows[r], t.rows[edits.pick(0, fx.numbers - 1)]); break;
+      case 3: std::swap(t.rows[r], t.rows[edits.pick(0, numbers - 1)]); break;
       default: row.cell[kNumCompany] = QString::number(edits.pick(1, 7));
     }
   }
@@ -358,6 +404,7 @@ TEST_P(NumberSaveProperty, EveryReferenceFollowsItsNumberRow) {
   checkPortNumbers(path);
   checkNumberOrder(path);
   EXPECT_EQ(refusedTables(path), QString());
+  if (GetParam() >= 100) EXPECT_EQ(brokenByKey(path), QStringList());
 
   const QByteArray first = bytesOf(path);
   NumberTable again = readNumberTable(path);
@@ -366,5 +413,6 @@ TEST_P(NumberSaveProperty, EveryReferenceFollowsItsNumberRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NumberSaveProperty, ::testing::Range(1u, 13u));
+INSTANTIATE_TEST_SUITE_P(FullFixture, NumberSaveProperty, ::testing::Range(101u, 107u));
 
 }  // namespace
