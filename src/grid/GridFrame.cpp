@@ -1,0 +1,475 @@
+#include "grid/GridFrame.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCursor>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "grid/GridModel.h"
+#include "shell/Globals.h"
+
+namespace grid {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+int twips(int t) { return (t + kTwipsPerPixel - 1) / kTwipsPerPixel; }
+
+// The frame's code of a key pressed (key down).
+int keyCode(int key) {
+  switch (key) {
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Down: return kKeyDown;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_PageUp: return kKeyPageUp;
+    case Qt::Key_PageDown: return kKeyPageDown;
+    case Qt::Key_Home: return kKeyHome;
+    case Qt::Key_End: return kKeyEnd;
+    case Qt::Key_Delete: return kKeyDelete;
+    case Qt::Key_F2: return kKeyF2;
+    default: return 0;
+  }
+}
+
+int shiftState(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+// The character a key types, or a null QChar: Backspace 8, Enter 13, Esc 27, else its text.
+QChar typedChar(const QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Backspace: return kBackspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kEnter;
+    case Qt::Key_Escape: return kEscape;
+    default: break;
+  }
+  if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+  const QString t = e->text();
+  return t.size() == 1 && t[0].unicode() >= 32 ? t[0] : QChar();
+}
+
+bool isPaste(const QKeyEvent* e) {
+  return e->matches(QKeySequence::Paste) ||
+         (e->key() == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier);
+}
+
+}  // namespace
+
+// ---- text editor ----
+
+GridLineEdit::GridLineEdit(GridFrame& frame, QWidget* parent) : QLineEdit(parent), frame_(frame) {
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  setAcceptDrops(true);
+}
+
+void GridLineEdit::keyPressEvent(QKeyEvent* event) { frame_.lineEditKey(event); }
+
+void GridLineEdit::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void GridLineEdit::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasText()) event->acceptProposedAction();
+}
+
+void GridLineEdit::dropEvent(QDropEvent* event) {
+  if (!event->mimeData()->hasText()) return;
+  frame_.lineEditPaste(event->mimeData()->text());
+  event->acceptProposedAction();
+}
+
+// ---- frame ----
+
+GridFrame::GridFrame(GridController& grid, QWidget* parent) : QWidget(parent), grid_(grid) {
+  setObjectName(QStringLiteral("gridFrame"));
+  buildGrid();
+  buildEditors();
+  buildButtons();
+  buildMenu();
+  buildLabels();
+  grid_.setView(this);
+  reload();
+}
+
+GridFrame::~GridFrame() { grid_.setView(nullptr); }
+
+void GridFrame::buildGrid() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  const GridSpec& spec = grid_.spec();
+  QVBoxLayout* gridLayout = layout;
+  if (!spec.frameCaption.isEmpty()) {
+    frame = new QGroupBox(spec.frameCaption, this);
+    frame->setObjectName(QStringLiteral("frame"));
+    gridLayout = new QVBoxLayout(frame);
+    layout->addWidget(frame, 1);
+  }
+  mgTest = new QTableView(this);
+  mgTest->setObjectName(QStringLiteral("mgTest"));
+  model_ = new GridModel(grid_, this);
+  mgTest->setModel(model_);
+  mgTest->setSelectionMode(QAbstractItemView::NoSelection);
+  mgTest->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  mgTest->setFocusPolicy(Qt::StrongFocus);
+  mgTest->setTabKeyNavigation(false);
+  mgTest->setWordWrap(false);
+  mgTest->horizontalHeader()->setHighlightSections(false);
+  mgTest->verticalHeader()->setHighlightSections(false);
+  mgTest->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  mgTest->verticalHeader()->setVisible(spec.showRowNumbers);
+  mgTest->installEventFilter(this);
+  mgTest->viewport()->installEventFilter(this);
+  mgTest->horizontalHeader()->viewport()->installEventFilter(this);
+  mgTest->verticalHeader()->viewport()->installEventFilter(this);
+  connect(mgTest->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolled(); });
+  connect(mgTest->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { scrolled(); });
+  gridLayout->addWidget(mgTest, 1);
+  if (frame) gridLayout->setContentsMargins(6, 6, 6, 6);
+}
+
+void GridFrame::buildEditors() {
+  std::array<bool, kEditorCount> used{};
+  for (const ColumnSpec& c : grid_.spec().columns)
+    if (c.editor >= 0 && c.editor < kEditorCount) used[static_cast<size_t>(c.editor)] = true;
+  QWidget* port = mgTest->viewport();
+  if (used[kText]) {
+    txtMask = new GridLineEdit(*this, port);
+    txtMask->setObjectName(QStringLiteral("txtMask"));
+    txtMask->hide();
+    connect(txtMask, &QLineEdit::textChanged, this, [this](const QString& t) {
+      if (!syncing_) grid_.editorTextChanged(t);
+    });
+    connect(txtMask, &QWidget::customContextMenuRequested, this, [this] {
+      txtMask->setEnabled(false);
+      txtMask->setEnabled(true);
+      showPopup();
+    });
+  }
+  QComboBox** combos[] = {&cmbMask, &cmbMask2, &cmbMask3};
+  for (int e = kList1; e <= kList3; ++e) {
+    if (!used[static_cast<size_t>(e)]) continue;
+    auto* cmb = new QComboBox(port);
+    cmb->setObjectName(QString::fromLatin1(editorName(e)));
+    cmb->setFocusPolicy(Qt::StrongFocus);
+    cmb->hide();
+    cmb->installEventFilter(this);
+    connect(cmb, &QComboBox::activated, this, [this, e](int index) {
+      if (!syncing_) grid_.listChoose(e, index);
+    });
+    *combos[e - 1] = cmb;
+  }
+  int height = QComboBox().sizeHint().height();
+  height = std::max(height, QLineEdit().sizeHint().height());
+  mgTest->verticalHeader()->setDefaultSectionSize(height);
+}
+
+void GridFrame::buildButtons() {
+  const GridSpec& spec = grid_.spec();
+  buttons_ = new QHBoxLayout;
+  auto add = [this](const char* name, const QString& caption) {
+    auto* b = new QPushButton(caption, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFocusPolicy(Qt::TabFocus);
+    buttons_->addWidget(b);
+    return b;
+  };
+  if (spec.topLastButtons) {
+    cmdTopRow = add("cmdTopRow", QStringLiteral("&Top Row"));
+    cmdLastRow = add("cmdLastRow", QStringLiteral("&Last Row"));
+    connect(cmdTopRow, &QPushButton::clicked, this, [this] { grid_.topRow(); });
+    connect(cmdLastRow, &QPushButton::clicked, this, [this] { grid_.lastRow(); });
+  }
+  if (spec.delRowButton) {
+    cmdDelRow = add("cmdDelRow", QStringLiteral("&Del Row"));
+    cmdDelRow->setEnabled(false);
+    connect(cmdDelRow, &QPushButton::clicked, this, [this] { grid_.deleteCommand(); });
+  }
+  if (spec.sortButton != SortButton::None) {
+    cmdSort = add("cmdSort", spec.sortCaption);
+    connect(cmdSort, &QPushButton::clicked, this, [this] { grid_.sortButton(); });
+  }
+  buttons_->addStretch(1);
+  static_cast<QVBoxLayout*>(layout())->addLayout(buttons_);
+}
+
+void GridFrame::buildMenu() {
+  const GridSpec& spec = grid_.spec();
+  mnu_edit = new QMenu(QStringLiteral("Edit"), this);
+  mnu_edit->setObjectName(QStringLiteral("mnu_edit"));
+  auto item = [this](const char* name, const QString& caption, bool shown) {
+    QAction* a = mnu_edit->addAction(caption);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setVisible(shown);
+    return a;
+  };
+  mnu_delete = item("mnu_delete", QStringLiteral("Delete"), spec.popupDelete);
+  mnu_copy = item("mnu_copy", QStringLiteral("Copy"), spec.popupCopy);
+  mnu_cut = item("mnu_cut", QStringLiteral("Cut"), spec.popupCut);
+  mnu_paste = item("mnu_paste", QStringLiteral("Paste"), spec.popupPaste);
+  mnu_Sort = mnu_edit->addMenu(QStringLiteral("Sort"));
+  mnu_Sort->setObjectName(QStringLiteral("mnu_Sort"));
+  mnu_Sort->menuAction()->setVisible(spec.popupSort);
+  mnu_Sort_AZ = mnu_Sort->addAction(QStringLiteral("เรียงจากน้อยไปมาก"));
+  mnu_Sort_AZ->setObjectName(QStringLiteral("mnu_Sort_AZ"));
+  mnu_Sort_ZA = mnu_Sort->addAction(QStringLiteral("เรียงจากมากไปน้อย"));
+  mnu_Sort_ZA->setObjectName(QStringLiteral("mnu_Sort_ZA"));
+  connect(mnu_delete, &QAction::triggered, this, [this] { grid_.deleteCommand(); });
+  connect(mnu_copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(grid_.copyText()); });
+  connect(mnu_cut, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(grid_.cutText()); });
+  connect(mnu_paste, &QAction::triggered, this, [this] { grid_.pasteBlock(QApplication::clipboard()->text()); });
+  connect(mnu_Sort_AZ, &QAction::triggered, this, [this] { grid_.userSort(true); });
+  connect(mnu_Sort_ZA, &QAction::triggered, this, [this] { grid_.userSort(false); });
+}
+
+void GridFrame::buildLabels() {
+  const GridSpec& spec = grid_.spec();
+  if (!spec.statusLabels && !spec.changedFlagTimer) return;
+  auto* row = new QHBoxLayout;
+  for (int i = 1; i <= 7; ++i) {
+    if (i <= 6 ? !spec.statusLabels : !spec.changedFlagTimer) continue;
+    labels[static_cast<size_t>(i)] = new QLabel(this);
+    labels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Label%1").arg(i));
+    row->addWidget(labels[static_cast<size_t>(i)]);
+  }
+  row->addStretch(1);
+  static_cast<QVBoxLayout*>(layout())->addLayout(row);
+  if (spec.changedFlagTimer) {
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(500);
+    connect(Timer1, &QTimer::timeout, this, [this] {
+      labels[7]->setText(DataChanged ? QStringLiteral("True") : QStringLiteral("False"));
+    });
+    Timer1->start();
+  }
+}
+
+QComboBox* GridFrame::listEditor(int editor) const {
+  switch (editor) {
+    case kList1: return cmbMask;
+    case kList2: return cmbMask2;
+    case kList3: return cmbMask3;
+    default: return nullptr;
+  }
+}
+
+void GridFrame::applyWidths() {
+  const auto& cols = grid_.spec().columns;
+  if (!cols.empty()) mgTest->verticalHeader()->setFixedWidth(twips(cols.front().widthTwips));
+  for (int c = 1; c < static_cast<int>(cols.size()); ++c)
+    mgTest->setColumnWidth(c - 1, twips(cols[static_cast<size_t>(c)].widthTwips));
+}
+
+void GridFrame::reload() {
+  model_->reshape();
+  applyWidths();
+  gridChanged(All);
+}
+
+// ---- controller -> widgets ----
+
+void GridFrame::gridChanged(unsigned what) {
+  if (what & (Cells | Current | Selection)) model_->refresh();
+  if ((what & Current) && grid_.row() > 0 && grid_.col() > 0) {
+    programScroll_ = true;
+    const QModelIndex current = model_->index(grid_.row() - 1, grid_.col() - 1);
+    mgTest->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    mgTest->scrollTo(current);
+    programScroll_ = false;
+  }
+  syncEditors();
+  if (what & Buttons) {
+    if (cmdDelRow) cmdDelRow->setEnabled(grid_.delRowEnabled());
+    if (cmdSort) cmdSort->setText(grid_.sortCaption());
+  }
+  if ((what & Caption) && grid_.spec().captionFromCell) Q_EMIT captionWanted(grid_.entryText());
+  syncLabels();
+}
+
+void GridFrame::placeOverlay(QWidget* editor, bool list) {
+  const int r = grid_.editorRow(), c = grid_.editorCol();
+  if (r <= 0 || c <= 0) return;
+  const QRect cell = mgTest->visualRect(model_->index(r - 1, c - 1));
+  const int h = mgTest->verticalHeader()->defaultSectionSize();
+  if (list) editor->setGeometry(cell.left() - 1, cell.top(), cell.width() + 1, h);
+  else editor->setGeometry(cell.left(), cell.top() + 1, cell.width(), h - 1);
+}
+
+void GridFrame::syncEditors() {
+  syncing_ = true;
+  if (txtMask) {
+    const TextState& t = grid_.textEditor();
+    const bool shown = grid_.shownEditor() == kText;
+    if (shown) placeOverlay(txtMask, false);
+    txtMask->setMaxLength(grid_.textMaxLength() > 0 ? grid_.textMaxLength() : 32767);
+    if (txtMask->text() != t.text) txtMask->setText(t.text);
+    if (t.selLength > 0) txtMask->setSelection(t.selStart, t.selLength);
+    else txtMask->setCursorPosition(t.selStart);
+    if (shown) txtMask->raise();
+    txtMask->setVisible(shown);
+  }
+  for (int e = kList1; e <= kList3; ++e) {
+    QComboBox* cmb = listEditor(e);
+    if (!cmb) continue;
+    const ListState& l = grid_.list(e);
+    QStringList items;
+    for (int i = 0; i < cmb->count(); ++i) items << cmb->itemText(i);
+    if (items != l.items) {
+      cmb->clear();
+      cmb->addItems(l.items);
+    }
+    if (cmb->currentIndex() != l.index) cmb->setCurrentIndex(l.index);
+    if (l.shown) {
+      placeOverlay(cmb, true);
+      cmb->raise();
+    }
+    cmb->setVisible(l.shown);
+  }
+  syncing_ = false;
+}
+
+void GridFrame::syncLabels() {
+  auto set = [this](int i, const QString& text) {
+    if (labels[static_cast<size_t>(i)]) labels[static_cast<size_t>(i)]->setText(text);
+  };
+  set(1, QString::number(grid_.anchorCol()));
+  set(2, QString::number(grid_.anchorRow()));
+  set(3, QString::number(grid_.selEndCol()));
+  set(4, QString::number(grid_.selEndRow()));
+  set(5, QStringLiteral("Enter cell"));
+  set(6, grid_.blockSelected() ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void GridFrame::focusTo(int target) {
+  QWidget* w = target == kText ? static_cast<QWidget*>(txtMask) : listEditor(target);
+  if (target == kFocusGrid || !w) w = mgTest;
+  if (w->isVisible() || w == mgTest) w->setFocus(Qt::OtherFocusReason);
+}
+
+void GridFrame::showPopup() { mnu_edit->popup(QCursor::pos()); }
+
+// ---- widgets -> controller ----
+
+void GridFrame::scrolled() {
+  if (programScroll_) return;
+  grid_.scroll();
+}
+
+bool GridFrame::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == mgTest && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+    return gridKey(static_cast<QKeyEvent*>(event));
+  if (watched == mgTest->viewport()) return gridMouse(event, 0);
+  if (watched == mgTest->horizontalHeader()->viewport()) return gridMouse(event, Qt::Horizontal);
+  if (watched == mgTest->verticalHeader()->viewport()) return gridMouse(event, Qt::Vertical);
+  for (int e = kList1; e <= kList3; ++e) {
+    if (watched != listEditor(e) || event->type() != QEvent::KeyPress) continue;
+    const QChar ch = typedChar(static_cast<QKeyEvent*>(event));
+    if (ch == kEnter || ch == kEscape) {
+      grid_.listKeyPress(e, ch);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool GridFrame::gridKey(QKeyEvent* event) {
+  if (event->type() == QEvent::KeyRelease) {
+    if (!event->isAutoRepeat()) grid_.gridKeyUp(shiftState(event->modifiers()));
+    return true;
+  }
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
+  if (isPaste(event) && grid_.spec().popupPaste) {
+    grid_.pasteBlock(QApplication::clipboard()->text());
+    return true;
+  }
+  grid_.gridKeyDown(keyCode(event->key()), shiftState(event->modifiers()));
+  const QChar ch = typedChar(event);
+  if (!ch.isNull()) grid_.gridKeyPress(ch);
+  return true;
+}
+
+bool GridFrame::gridMouse(QEvent* event, int header) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick)
+    return false;
+  auto* me = static_cast<QMouseEvent*>(event);
+  const QPoint pos = me->position().toPoint();
+  int r = -1, c = -1;
+  if (header == Qt::Horizontal) {
+    const int s = mgTest->horizontalHeader()->logicalIndexAt(pos);
+    if (s >= 0) r = 0, c = s + 1;
+  } else if (header == Qt::Vertical) {
+    const int s = mgTest->verticalHeader()->logicalIndexAt(pos);
+    if (s >= 0) r = s + 1, c = 0;
+  } else {
+    const QModelIndex idx = mgTest->indexAt(pos);
+    if (idx.isValid()) r = idx.row() + 1, c = idx.column() + 1;
+  }
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+    if (r < 0) return true;
+    const int button = me->button() == Qt::LeftButton ? 1 : (me->button() == Qt::RightButton ? 2 : 4);
+    if (button == 1) mgTest->setFocus(Qt::MouseFocusReason);
+    grid_.mouseDown(button, r, c);
+  } else if (type == QEvent::MouseMove) {
+    if ((me->buttons() & Qt::LeftButton) && r >= 0) grid_.mouseMove(r, c);
+  } else if (me->button() == Qt::LeftButton) {
+    grid_.mouseUp(std::max(r, 0), std::max(c, 0));
+  }
+  return true;
+}
+
+void GridFrame::lineEditKey(QKeyEvent* event) {
+  const int code = keyCode(event->key());
+  if (code == kKeyUp || code == kKeyDown) {
+    grid_.editorKeyDown(code);
+    return;
+  }
+  if (isPaste(event)) {
+    lineEditPaste(QApplication::clipboard()->text());
+    return;
+  }
+  if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) return;
+  if (code == kKeyDelete || event->matches(QKeySequence::Cut)) {
+    grid_.editorKeyDown(kKeyDelete);
+    txtMask->nativeKey(event);
+    return;
+  }
+  const QChar ch = typedChar(event);
+  if (ch.isNull()) {
+    txtMask->nativeKey(event);
+    return;
+  }
+  TextState s{txtMask->text(), txtMask->hasSelectedText() ? txtMask->selectionStart() : txtMask->cursorPosition(),
+              txtMask->hasSelectedText() ? static_cast<int>(txtMask->selectedText().size()) : 0};
+  grid_.syncTextEditor(s);
+  grid_.editorKeyPress(ch);
+}
+
+void GridFrame::lineEditPaste(const QString& text) {
+  TextState s{txtMask->text(), txtMask->hasSelectedText() ? txtMask->selectionStart() : txtMask->cursorPosition(),
+              txtMask->hasSelectedText() ? static_cast<int>(txtMask->selectedText().size()) : 0};
+  grid_.syncTextEditor(s);
+  grid_.editorPaste(text);
+}
+
+}  // namespace grid
