@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "FullFixture.h"
 #include "platform/ProfileFile.h"
 #include "records/Codecs.h"
 #include "records/RecordCodec.h"
@@ -57,6 +58,22 @@ inline QString refusedTables(const QString& path) {
     if (!b.ok()) refused += QStringLiteral("%1: %2; ").arg(code).arg(b.error);
   }
   return refused;
+}
+
+// References that lead nowhere, among those held by row key. (Keys and DSS name numbers by
+// their digits: a number the user cleared or retyped leaves them, which no save repairs.) A
+// port may also name the boss number it rings.
+inline QStringList brokenByKey(const QString& path) {
+  QStringList out;
+  for (const QString& line : fixture::BrokenReferences(path)) {
+    if (line.startsWith(QLatin1String("Key ")) || line.startsWith(QLatin1String("DSS "))) continue;
+    const qsizetype at = line.indexOf(QLatin1String(": Assign "));
+    if (line.endsWith(QLatin1String("is not bound to this port")) && at > 0 &&
+        field(rd(path, "Assign", line.mid(at + 9, 3)), 2) == QLatin1String("7"))
+      continue;
+    out << line;
+  }
+  return out;
 }
 
 }  // namespace tables::test

@@ -129,22 +129,6 @@ void checkNumberOrder(const QString& path) {
   for (qsizetype i = 0; i < rows.size(); ++i) EXPECT_EQ(sorted[i].origin, rows[i].origin) << "row " << i;
 }
 
-// References that lead nowhere, among those held by row key. (Keys and DSS name numbers by
-// their digits: a number the user cleared or retyped leaves them, which no save repairs.) A
-// port may also name the boss number it rings.
-QStringList brokenByKey(const QString& path) {
-  QStringList out;
-  for (const QString& line : fixture::BrokenReferences(path)) {
-    if (line.startsWith(QLatin1String("Key ")) || line.startsWith(QLatin1String("DSS "))) continue;
-    const qsizetype at = line.indexOf(QLatin1String(": Assign "));
-    if (line.endsWith(QLatin1String("is not bound to this port")) && at > 0 &&
-        field(rd(path, "Assign", line.mid(at + 9, 3)), 2) == QLatin1String("7"))
-      continue;
-    out << line;
-  }
-  return out;
-}
-
 // Seeds from 100 on are the shared full-size fixture, the others this folder's own. The shared
 // one gets a unique password on every port and a unique name on every number row, so each row
 // can be found after the save. Returns the number rows in use.
