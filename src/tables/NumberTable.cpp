@@ -1,5 +1,6 @@
 #include "tables/NumberTable.h"
 
+#include "grid/GridSorter.h"
 #include "shell/ConfigFile.h"
 #include "tables/NumberRepair.h"
 #include "tables/TableRows.h"
@@ -224,8 +225,8 @@ void sortForSave(QList<NumberRow>& rows, const QList<PortLabel>& ports) {
   QList<std::pair<QString, qsizetype>> keys;
   for (qsizetype i = 0; i < rows.size(); ++i) keys << std::pair{key(rows[i]), i};
   std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-    if (const int c = compareGeneric(a.first, b.first)) return c > 0;
-    return compareGeneric(rows[a.second].cell[kNumType], rows[b.second].cell[kNumType]) > 0;
+    if (const int c = grid::compareGeneric(a.first, b.first)) return c > 0;
+    return grid::compareGeneric(rows[a.second].cell[kNumType], rows[b.second].cell[kNumType]) > 0;
   });
   QList<NumberRow> sorted;
   for (const auto& k : keys) sorted << rows[k.second];

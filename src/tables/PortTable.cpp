@@ -1,5 +1,6 @@
 #include "tables/PortTable.h"
 
+#include "grid/GridSorter.h"
 #include "shell/ConfigFile.h"
 #include "tables/TableRows.h"
 
@@ -227,8 +228,8 @@ void sortPortRows(QList<PortRow>& rows) {
   std::stable_sort(rows.begin(), rows.end(), [](const PortRow& a, const PortRow& b) {
     const bool ea = a.cell[kPortCard].trimmed().isEmpty(), eb = b.cell[kPortCard].trimmed().isEmpty();
     if (ea || eb) return !ea && eb;
-    if (const int c = compareGeneric(a.cell[kPortCard], b.cell[kPortCard])) return c < 0;
-    return compareGeneric(a.cell[kPortChannel], b.cell[kPortChannel]) < 0;
+    if (const int c = grid::compareGeneric(a.cell[kPortCard], b.cell[kPortCard])) return c < 0;
+    return grid::compareGeneric(a.cell[kPortChannel], b.cell[kPortChannel]) < 0;
   });
   renumber(rows);
 }

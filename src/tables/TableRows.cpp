@@ -33,31 +33,4 @@ QStringList memberList(const QString& list) {
   return list.split(QLatin1Char('|'));
 }
 
-namespace {
-bool allDigits(const QString& t) {
-  if (t.isEmpty()) return false;
-  for (QChar c : t)
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-  return true;
-}
-
-// Digit texts by value without converting them: fewer significant digits is smaller.
-int compareDigits(const QString& a, const QString& b) {
-  qsizetype i = 0, j = 0;
-  while (i + 1 < a.size() && a[i] == QLatin1Char('0')) ++i;
-  while (j + 1 < b.size() && b[j] == QLatin1Char('0')) ++j;
-  const qsizetype la = a.size() - i, lb = b.size() - j;
-  if (la != lb) return la < lb ? -1 : 1;
-  return QStringView(a).mid(i).compare(QStringView(b).mid(j));
-}
-}  // namespace
-
-int compareGeneric(const QString& a, const QString& b) {
-  const QString ta = a.trimmed(), tb = b.trimmed();
-  const bool na = allDigits(ta), nb = allDigits(tb);
-  if (na && nb) return compareDigits(ta, tb);
-  if (na != nb) return na ? -1 : 1;
-  return a.compare(b);
-}
-
 }  // namespace tables

@@ -1,6 +1,5 @@
 #pragma once
-// Small pieces shared by the port and number tables: row keys, member lists, the generic
-// comparison of grid texts and the substitution of old row keys by new ones that every save
+// Small pieces shared by the port and number tables: row keys, member lists and the substitution of old row keys by new ones that every save
 // applies to the references other tables hold.
 
 #include <QHash>
@@ -27,10 +26,6 @@ int readCount(const QString& path, const QString& section, const QString& key = 
 
 // Members of a member list ("001|005|017"); none for "".
 QStringList memberList(const QString& list);
-
-// Grid order of two cell texts: both made of digits compare by value, anything else as text;
-// numbers come before other texts. Negative, zero or positive.
-int compareGeneric(const QString& a, const QString& b);
 
 // Where each old row key went in a save: the index of the row that now carries it. Keys are
 // compared as text, as they are stored ("007"), and only with the keys rows had before the
