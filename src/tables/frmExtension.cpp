@@ -16,8 +16,8 @@ namespace {
 
 EditorTraits windowTraits() {
   EditorTraits t;
-  t.hasOk = false;
   t.loadClearsFormClosing = true;
+  t.answerInMsgAnswer = false;
   return t;
 }
 
@@ -59,6 +59,7 @@ enum : int { kHeldPort, kHeldType, kHeldValue, kHeldSize };
 frmExtension::frmExtension(QWidget* parent)
     : GridForm(QStringLiteral("frmExtension"), QStringLiteral("Setup Number"), windowTraits(), gridSpec(), parent) {
   setObjectName(QStringLiteral("frmExtension"));
+  cmdOK->hide();  // edits are saved through Cancel's question or when the shell closes the window
   auto button = [this](const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, this);
     b->setObjectName(QString::fromLatin1(name));

@@ -15,7 +15,6 @@ namespace {
 
 EditorTraits windowTraits() {
   EditorTraits t;
-  t.hasOk = false;
   t.loadClearsFormClosing = true;
   t.screenHourglass = true;
   return t;
@@ -70,6 +69,7 @@ constexpr int kHeldSize = kPortHeld + 4;
 frmPortSys_Def::frmPortSys_Def(QWidget* parent)
     : GridForm(QStringLiteral("frmPortDef"), QStringLiteral("Port Define"), windowTraits(), gridSpec(), parent) {
   setObjectName(QStringLiteral("frmPortSys_Def"));
+  cmdOK->hide();  // edits are saved through Cancel's question or when the shell closes the window
   auto* row = new QHBoxLayout(aboveGrid());
   row->setContentsMargins(0, 0, 0, 0);
   frameInsert = new QGroupBox(QStringLiteral("Auto Insert Port :"), aboveGrid());

@@ -54,7 +54,7 @@ TEST_F(PortNumberWindowTest, PortDefineShowsEveryPortAndReplacesACard) {
   EXPECT_EQ(w->cmbCard->count(), 16);
   EXPECT_EQ(items(QStringLiteral("cmbMask3")).size(), 15);
   EXPECT_FALSE(DataChanged);
-  EXPECT_EQ(w->findChild<QWidget*>(QStringLiteral("cmdOK")), nullptr);
+  EXPECT_FALSE(control(QStringLiteral("cmdOK"))->isVisible());
 
   // A declined replacement changes nothing but marks the window changed.
   const QString card = cell(1, 1);
