@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 #include "FullFixture.h"
 #include "platform/ProfileFile.h"
@@ -28,6 +29,15 @@ inline QByteArray bytesOf(const QString& path) {
   QFile f(path);
   f.open(QIODevice::ReadOnly);
   return f.readAll();
+}
+
+// Reads the table back and saves it again without an edit: the file must stay byte for byte.
+template <class Read, class Save>
+void expectSecondSaveKeepsBytes(const QString& path, Read read, Save save) {
+  const QByteArray first = bytesOf(path);
+  auto again = read(path);
+  save(again);
+  EXPECT_EQ(bytesOf(path), first);
 }
 
 // Name text of each number row that has a number, by its key.

@@ -193,10 +193,7 @@ TEST_F(NumberFile, APortRowLeftAsItWasKeepsAPortWithoutLabel) {
 TEST_F(NumberFile, NoEditsSaveTwiceToTheSameBytes) {
   NumberTable t = readNumberTable(path);
   saveNumbers(t);
-  const QByteArray first = bytesOf(path);
-  NumberTable again = readNumberTable(path);
-  saveNumbers(again);
-  EXPECT_EQ(bytesOf(path), first);
+  expectSecondSaveKeepsBytes(path, readNumberTable, [&](NumberTable& again) { saveNumbers(again); });
 }
 
 TEST_F(NumberFile, RebuildAfterPortsMovedDropsNumbersOfPortsThatAreGone) {

@@ -156,10 +156,7 @@ TEST_F(PortRepair, IncomingListsKeepTheirKeysUnlessEdited) {
 TEST_F(PortRepair, NoEditsSaveTwiceToTheSameBytes) {
   PortTable t = readPortTable(path);
   savePorts(t);
-  const QByteArray first = bytesOf(path);
-  PortTable again = readPortTable(path);
-  savePorts(again);
-  EXPECT_EQ(bytesOf(path), first);
+  expectSecondSaveKeepsBytes(path, readPortTable, [&](PortTable& again) { savePorts(again); });
 }
 
 }  // namespace

@@ -304,11 +304,7 @@ TEST_P(PortSaveProperty, EveryReferenceFollowsItsPort) {
   EXPECT_EQ(refusedTables(path), QString());
   if (GetParam() >= 100) EXPECT_EQ(brokenByKey(path), QStringList());
 
-  // A second save without edits leaves the file as it is.
-  const QByteArray first = bytesOf(path);
-  PortTable again = readPortTable(path);
-  save(path, again);
-  EXPECT_EQ(bytesOf(path), first);
+  expectSecondSaveKeepsBytes(path, readPortTable, [&](PortTable& again) { save(path, again); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PortSaveProperty, ::testing::Range(1u, 13u));
@@ -390,10 +386,7 @@ TEST_P(NumberSaveProperty, EveryReferenceFollowsItsNumberRow) {
   EXPECT_EQ(refusedTables(path), QString());
   if (GetParam() >= 100) EXPECT_EQ(brokenByKey(path), QStringList());
 
-  const QByteArray first = bytesOf(path);
-  NumberTable again = readNumberTable(path);
-  save(path, again);
-  EXPECT_EQ(bytesOf(path), first);
+  expectSecondSaveKeepsBytes(path, readNumberTable, [&](NumberTable& again) { save(path, again); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, NumberSaveProperty, ::testing::Range(1u, 13u));
