@@ -162,6 +162,17 @@ TEST_F(PortNumberWindowTest, SetupNumberRepeatQuestionDeclinedKeepsTheWindowAndI
   EXPECT_EQ(w->List1->item(0)->text(), QStringLiteral("No repeat port"));
   clickButton(QStringLiteral("cmdClose"));
   EXPECT_FALSE(w->frameChk->isVisible());
+
+  // Switching to another command saves without the save question; No to the repeats stops the
+  // switch and nothing is lost.
+  const std::size_t boxes = dialogs.boxes.size();
+  answerNext(platform::vbNo);
+  clickNode(3);  // 2 - Port Define
+  ASSERT_EQ(dialogs.boxes.size(), boxes + 1);
+  EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("There are repeat numbers. Do you still want to save?"));
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
+  EXPECT_EQ(cell(1, 1), second);
+  EXPECT_EQ(fileBytes(), before);
 }
 
 TEST_F(PortNumberWindowTest, SetupNumberTypeAndValueEditorsThenSave) {
