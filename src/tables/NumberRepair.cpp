@@ -125,7 +125,10 @@ void remapNumberReferences(const QString& path, const QList<NumberRow>& rows, co
       WriteKey(path, kHunt, QStringLiteral("Now"), QLatin1Char(' ') + QString::number(readCount(path, kHunt)));
     for (int g = 1; g < held.hunt.size(); ++g) {
       QString list = held.hunt[g];
-      remapMembers(list, [&](const QString& m) { return mapped(m).value_or(m) == kF ? QString() : mapped(m).value_or(m); });
+      remapMembers(list, [&](const QString& m) {
+        const QString to = mapped(m).value_or(m);
+        return to == kF ? QString() : to;  // a row without a number is no member
+      });
       const QString key = key2(g);
       if (g <= stored || list != ReadKey(path, kHunt, key)) WriteKey(path, kHunt, key, list);
     }
