@@ -1,6 +1,7 @@
 #pragma once
-// Small pieces shared by the port and number tables: row keys, member lists and the substitution of old row keys by new ones that every save
-// applies to the references other tables hold.
+// Small pieces shared by the port and number tables: row keys, member lists, and the
+// substitution of old row keys by new ones that every save applies to the references other
+// tables hold.
 
 #include <QHash>
 #include <QString>
