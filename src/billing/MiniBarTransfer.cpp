@@ -44,6 +44,42 @@ bool storeItems(const QString& configPath, const QList<QByteArray>& items) {
   return batch.commit() && out.ok();
 }
 
+// What both phases use: the window's log, the command layer and the exchange's address.
+struct Steps {
+  TransferCore& core;
+  TransferView& view;
+  pbxlink::CommandLayer& layer;
+  quint8 pid;
+  quint8 cid;
+
+  Steps(TransferCore& c, TransferView& v)
+      : core(c), view(v), layer(c.layer()), pid(c.exchangeId()), cid(c.cardId()) {}
+  void line(const QString& text) const { view.appendLog(QStringLiteral("\r\n") + text); }
+  // The modem line is probed first; an unanswered probe ends the transfer.
+  bool probed() const {
+    if (core.probeModem()) return true;
+    core.EndTransfer();
+    return false;
+  }
+  // The version into ConfigVersion; false once the failure is shown and the transfer ended.
+  bool version(const QString& logText, bool ownLine, const QString& boxText) const {
+    pbxlink::TransferState& t = pbxlink::transfer();
+    t.ReplyVersion = false;
+    t.ReplyError = false;
+    if (layer.GetVersion(pid, cid)) return true;
+    if (!clk::abortRequested()) view.appendLog((ownLine ? QStringLiteral("\r\n") : QString()) + logText);
+    failBox(boxText);
+    core.EndTransfer();
+    return false;
+  }
+  // Normal mode again, then the end.
+  void refuse(const QString& text) const {
+    line(text);
+    layer.SendSetMode(pbxlink::ModeNormal, pid, cid);
+    core.EndTransfer();
+  }
+};
+
 }  // namespace
 
 QString rateText(qint64 bytes, qint64 ms) {
@@ -52,38 +88,26 @@ QString rateText(qint64 bytes, qint64 ms) {
 }
 
 bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configPath) {
-  const auto line = [&view](const QString& text) { view.appendLog(QStringLiteral("\r\n") + text); };
-  pbxlink::CommandLayer& layer = core.layer();
-  const quint8 pid = core.exchangeId();
-  const quint8 cid = core.cardId();
+  const Steps st(core, view);
+  const auto line = [&st](const QString& text) { st.line(text); };
+  pbxlink::CommandLayer& layer = st.layer;
+  const quint8 pid = st.pid;
+  const quint8 cid = st.cid;
 
-  // 1. The modem line is probed first.
-  if (!core.probeModem()) {
-    core.EndTransfer();
-    return false;
-  }
-  // 2 to 4. Progress, login.
+  // 1 to 4. The modem probe, the progress, the login.
+  if (!st.probed()) return false;
   view.setProgress(0);
   view.setProgressRange(0, 512);
   if (!loggedIn(core)) return false;
   // 5 and 6. The version.
+  if (!st.version(QStringLiteral("Check version failed."), true, QStringLiteral("Check version failed"))) return false;
   pbxlink::TransferState& t = pbxlink::transfer();
-  t.ReplyVersion = false;
-  t.ReplyError = false;
-  if (!layer.GetVersion(pid, cid)) {
-    if (!clk::abortRequested()) line(QStringLiteral("Check version failed."));
-    failBox(QStringLiteral("Check version failed"));
-    core.EndTransfer();
-    return false;
-  }
   const int version = t.ConfigVersion;
   line(QStringLiteral("Config Version = ") + pbxlink::formatVersionLoad(version));
   // 7 and 8. The gate.
   const qint64 start = clk::nowMs();
   if (version < 106) {
-    line(QStringLiteral("This software is old version, Please contact vender for upgrade software."));
-    layer.SendSetMode(pbxlink::ModeNormal, pid, cid);
-    core.EndTransfer();
+    st.refuse(QStringLiteral("This software is old version, Please contact vender for upgrade software."));
     return false;
   }
 
@@ -104,9 +128,7 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
     t.DataArrived = false;
     // Only the versions 106 and 107 hold the items this program knows.
     if (version != 106 && version != 107) {
-      line(QStringLiteral("Eprom is old version, Please contact vender for upgrade software."));
-      layer.SendSetMode(pbxlink::ModeNormal, pid, cid);
-      core.EndTransfer();
+      st.refuse(QStringLiteral("Eprom is old version, Please contact vender for upgrade software."));
       return false;
     }
     // A reply for another record counts as an error reply: the record is asked for again.
@@ -153,53 +175,36 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
 }
 
 bool WriteM_SetMode(TransferCore& core, TransferView& view, const QList<QByteArray>& blocks) {
-  const auto line = [&view](const QString& text) { view.appendLog(QStringLiteral("\r\n") + text); };
-  pbxlink::CommandLayer& layer = core.layer();
-  const quint8 pid = core.exchangeId();
-  const quint8 cid = core.cardId();
+  const Steps st(core, view);
 
-  // 1. The modem line is probed first.
-  if (!core.probeModem()) {
-    core.EndTransfer();
-    return false;
-  }
+  // 1. The modem probe.
+  if (!st.probed()) return false;
   // 2. Mini-bar mode.
-  if (!layer.SendSetMode(pbxlink::ModeMiniBar, pid, cid)) {
-    if (!clk::abortRequested()) line(QStringLiteral("Change to set mode failed (RE)"));
+  if (!st.layer.SendSetMode(pbxlink::ModeMiniBar, st.pid, st.cid)) {
+    if (!clk::abortRequested()) st.line(QStringLiteral("Change to set mode failed (RE)"));
     failBox(QStringLiteral("Change to set mode failed (RE)"));
     core.EndTransfer();
     return false;
   }
-  // 3 and 4. Login.
+  // 3 to 6. Login and version.
   if (!loggedIn(core)) return false;
-  // 5 and 6. The version.
-  pbxlink::TransferState& t = pbxlink::transfer();
-  t.ReplyVersion = false;
-  t.ReplyError = false;
-  if (!layer.GetVersion(pid, cid)) {
-    if (!clk::abortRequested()) view.appendLog(QStringLiteral("Get version failed."));
-    failBox(QStringLiteral("Get version failed (RE)"));
-    core.EndTransfer();
-    return false;
-  }
-  const int version = t.ConfigVersion;
-  line(QStringLiteral("Version : ") + pbxlink::formatVersion(version));
+  if (!st.version(QStringLiteral("Get version failed."), false, QStringLiteral("Get version failed (RE)"))) return false;
+  const int version = pbxlink::transfer().ConfigVersion;
+  st.line(QStringLiteral("Version : ") + pbxlink::formatVersion(version));
   // 8. The gate.
   if (version < 106) {
-    line(QStringLiteral("EPROM is old version, Please contact vender for upgrade."));
-    layer.SendSetMode(pbxlink::ModeNormal, pid, cid);
-    core.EndTransfer();
+    st.refuse(QStringLiteral("EPROM is old version, Please contact vender for upgrade."));
     return false;
   }
   // 7. The blocks.
-  line(QStringLiteral("Sending Mini Bar data..."));
-  const bool sent = transfer::SendMiniBarBlocks(blocks, core.connectionType(), pid, cid,
+  st.line(QStringLiteral("Sending Mini Bar data..."));
+  const bool sent = transfer::SendMiniBarBlocks(blocks, core.connectionType(), st.pid, st.cid,
                                                 [&view](int item) { view.setProgress(item); });
   if (sent) {
     view.appendLog(dots(17) + QStringLiteral("OK"));
     view.setProgress(512);
-    line(QString());
-    line(QStringLiteral("Send Mini Bar Data Config Finished !!!"));
+    st.line(QString());
+    st.line(QStringLiteral("Send Mini Bar Data Config Finished !!!"));
     if (!clk::abortRequested())
       platform::MsgBox(QStringLiteral("Send Mini Bar Data Config Finished"), platform::vbInformation);
   } else if (!clk::abortRequested()) {

@@ -23,56 +23,30 @@
 
 namespace {
 
-template <class T>
-T* named(T* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
 const QString kFolderKey = QStringLiteral("LastBil");
 
 }  // namespace
 
 frmBilling::frmBilling(QWidget* parent) : TransferForm(QStringLiteral("frmBilling"), parent) {
   setWindowTitle(QStringLiteral("Send Billing Files"));
-  auto button = [this](const QString& caption, const QString& name, QWidget* owner) {
-    auto* b = named(new QPushButton(caption, owner), name);
-    b->setAutoDefault(false);
-    return b;
-  };
 
   Frame3 = named(new QGroupBox(QStringLiteral("Select Billing File Path"), this), QStringLiteral("Frame3"));
   Label3 = named(new QLabel(QStringLiteral("File Path :"), Frame3), QStringLiteral("Label3"));
   txtFolder = named(new QLineEdit(Frame3), QStringLiteral("txtFolder"));
-  cmdBrowse = button(QStringLiteral("..."), QStringLiteral("cmdBrowse"), Frame3);
+  cmdBrowse = makeButton(QStringLiteral("..."), QStringLiteral("cmdBrowse"));
   auto* folderLayout = new QHBoxLayout(Frame3);
   folderLayout->addWidget(Label3);
   folderLayout->addWidget(txtFolder, 1);
   folderLayout->addWidget(cmdBrowse);
 
-  Frame4 = named(new QGroupBox(QStringLiteral("Connection"), this), QStringLiteral("Frame4"));
-  cmdSetting = button(QStringLiteral("&Setting"), QStringLiteral("cmdSetting"), Frame4);
-  cmdIdle = button(QStringLiteral("&Ping Test"), QStringLiteral("cmdIdle"), Frame4);
-  auto* connectionLayout = new QGridLayout(Frame4);
-  connectionLayout->addWidget(lblShow1, 0, 0);
-  connectionLayout->addWidget(lblShow2, 1, 0);
-  connectionLayout->addWidget(lblShow3, 2, 0);
-  connectionLayout->addWidget(cmdSetting, 0, 1);
-  connectionLayout->addWidget(cmdIdle, 1, 1);
-  connectionLayout->setColumnStretch(0, 1);
+  cmdSetting = makeButton(QStringLiteral("&Setting"), QStringLiteral("cmdSetting"));
+  cmdIdle = makeButton(QStringLiteral("&Ping Test"), QStringLiteral("cmdIdle"));
+  Frame4 = connectionFrame(cmdSetting, cmdIdle);
 
-  Frame1 = named(new QGroupBox(QStringLiteral("Progress Report"), this), QStringLiteral("Frame1"));
-  Text1->setParent(Frame1);
-  Text1->setMinimumSize(420, 220);
-  auto* progressLayout = new QGridLayout(Frame1);
-  progressLayout->addWidget(Text1, 0, 0, 1, 4);
-  progressLayout->addWidget(ProgressBar1, 1, 0);
-  progressLayout->addWidget(lblRunpic, 1, 1);
-  progressLayout->addWidget(Label2, 1, 2);
-  progressLayout->addWidget(lblTime, 1, 3);
+  Frame1 = progressFrame(QStringLiteral("Progress Report"), QStringLiteral("Frame1"));
 
-  cmdWrite = button(QStringLiteral("Send &Billing Files"), QStringLiteral("cmdWrite"), this);
-  cmdCancel = button(QStringLiteral("&Close"), QStringLiteral("cmdCancel"), this);
+  cmdWrite = makeButton(QStringLiteral("Send &Billing Files"), QStringLiteral("cmdWrite"));
+  cmdCancel = makeButton(QStringLiteral("&Close"), QStringLiteral("cmdCancel"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdWrite);
@@ -86,10 +60,7 @@ frmBilling::frmBilling(QWidget* parent) : TransferForm(QStringLiteral("frmBillin
 
   connect(cmdWrite, &QPushButton::clicked, this, &frmBilling::cmdWrite_Click);
   connect(cmdBrowse, &QPushButton::clicked, this, &frmBilling::cmdBrowse_Click);
-  connect(cmdIdle, &QPushButton::clicked, this, &TransferForm::cmdIdle_Click);
-  connect(cmdSetting, &QPushButton::clicked, this, &TransferForm::cmdSetting_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &TransferForm::cmdCancel_Click);
-  watchTraceWordOn(cmdWrite);
+  wireCommonButtons(cmdSetting, cmdIdle, cmdCancel, cmdWrite);
   core_.setHangUpOnEveryEnd(true);
   keepCompareMode_ = true;
 }

@@ -19,12 +19,6 @@
 
 namespace {
 
-template <class T>
-T* named(T* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
 QString banner(const QString& what, int connectionType) {
   return QStringLiteral("### ") + what + QStringLiteral(" by ") + pbxlink::typeWord(connectionType).trimmed() +
          QStringLiteral(" ###");
@@ -34,37 +28,17 @@ QString banner(const QString& what, int connectionType) {
 
 frmMiniBarCon::frmMiniBarCon(QWidget* parent) : TransferForm(QStringLiteral("frmMiniBarCon"), parent) {
   setWindowTitle(QStringLiteral("Transfer Mini Bar"));
-  auto button = [this](const QString& caption, const QString& name, QWidget* owner) {
-    auto* b = named(new QPushButton(caption, owner), name);
-    b->setAutoDefault(false);
-    return b;
-  };
 
-  Frame4 = named(new QGroupBox(QStringLiteral("Connection"), this), QStringLiteral("Frame4"));
-  cmdSetting = button(QStringLiteral("&Setting"), QStringLiteral("cmdSetting"), Frame4);
-  cmdIdle = button(QStringLiteral("&Ping Test"), QStringLiteral("cmdIdle"), Frame4);
-  auto* connectionLayout = new QGridLayout(Frame4);
-  connectionLayout->addWidget(lblShow1, 0, 0);
-  connectionLayout->addWidget(lblShow2, 1, 0);
-  connectionLayout->addWidget(lblShow3, 2, 0);
-  connectionLayout->addWidget(cmdSetting, 0, 1);
-  connectionLayout->addWidget(cmdIdle, 1, 1);
-  connectionLayout->setColumnStretch(0, 1);
+  cmdSetting = makeButton(QStringLiteral("&Setting"), QStringLiteral("cmdSetting"));
+  cmdIdle = makeButton(QStringLiteral("&Ping Test"), QStringLiteral("cmdIdle"));
+  Frame4 = connectionFrame(cmdSetting, cmdIdle);
 
-  Frame2 = named(new QGroupBox(QStringLiteral("Porgress Report"), this), QStringLiteral("Frame2"));
-  Text1->setParent(Frame2);
-  Text1->setMinimumSize(420, 220);
+  Frame2 = progressFrame(QStringLiteral("Porgress Report"), QStringLiteral("Frame2"));
   ProgressBar1->setRange(0, 512);
-  auto* progressLayout = new QGridLayout(Frame2);
-  progressLayout->addWidget(Text1, 0, 0, 1, 4);
-  progressLayout->addWidget(ProgressBar1, 1, 0);
-  progressLayout->addWidget(lblRunpic, 1, 1);
-  progressLayout->addWidget(Label2, 1, 2);
-  progressLayout->addWidget(lblTime, 1, 3);
 
-  cmdLoad = button(QStringLiteral("&Load Data"), QStringLiteral("cmdLoad"), this);
-  cmdWrite = button(QStringLiteral("Send &Data"), QStringLiteral("cmdWrite"), this);
-  cmdCancel = button(QStringLiteral("&Close"), QStringLiteral("cmdCancel"), this);
+  cmdLoad = makeButton(QStringLiteral("&Load Data"), QStringLiteral("cmdLoad"));
+  cmdWrite = makeButton(QStringLiteral("Send &Data"), QStringLiteral("cmdWrite"));
+  cmdCancel = makeButton(QStringLiteral("&Close"), QStringLiteral("cmdCancel"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdLoad);
@@ -78,10 +52,7 @@ frmMiniBarCon::frmMiniBarCon(QWidget* parent) : TransferForm(QStringLiteral("frm
 
   connect(cmdLoad, &QPushButton::clicked, this, &frmMiniBarCon::cmdLoad_Click);
   connect(cmdWrite, &QPushButton::clicked, this, &frmMiniBarCon::cmdWrite_Click);
-  connect(cmdIdle, &QPushButton::clicked, this, &TransferForm::cmdIdle_Click);
-  connect(cmdSetting, &QPushButton::clicked, this, &TransferForm::cmdSetting_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &TransferForm::cmdCancel_Click);
-  watchTraceWordOn(cmdWrite);
+  wireCommonButtons(cmdSetting, cmdIdle, cmdCancel, cmdWrite);
   core_.setHangUpOnEveryEnd(true);
   keepCompareMode_ = true;
 }

@@ -8,6 +8,8 @@
 #include "shell/Globals.h"
 
 #include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -22,12 +24,6 @@ namespace clk = platform::clock;
 QString display(QString text) { return text.remove(QLatin1Char('\r')); }
 
 const QString kTraceWord = QStringLiteral("TRACEQX7");
-
-template <class T>
-T* named(T* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
 
 }  // namespace
 
@@ -107,7 +103,46 @@ void TransferForm::done(int result) {
   ModalForm::done(result);
 }
 
+// ---- layout pieces -------------------------------------------------------------------------
+
+QPushButton* TransferForm::makeButton(const QString& caption, const QString& name) {
+  auto* b = named(new QPushButton(caption, this), name);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QGroupBox* TransferForm::connectionFrame(QPushButton* setting, QPushButton* ping) {
+  auto* frame = named(new QGroupBox(QStringLiteral("Connection"), this), QStringLiteral("Frame4"));
+  auto* grid = new QGridLayout(frame);
+  grid->addWidget(lblShow1, 0, 0);
+  grid->addWidget(lblShow2, 1, 0);
+  grid->addWidget(lblShow3, 2, 0);
+  grid->addWidget(setting, 0, 1);
+  grid->addWidget(ping, 1, 1);
+  grid->setColumnStretch(0, 1);
+  return frame;
+}
+
+QGroupBox* TransferForm::progressFrame(const QString& title, const QString& name) {
+  auto* frame = named(new QGroupBox(title, this), name);
+  Text1->setMinimumSize(420, 220);
+  auto* grid = new QGridLayout(frame);
+  grid->addWidget(Text1, 0, 0, 1, 4);
+  grid->addWidget(ProgressBar1, 1, 0);
+  grid->addWidget(lblRunpic, 1, 1);
+  grid->addWidget(Label2, 1, 2);
+  grid->addWidget(lblTime, 1, 3);
+  return frame;
+}
+
 // ---- common buttons ------------------------------------------------------------------------
+
+void TransferForm::wireCommonButtons(QPushButton* setting, QPushButton* ping, QPushButton* close, QPushButton* send) {
+  connect(setting, &QPushButton::clicked, this, &TransferForm::cmdSetting_Click);
+  connect(ping, &QPushButton::clicked, this, &TransferForm::cmdIdle_Click);
+  connect(close, &QPushButton::clicked, this, &TransferForm::cmdCancel_Click);
+  watchTraceWordOn(send);
+}
 
 void TransferForm::cmdIdle_Click() {
   Scope scope(*this);

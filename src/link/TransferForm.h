@@ -18,6 +18,7 @@
 
 #include <QList>
 
+class QGroupBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -99,6 +100,21 @@ class TransferForm : public ModalForm, public pbxlink::TransferView {
   void loadTransferWindow(const QString& firstLine);
   // Reads the connection settings and shows their summary.
   void LoadConnectSetting();
+  // `widget` with its object name.
+  template <class T>
+  static T* named(T* widget, const QString& name) {
+    widget->setObjectName(name);
+    return widget;
+  }
+  // A command button (never the default button).
+  QPushButton* makeButton(const QString& caption, const QString& name);
+  // Frame4 "Connection": the summary labels beside the settings and ping buttons.
+  QGroupBox* connectionFrame(QPushButton* setting, QPushButton* ping);
+  // The progress frame: the log above the bar, the arrows and the clock.
+  QGroupBox* progressFrame(const QString& title, const QString& name);
+  // Connects the settings, ping and close buttons to their handlers and watches the send
+  // button for the trace word.
+  void wireCommonButtons(QPushButton* setting, QPushButton* ping, QPushButton* close, QPushButton* send);
   // Replaces the whole log.
   void setLog(const QString& text);
   // The send button, whose key presses collect the trace word.

@@ -21,16 +21,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class T>
-T* named(T* widget, const QString& name) {
-  widget->setObjectName(name);
-  return widget;
-}
-
-}  // namespace
-
 frmConnect::frmConnect(QWidget* parent) : TransferForm(QStringLiteral("frmConnect"), parent) {
   setWindowTitle(QStringLiteral("Transfer Config"));
 
@@ -55,19 +45,14 @@ frmConnect::frmConnect(QWidget* parent) : TransferForm(QStringLiteral("frmConnec
   progressLayout->addWidget(Label2, 1, 1);
   progressLayout->addWidget(lblTime, 1, 2);
 
-  auto button = [this](const QString& caption, const QString& name) {
-    auto* b = named(new QPushButton(caption, this), name);
-    b->setAutoDefault(false);
-    return b;
-  };
-  cmdLoad = button(QStringLiteral("&Load Data Config"), QStringLiteral("cmdLoad"));
-  cmdWrite = button(QStringLiteral("Send &Data Config"), QStringLiteral("cmdWrite"));
-  cmdIdle = button(QStringLiteral("&Ping Test"), QStringLiteral("cmdIdle"));
-  cmdSetting = button(QStringLiteral("&Setting"), QStringLiteral("cmdSetting"));
-  cmdSendRoute = button(QStringLiteral("Send PBX Link &Table"), QStringLiteral("cmdSendRoute"));
-  cmdSendIP = button(QStringLiteral("Send New &IP PBX"), QStringLiteral("cmdSendIP"));
-  cmdSendMiniBar = button(QStringLiteral("Send Mini &Bar"), QStringLiteral("cmdSendMiniBar"));
-  cmdCancel = button(QStringLiteral("&Close"), QStringLiteral("cmdCancel"));
+  cmdLoad = makeButton(QStringLiteral("&Load Data Config"), QStringLiteral("cmdLoad"));
+  cmdWrite = makeButton(QStringLiteral("Send &Data Config"), QStringLiteral("cmdWrite"));
+  cmdIdle = makeButton(QStringLiteral("&Ping Test"), QStringLiteral("cmdIdle"));
+  cmdSetting = makeButton(QStringLiteral("&Setting"), QStringLiteral("cmdSetting"));
+  cmdSendRoute = makeButton(QStringLiteral("Send PBX Link &Table"), QStringLiteral("cmdSendRoute"));
+  cmdSendIP = makeButton(QStringLiteral("Send New &IP PBX"), QStringLiteral("cmdSendIP"));
+  cmdSendMiniBar = makeButton(QStringLiteral("Send Mini &Bar"), QStringLiteral("cmdSendMiniBar"));
+  cmdCancel = makeButton(QStringLiteral("&Close"), QStringLiteral("cmdCancel"));
   auto* buttons = new QVBoxLayout;
   for (QPushButton* b : {cmdLoad, cmdWrite, cmdIdle, cmdSetting, cmdSendRoute, cmdSendIP, cmdSendMiniBar})
     buttons->addWidget(b);
@@ -83,13 +68,10 @@ frmConnect::frmConnect(QWidget* parent) : TransferForm(QStringLiteral("frmConnec
 
   connect(cmdLoad, &QPushButton::clicked, this, &frmConnect::cmdLoad_Click);
   connect(cmdWrite, &QPushButton::clicked, this, &frmConnect::cmdWrite_Click);
-  connect(cmdSetting, &QPushButton::clicked, this, &TransferForm::cmdSetting_Click);
-  connect(cmdCancel, &QPushButton::clicked, this, &TransferForm::cmdCancel_Click);
-  connect(cmdIdle, &QPushButton::clicked, this, &TransferForm::cmdIdle_Click);
   connect(cmdSendRoute, &QPushButton::clicked, this, &frmConnect::cmdSendRoute_Click);
   connect(cmdSendMiniBar, &QPushButton::clicked, this, &frmConnect::cmdSendMiniBar_Click);
   connect(cmdSendIP, &QPushButton::clicked, this, &frmConnect::cmdSendIP_Click);
-  watchTraceWordOn(cmdWrite);
+  wireCommonButtons(cmdSetting, cmdIdle, cmdCancel, cmdWrite);
 
   handover_ = [](transfer::TransferHost& host, const QString& word, int version) {
     if (word == QStringLiteral("Load"))

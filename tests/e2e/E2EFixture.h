@@ -5,7 +5,7 @@
 // password TRELLIUM_PEER_PASSWORD). What runs after the version gate is recorded, not run:
 // these tests end at the gate.
 
-#include "PeerFixture.h"
+#include "TransferWindowE2E.h"
 
 #include "link/CommandLayer.h"
 #include "link/ConnectSettings.h"
@@ -28,16 +28,8 @@
 
 namespace e2e {
 
-class TransferE2E : public PeerE2E {
+class TransferE2E : public TransferWindowE2E<frmConnect> {
  protected:
-  void TearDown() override {
-    if (win) {
-      win->close();
-      win.reset();
-    }
-    PeerE2E::TearDown();
-  }
-
   void openWindow() {
     win = std::make_unique<frmConnect>();
     win->setHandover([this](transfer::TransferHost& host, const QString& word, int version) {
@@ -87,7 +79,6 @@ class TransferE2E : public PeerE2E {
       EXPECT_EQ(line, head + QStringLiteral("1.10"));
   }
 
-  std::unique_ptr<frmConnect> win;
   QStringList handed;
 };
 
