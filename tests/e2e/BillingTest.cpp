@@ -1,6 +1,7 @@
 // The billing transfer window end to end: the folder check, the send of every billing file
 // sector by sector on each connection type, the version gate, the failures of the exchange and
 // the close in the middle of a send.
+#include "FakeLinks.h"
 #include "TransferWindowE2E.h"
 
 #include "billing/BillingFiles.h"
@@ -382,6 +383,69 @@ TEST_F(Billing, UnansweredEstablishGoesOnToTheProbe) {
   EXPECT_TRUE(logLines().contains(QStringLiteral("Check your connection...") + dots(18) + QStringLiteral("OK")))
       << win->logText().toStdString();
   EXPECT_EQ(logLines().last(), QStringLiteral("Send billing files completed."));
+}
+
+// The link cannot be opened: a serial port that does not open, a peer that never accepts
+// (the wait is bounded), no host. Each ends the transfer with the window's own texts.
+TEST_F(Billing, LinkThatCannotBeOpened) {
+  writeFile(0, 10);
+  clk::setSpeed(1000);
+  const struct {
+    const char* name;
+    const char* by;
+    const char* host;
+    QStringList tail;  // the last log lines
+    const char* box;   // "" none
+  } cases[] = {
+      {"serial", "1", "", {QStringLiteral("Initial COM Port...") + dots(17) + QStringLiteral("Failed")}, "Initial COM Port failed"},
+      {"tcp", "4", "127.0.0.1", {QStringLiteral("Cannot connect to 127.0.0.1")}, ""},
+      {"no host", "0", "", {QString(), QStringLiteral("Error : Please insert IP or Port")}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    key("By", QString::fromLatin1(c.by));
+    key("IPHost", QString::fromLatin1(c.host));
+    key("IPPort", QStringLiteral("9"));
+    dialogs.boxes.clear();
+    openWindow();
+    win->core().setLinks(std::make_unique<NoSerial>(), std::make_unique<HangingTcp>());
+    startWith();
+    dialogs.answers.push_back(platform::vbYes);
+    const qint64 start = clk::nowMs();
+    run(win->cmdWrite);
+    const QStringList lines = logLines();
+    EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail) << win->logText().toStdString();
+    if (QByteArray(c.by) == "4") {
+      EXPECT_GE(clk::nowMs() - start, TransferCore::kConnectWaitMs) << "a bounded wait";
+    }
+    EXPECT_EQ(dialogs.boxes.back().text, QString::fromLatin1(*c.box ? c.box : "This folder didn't contain some billing file, Do you still want to send data?"));
+    EXPECT_TRUE(win->cmdWrite->isEnabled());
+    win->close();
+    win.reset();
+  }
+}
+
+TEST_F(Billing, PingReportsTheReplyTime) {
+  useType(Lan);
+  openWindow();
+  run(win->cmdIdle);
+  const QStringList lines = logLines();
+  ASSERT_EQ(lines.size(), 3) << win->logText().toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral("PING?"));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Ping reply "))) << lines[2].toStdString();
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// A line always goes at the end of the log, wherever the user left the caret or a selection.
+TEST_F(Billing, LogLinesGoAtTheEnd) {
+  openWindow();
+  win->appendLog(QStringLiteral("first\r\nsecond"));
+  QTextCursor cursor = win->Text1->textCursor();
+  cursor.setPosition(0);
+  cursor.setPosition(3, QTextCursor::KeepAnchor);
+  win->Text1->setTextCursor(cursor);
+  win->appendLog(QStringLiteral("\r\nthird"));
+  EXPECT_EQ(win->Text1->toPlainText(), QStringLiteral("first\nsecond\nthird"));
 }
 
 }  // namespace
