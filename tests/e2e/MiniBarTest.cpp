@@ -297,6 +297,21 @@ TEST_F(MiniBar, ClosingMidTransferStopsIt) {
   }
 }
 
+// A modem that connects to an exchange that does not answer the establish frame: the window
+// says so and hangs up.
+TEST_F(MiniBar, ModemWithoutEstablishHangsUp) {
+  useType(Modem);
+  sim.faults().establish = pbxsim::EstablishAnswer::Silent;
+  openWindow();
+  start(win->cmdLoad);
+  const QStringList lines = logLines();
+  EXPECT_EQ(lines.mid(lines.size() - 3), (QStringList{QStringLiteral("CONNECT 9600"), QString(), QStringLiteral("Cannot Established")}))
+      << win->logText().toStdString();
+  EXPECT_TRUE(hungUp());
+  EXPECT_TRUE(sim.commands().isEmpty());
+  EXPECT_TRUE(win->cmdLoad->isEnabled());
+}
+
 TEST_F(MiniBar, WindowTexts) {
   openWindow();
   EXPECT_EQ(win->windowTitle(), QStringLiteral("Transfer Mini Bar"));
