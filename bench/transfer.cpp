@@ -172,6 +172,14 @@ void writeTables(const QString& path) {
   }
 }
 
+// The link layers and the program clock as at the program's start.
+void startFresh() {
+  resetLinkLayers();
+  windows::clear();
+  clk::clearAbort();
+  clk::setSpeed(1);
+}
+
 enum class Kind { GetAll, SendAll };
 
 void runCase(benchmark::State& state, Kind kind, int type, int bps) {
@@ -181,10 +189,7 @@ void runCase(benchmark::State& state, Kind kind, int type, int bps) {
     writeTables(file);
     ConfigFilePath = file;
     CurrentForm = windows::kConnect;
-    resetLinkLayers();
-    windows::clear();
-    clk::clearAbort();
-    clk::setSpeed(1);
+    startFresh();
 
     pbxsim::Simulator sim;
     sim.setSpeed(1);
@@ -249,10 +254,7 @@ void runWindowCase(benchmark::State& state, WindowKind kind, int bps) {
     WriteKey(file, QStringLiteral("Chk_Tovrin"), QStringLiteral("Chk"), QStringLiteral("tovrin"));
     WriteKey(file, QStringLiteral("Chk_Tovrin"), QStringLiteral("By"), QStringLiteral("1"));
     WriteKey(file, QStringLiteral("Chk_Tovrin"), QStringLiteral("Port"), QStringLiteral("1"));
-    resetLinkLayers();
-    windows::clear();
-    clk::clearAbort();
-    clk::setSpeed(1);
+    startFresh();
 
     pbxsim::Simulator sim;
     sim.setSpeed(1);
