@@ -7,6 +7,7 @@
 #include "billing/BillingFiles.h"
 #include "billing/frmBilling.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QTimer>
@@ -24,8 +25,7 @@ class Billing : public TransferWindowE2E<frmBilling> {
     QDir().mkpath(folder);
   }
 
-  // Writes billing file `table` of `size` patterned bytes; the field test's own folder
-  // (TRELLIUM_PEER_FILE names a folder here) is used as it is.
+  // Writes billing file `table` of `size` patterned bytes.
   void writeFile(int table, int size) {
     QByteArray bytes(size, '\0');
     for (int i = 0; i < size; ++i) bytes[i] = char((i * 31 + table * 7) & 0xFF);
@@ -89,10 +89,16 @@ class BillingEveryType : public Billing, public ::testing::WithParamInterface<Ty
 TEST_P(BillingEveryType, SendsEveryFileSectorBySector) {
   const int type = GetParam().type;
   useType(type);
-  writeAllFiles();
+  // A field test sends the billing files of its own folder (TRELLIUM_PEER_FILE names it).
+  const QString peerFolder = env("TRELLIUM_PEER_FILE");
+  if (external && QFileInfo(peerFolder).isDir())
+    folder = peerFolder;
+  else
+    writeAllFiles();
   openWindow();
   scriptLogin({password});
   startWith();
+  if (billing::checkFolder(folder).missing > 0) dialogs.answers.push_back(platform::vbYes);
   run(win->cmdWrite);
 
   const QString banner = QStringLiteral("### Send Billing Files by ") + typeWord(type).trimmed() + QStringLiteral(" ###");
@@ -113,12 +119,12 @@ TEST_P(BillingEveryType, SendsEveryFileSectorBySector) {
     }
     EXPECT_EQ(modes(), (QList<int>{2, 2, 0}));
   }
-  ASSERT_EQ(dialogs.boxes.size(), 2u) << dialogs.texts().join(QStringLiteral("|")).toStdString();
+  ASSERT_GE(dialogs.boxes.size(), 2u) << dialogs.texts().join(QStringLiteral("|")).toStdString();
   EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Do you want to send Billing File?"));
   EXPECT_EQ(dialogs.boxes[0].style, platform::vbYesNo + platform::vbInformation);
-  EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Send billing files completed."));
-  EXPECT_EQ(dialogs.boxes[1].style, platform::vbInformation);
-  EXPECT_EQ(win->ProgressBar1->value(), 14);
+  EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Send billing files completed."));
+  EXPECT_EQ(dialogs.boxes.back().style, platform::vbInformation);
+  EXPECT_EQ(win->ProgressBar1->value(), win->ProgressBar1->maximum());
   EXPECT_FALSE(win->core().serial().isOpen());
   EXPECT_TRUE(win->cmdWrite->isEnabled());
   EXPECT_EQ(PendingCommand, QStringLiteral("WriteBilling"));

@@ -5,6 +5,7 @@
 
 #include "billing/frmMiniBarCon.h"
 #include "records/MiniBarRecords.h"
+#include "platform/ProfileFile.h"
 #include "records/RecordCodec.h"
 
 #include <QPlainTextEdit>
@@ -48,6 +49,19 @@ class MiniBar : public TransferWindowE2E<frmMiniBarCon> {
     EXPECT_EQ(ReadKey(config, kSection, QStringLiteral("008")), QString());
   }
 
+  // The file's text without its section MiniBar.
+  static QString withoutMiniBar(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QStringList kept;
+    bool inMiniBar = false;
+    for (const QString& line : QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"))) {
+      if (line.startsWith(QLatin1Char('['))) inMiniBar = line.compare(QStringLiteral("[MiniBar]"), Qt::CaseInsensitive) == 0;
+      if (!inMiniBar) kept << line;
+    }
+    return kept.join(QStringLiteral("\r\n"));
+  }
+
   // Items of the file for a send.
   void fillFile() {
     WriteKey(config, kSection, QStringLiteral("001"), QStringLiteral("F|F"));
@@ -80,11 +94,21 @@ class MiniBarEveryType : public MiniBar, public ::testing::WithParamInterface<Ty
 TEST_P(MiniBarEveryType, LoadFetchesTheItemsIntoTheFile) {
   const int type = GetParam().type;
   useType(type);
+  const QString peerVersion = env("TRELLIUM_PEER_VERSION");
+  if (external && peerVersion != QStringLiteral("106") && peerVersion != QStringLiteral("107"))
+    GTEST_SKIP() << "the mini-bar Load serves exchanges of version 106 and 107 (TRELLIUM_PEER_VERSION)";
   sim.setVersion(107);
   fillExchange();
   openWindow();
+  const QString before = withoutMiniBar(config);  // after the load's written-back defaults
   scriptLogin({password});
   start(win->cmdLoad);
+  // A field test keeps what it fetched.
+  if (!env("TRELLIUM_PEER_OUT").isEmpty()) {
+    QFile::remove(env("TRELLIUM_PEER_OUT"));
+    QFile::copy(config, env("TRELLIUM_PEER_OUT"));
+  }
+  EXPECT_EQ(withoutMiniBar(config), before) << "the other sections and the settings stay as they were";
 
   const QString banner = QStringLiteral("### Load MiniBar by ") + typeWord(type).trimmed() + QStringLiteral(" ###");
   QStringList lines = logLines();
@@ -118,7 +142,19 @@ TEST_P(MiniBarEveryType, LoadFetchesTheItemsIntoTheFile) {
 TEST_P(MiniBarEveryType, SendWritesEveryBlock) {
   const int type = GetParam().type;
   useType(type);
-  fillFile();
+  // A field test sends the items of its own file (TRELLIUM_PEER_FILE).
+  const QString peerFile = env("TRELLIUM_PEER_FILE");
+  if (external && !peerFile.isEmpty()) {
+    platform::ProfileBatch batch;
+    for (int item = 1; item <= records::kMiniBarItems; ++item) {
+      const QString key = QStringLiteral("%1").arg(item, 3, 10, QLatin1Char('0'));
+      const QString value = ReadKey(peerFile, kSection, key);
+      if (!value.isEmpty()) WriteKey(config, kSection, key, value);
+    }
+    batch.commit();
+  } else {
+    fillFile();
+  }
   openWindow();
   scriptLogin({password});
   start(win->cmdWrite);
