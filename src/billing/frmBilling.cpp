@@ -92,8 +92,11 @@ void frmBilling::showTransferState(bool receiving) {
   txtFolder->setEnabled(false);
 }
 
+// The end of a transfer leaves the arrows as they last stood.
 void frmBilling::showIdleState() {
+  const QString arrows = lblRunpic->text();
   TransferForm::showIdleState();
+  lblRunpic->setText(arrows);
   txtFolder->setEnabled(true);
 }
 
