@@ -5,12 +5,19 @@
 // the line speed, plus the fixed 100 ms pause before each table request of the get-all; on LAN
 // the pauses only) and their ratio.
 //
+// The billing send (all 14 files, 2,000 bytes each) and the mini-bar get and send (512 items)
+// run through their real windows (frmBilling, frmMiniBarCon) on the Serial line at 9,600 bits
+// per second, login included; their bound is every byte that crossed the line.
+//
 // Each case runs once. The 9,600 cases take more than a minute each; pick cases by name:
 //   bench_transfer --benchmark_filter='/(115200|full)'    the fast cases only
 //   bench_transfer --benchmark_filter=/9600               the slow ones
 //   bench_transfer --benchmark_filter=GetAll/Serial
 #include "Simulator.h"
 
+#include "billing/BillingFiles.h"
+#include "billing/frmBilling.h"
+#include "billing/frmMiniBarCon.h"
 #include "link/CommandLayer.h"
 #include "link/DataLink.h"
 #include "link/L3Serial.h"
@@ -19,13 +26,16 @@
 #include "link/ReceiveRouting.h"
 #include "link/TransferState.h"
 #include "link/TransferWindows.h"
+#include "link/frmPassword2.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ProfileFile.h"
 #include "platform/SerialLink.h"
 #include "platform/TcpLink.h"
+#include "records/MiniBarRecords.h"
 #include "records/Codecs.h"
 #include "records/TableList.h"
+#include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "transfer/GetAllPlan.h"
 #include "transfer/Sequences.h"
@@ -34,6 +44,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -47,6 +59,7 @@ using namespace pbxlink;
 
 constexpr int kVersion = 110;
 constexpr int kRequestPauseMs = 100;  // before every table request of the get-all
+const QString kPassword = QStringLiteral("123456");
 
 // Answers every box Yes (the get-all's "replace current file?") and every dialog with nothing.
 class QuietDialogs : public platform::Dialogs {
@@ -57,7 +70,16 @@ class QuietDialogs : public platform::Dialogs {
   QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
   QString browseFolder(QWidget*, const QString&, const QString&) override { return {}; }
-  int exec(QDialog&) override { return 0; }
+  // The login dialog logs in; other dialogs close at once.
+  int exec(QDialog& d) override {
+    if (auto* login = qobject_cast<frmPassword2*>(&d)) {
+      login->show();
+      login->Text1->setText(kPassword);
+      login->Command1_Click();
+      login->close();
+    }
+    return 0;
+  }
 };
 
 struct NoLog : LogSink {
@@ -150,6 +172,14 @@ void writeTables(const QString& path) {
   }
 }
 
+// The link layers and the program clock as at the program's start.
+void startFresh() {
+  resetLinkLayers();
+  windows::clear();
+  clk::clearAbort();
+  clk::setSpeed(1);
+}
+
 enum class Kind { GetAll, SendAll };
 
 void runCase(benchmark::State& state, Kind kind, int type, int bps) {
@@ -159,10 +189,7 @@ void runCase(benchmark::State& state, Kind kind, int type, int bps) {
     writeTables(file);
     ConfigFilePath = file;
     CurrentForm = windows::kConnect;
-    resetLinkLayers();
-    windows::clear();
-    clk::clearAbort();
-    clk::setSpeed(1);
+    startFresh();
 
     pbxsim::Simulator sim;
     sim.setSpeed(1);
@@ -214,6 +241,93 @@ void runCase(benchmark::State& state, Kind kind, int type, int bps) {
   }
 }
 
+enum class WindowKind { BillingSend, MiniBarGet, MiniBarSend };
+
+// One transfer through its window on the Serial line at `bps`, from the click to its end.
+void runWindowCase(benchmark::State& state, WindowKind kind, int bps) {
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("site.tov"));
+    const QString folder = dir.filePath(QStringLiteral("billing"));
+    QDir().mkpath(folder);
+    ConfigFilePath = file;
+    WriteKey(file, QStringLiteral("Chk_Tovrin"), QStringLiteral("Chk"), QStringLiteral("tovrin"));
+    WriteKey(file, QStringLiteral("Chk_Tovrin"), QStringLiteral("By"), QStringLiteral("1"));
+    WriteKey(file, QStringLiteral("Chk_Tovrin"), QStringLiteral("Port"), QStringLiteral("1"));
+    startFresh();
+
+    pbxsim::Simulator sim;
+    sim.setSpeed(1);
+    sim.setPassword(kPassword);
+    sim.setVersion(kind == WindowKind::MiniBarGet ? 107 : kVersion);
+    {
+      platform::ProfileBatch batch;
+      for (int i = 0; i < records::kMiniBarItems; ++i) {
+        const QByteArray name = QStringLiteral("Item %1").arg(i).toLatin1();
+        sim.exchange().setMiniBarItem(i, name, quint16(i * 3));
+        WriteKey(file, QStringLiteral("MiniBar"), QStringLiteral("%1").arg(i + 1, 3, 10, QLatin1Char('0')),
+                 QString::fromLatin1(name) + QStringLiteral("|%1").arg(i * 7));
+      }
+      batch.commit();
+    }
+    for (int table = 0; table < billing::kBillingFileCount; ++table) {
+      QFile f(billing::billingFilePath(folder, table));
+      if (f.open(QIODevice::WriteOnly)) f.write(QByteArray(2000, char('A' + table)));
+    }
+    sim.faults().lineBps = bps;
+    const QString tty = sim.startSerial();
+    if (tty.isEmpty()) {
+      state.SkipWithError("the simulator's line did not open");
+      return;
+    }
+    setSerialDevice(1, tty);
+
+    std::unique_ptr<TransferForm> window;
+    QString done;
+    if (kind == WindowKind::BillingSend) {
+      auto* w = new frmBilling;
+      window.reset(w);
+      w->show();
+      w->txtFolder->setText(folder);
+      done = QStringLiteral("Send billing files completed.");
+    } else {
+      window.reset(new frmMiniBarCon);
+      window->show();
+      done = kind == WindowKind::MiniBarGet ? QStringLiteral("Averate Recieved Rate") : QStringLiteral("Send Mini Bar Data Config Finished !!!");
+    }
+    sim.clearRecord();
+
+    QElapsedTimer wall;
+    wall.start();
+    if (kind == WindowKind::BillingSend)
+      static_cast<frmBilling*>(window.get())->cmdWrite_Click();
+    else if (kind == WindowKind::MiniBarGet)
+      static_cast<frmMiniBarCon*>(window.get())->cmdLoad_Click();
+    else
+      static_cast<frmMiniBarCon*>(window.get())->cmdWrite_Click();
+    clk::pumpUntil([&window] { return !window->core().transferRunning(); }, 3600000);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    state.SetIterationTime(seconds);
+
+    const qint64 bytes = sim.trace().bytes(pbxsim::Dir::In).size() + sim.trace().bytes(pbxsim::Dir::Out).size();
+    const double bound = double(bytes) * 10.0 / double(bps);
+    const bool ok = window->logText().contains(done);
+    if (!ok) state.SkipWithError("the transfer did not finish");
+    state.counters["bytes"] = double(bytes);
+    state.counters["bound_s"] = bound;
+    state.counters["ratio"] = seconds / bound;
+    const char* what = kind == WindowKind::BillingSend ? "billing" : kind == WindowKind::MiniBarGet ? "mb-get" : "mb-send";
+    std::printf("%-8s %-6s %7d bps: %8.2f s, bound %8.2f s (%lld bytes), ratio %.3f%s\n", what, "Serial", bps, seconds,
+                bound, static_cast<long long>(bytes), seconds / bound, ok ? "" : "  FAILED");
+    std::fflush(stdout);
+    window->close();
+    window.reset();
+    windows::clear();
+    CurrentForm.clear();
+    ConfigFilePath.clear();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,6 +354,15 @@ int main(int argc, char** argv) {
           ->UseManualTime()
           ->Unit(benchmark::kSecond);
     }
+  }
+  const std::pair<WindowKind, const char*> windowCases[] = {
+      {WindowKind::BillingSend, "BillingSend"}, {WindowKind::MiniBarGet, "MiniBarGet"}, {WindowKind::MiniBarSend, "MiniBarSend"}};
+  for (const auto& [kind, word] : windowCases) {
+    const std::string name = std::string(word) + "/Serial/9600";
+    benchmark::RegisterBenchmark(name.c_str(), [kind = kind](benchmark::State& s) { runWindowCase(s, kind, 9600); })
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kSecond);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,11 +1,15 @@
 #pragma once
-// frmBilling: the billing transfer window: sends the billing table files to the exchange.
-// The command "32 - Transfer File Billing" runs it modal under the form name "frmBilling". Its transfer work is not
-// here yet: for now it opens and closes like the other transfer windows.
+// frmBilling ("Send Billing Files"): sends the billing table files of a folder to the exchange.
+// The command "32 - Transfer File Billing" runs it modal under the form name "frmBilling". The
+// folder is remembered in key "LastBil" of section "Chk_Tovrin". The link work is the shared
+// transfer core's; the send itself is billing::SendBillingFiles.
 
-#include "shell/ModalForm.h"
+#include "link/TransferForm.h"
 
-class frmBilling : public ModalForm {
+class QGroupBox;
+class QLineEdit;
+
+class frmBilling : public TransferForm {
   Q_OBJECT
 
  public:
@@ -13,4 +17,31 @@ class frmBilling : public ModalForm {
 
   // Registers the window under its form name (shell::registerWindow).
   static void registerWindow();
+
+  void cmdWrite_Click();
+  void cmdBrowse_Click();
+
+  void done(int result) override;
+
+  QString FolderPath;
+
+  QGroupBox* Frame1 = nullptr;
+  QGroupBox* Frame3 = nullptr;
+  QGroupBox* Frame4 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLineEdit* txtFolder = nullptr;
+  QPushButton* cmdBrowse = nullptr;
+  QPushButton* cmdSetting = nullptr;
+  QPushButton* cmdIdle = nullptr;
+  QPushButton* cmdWrite = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+ protected:
+  void Form_Load() override;
+  QList<QPushButton*> commandButtons() const override;
+  void showTransferState(bool receiving) override;
+  void showIdleState() override;
+
+ private:
+  void loadSettings();
 };

@@ -94,6 +94,7 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
         if (packet[i] != 0) name.append(packet[i]);
       t.MiniBarName = platform::fromCp874(name);
       t.MiniBarValue = at(packet, 27) + 256 * at(packet, 28);
+      t.MiniBarItem = packet.mid(7, 22);
       RespondOK(LinkAddress);
       break;
     }

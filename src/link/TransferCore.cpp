@@ -98,6 +98,7 @@ void TransferCore::BeginTransfer() {
 }
 
 void TransferCore::EndTransfer() {
+  if (hangUpOnEveryEnd_ && settings_.ConnectionType == Modem && serial_->isOpen()) HangUpModem();
   if (serial_->isOpen()) serial_->close();
   view_.showIdleState();
   modemWatch_->stop();
@@ -148,8 +149,11 @@ bool isSingleTableWord(const QString& word) {
   return word == QStringLiteral("WriteR") || word == QStringLiteral("WriteM") || word == QStringLiteral("WriteIP");
 }
 
-TransferCore::Opening TransferCore::openingFor(const QString& word) {
-  if (word == QStringLiteral("Load")) return Opening::Load;
+bool TransferCore::billingWindow() const { return formName_ == windows::kBilling; }
+
+TransferCore::Opening TransferCore::openingFor(const QString& word) const {
+  if (billingWindow()) return Opening::Billing;
+  if (word == QStringLiteral("Load")) return formName_ == windows::kMiniBar ? Opening::MiniBarLoad : Opening::Load;
   if (word == QStringLiteral("WriteM")) return Opening::MiniBar;
   if (isSingleTableWord(word)) return Opening::Single;
   return Opening::Write;
@@ -158,7 +162,7 @@ TransferCore::Opening TransferCore::openingFor(const QString& word) {
 void TransferCore::OpenLink(std::function<void()> continuation) {
   continuation_ = std::move(continuation);
   const Opening how = openingFor(PendingCommand);
-  const bool load = how == Opening::Load;
+  const bool load = how == Opening::Load || how == Opening::MiniBarLoad;
   const bool single = how == Opening::Single || how == Opening::MiniBar;
   try {
     // The single-table sends run the elapsed-time clock only once the exchange answered.
@@ -177,7 +181,7 @@ void TransferCore::OpenLink(std::function<void()> continuation) {
     } else {
       if (type == Serial || type == Modem) log(QStringLiteral("\r\nInitial COM Port..."));
       if (load) {
-        view_.setProgressRange(0, 46);
+        view_.setProgressRange(0, how == Opening::MiniBarLoad ? 512 : 46);
         view_.setProgress(0);
       } else {
         view_.setProgress(0);
@@ -199,19 +203,47 @@ void TransferCore::OpenLink(std::function<void()> continuation) {
 void TransferCore::openSerialType(Opening how) {
   if (how == Opening::Single) log(QStringLiteral("\r\nInitial COM Port..."));
   // The dotted status texts of the openings differ by command.
-  const int failDots = how == Opening::Load ? 30 : how == Opening::MiniBar ? 31 : 45;
-  const int okDots = how == Opening::Single ? 45 : how == Opening::MiniBar ? 31 : 33;
+  const int failDots = how == Opening::Load      ? 30
+                       : how == Opening::MiniBar ? 31
+                       : how == Opening::Billing ? 17
+                                                 : 45;
+  const int okDots = how == Opening::Single    ? 45
+                     : how == Opening::MiniBar ? 31
+                     : how == Opening::Billing ? 25
+                                               : 33;
   if (!openSerial(settings_.SerialPort, settings_.PortSpeed)) {
     log(dots(failDots) + QStringLiteral("Failed"));
+    view_.stopElapsedClock();
     platform::MsgBox(QStringLiteral("Initial COM Port failed"), platform::vbCritical);
     EndTransfer();
     return;
   }
   log(dots(okDots) + QStringLiteral("OK"));
   const bool single = how == Opening::Single || how == Opening::MiniBar;
-  if (single) view_.resetTimeLabel();
+  if (single || how == Opening::MiniBarLoad) view_.resetTimeLabel();
   dataLink().ResetLink(1, 0);
+  if (how == Opening::Billing) return establishForBilling();
   establishAndProbe(how, single);
+}
+
+// The billing send goes on whether or not the exchange answered the establish frame; the idle
+// probe decides.
+void TransferCore::establishForBilling() {
+  dataLink().SendEstablish();
+  if (aborted()) return EndTransfer();
+  dataLink().ModemResult = 10;
+  transfer().ReplyError = false;
+  log(QStringLiteral("\r\nCheck your connection..."));
+  if (l3Serial().SendIdle(exchangeId(), cardId())) {
+    log(dots(18) + QStringLiteral("OK"));
+    if (continuation_) continuation_();
+    return;
+  }
+  if (aborted()) return EndTransfer();
+  log(QStringLiteral("\r\nCannot connect to PBX"));
+  view_.stopElapsedClock();
+  platform::MsgBox(QStringLiteral("Cannot connect to PBX"), platform::vbCritical);
+  EndTransfer();
 }
 
 void TransferCore::establishAndProbe(Opening how, bool startClock) {
@@ -260,12 +292,17 @@ void TransferCore::openModem(Opening how) {
   link.ModemResult = 0;
   link.ModemAccumulator.clear();
   log(QStringLiteral("\r\nDialing..."));
+  // The billing send takes the modem as ready whatever it answers to the reset and the
+  // initialisation, unless it answers the last of them with something other than "OK".
+  const bool forceReady = how == Opening::Billing;
   serial_->write("ATH0\r");
   Delay(1);
   if (aborted()) return EndTransfer();
+  if (forceReady) link.ModemResult = ModemOk;
   serial_->write("ATZ\r");
   Delay(1);
   if (aborted()) return EndTransfer();
+  if (forceReady) link.ModemResult = ModemOk;
   serial_->write("AT S7=45 S0=0 V1 X4\r");
   serial_->write("ATH1\r");
   Delay(1);
@@ -321,11 +358,26 @@ void TransferCore::tmrchkModem_Timer() {
         // pauses has lifted its abort again by the time they return, and leaves the transfer
         // no longer running.
         const auto closed = [this] { return aborted() || !running_; };
+        if (billingWindow()) {
+          // No pauses, and the establish frame's answer is not looked at.
+          link.ResetLink(1, 0);
+          link.SendEstablish();
+          if (closed()) return EndTransfer();
+          view_.startElapsedClock();
+          continueAfterConnect();
+          return;
+        }
         Delay(1);
         if (closed()) return EndTransfer();
         link.ResetLink(1, 0);
-        link.SendEstablish();
+        const bool established = link.SendEstablish();
         if (closed()) return EndTransfer();
+        if (!established && formName_ == windows::kMiniBar) {
+          log(QStringLiteral("\r\n\r\nCannot Established"));
+          HangUpModem();
+          EndTransfer();
+          return;
+        }
         Delay(1);
         if (closed()) return EndTransfer();
         view_.startElapsedClock();
@@ -393,8 +445,10 @@ void TransferCore::openTcp(Opening how) {
   if (how != Opening::MiniBar) log(QStringLiteral("\r\nConnected [") + settings_.HostAddress + QStringLiteral("]"));
   // Every TCP opening starts the data link afresh; behind a LAN-to-serial converter the link
   // is established and probed for every command, so no counter of an earlier transfer lingers.
+  if (how == Opening::MiniBarLoad) view_.resetTimeLabel();
   dataLink().ResetLink(1, 0);
   if (settings_.ConnectionType == LanToSerial) {
+    if (how == Opening::Billing) return establishForBilling();
     establishAndProbe(how, false);
     return;
   }
@@ -405,13 +459,15 @@ void TransferCore::closeHandler() {
   clk::requestAbort();
   timer1_->stop();
   modemWatch_->stop();
-  if (serial_->isOpen()) {
+  // The billing window sends nothing to the exchange when it closes.
+  if (serial_->isOpen() && !billingWindow()) {
     // The exchange is taken back to normal mode once; the interrupted waits stay ended.
     clk::clearAbort();
     CommandLayer& l = layer();
     if (l.SendIdle(exchangeId(), cardId())) l.SendSetMode(ModeNormal, exchangeId(), cardId());
     clk::requestAbort();
   }
+  if (hangUpOnEveryEnd_ && settings_.ConnectionType == Modem) HangUpModem();
   if (serial_->isOpen()) serial_->close();
   socket_->close();
   running_ = false;

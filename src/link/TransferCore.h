@@ -110,6 +110,9 @@ class TransferCore : public QObject {
   bool login();
   void HangUpModem();
   void closeSerialPort();
+  // A modem line is hung up (DTR and RTS off, "ATH0") by every end of a transfer and by the
+  // close, not only by the paths that say so.
+  void setHangUpOnEveryEnd(bool on) { hangUpOnEveryEnd_ = on; }
 
   // The window closes: ends every wait, stops the watcher and the poll; while the serial port
   // is open the exchange gets idle and normal mode (once); then everything is closed.
@@ -122,9 +125,11 @@ class TransferCore : public QObject {
 
  private:
   // The variants of the opening: Load, Write (send-all), the PBX link table and new address
-  // sends, the mini-bar send.
-  enum class Opening { Load, Write, Single, MiniBar };
-  static Opening openingFor(const QString& word);
+  // sends, the mini-bar send; the billing send and the mini-bar get of their own windows.
+  enum class Opening { Load, Write, Single, MiniBar, Billing, MiniBarLoad };
+  Opening openingFor(const QString& word) const;
+  void establishForBilling();
+  bool billingWindow() const;
 
   void Timer1_Timer();
   bool openSerial(int port, const QString& speed);
@@ -153,6 +158,7 @@ class TransferCore : public QObject {
   std::function<void(const QString&)> setText1_;
   bool attached_ = false;
   bool running_ = false;
+  bool hangUpOnEveryEnd_ = false;
   qint32 DialTicks = 0;
   QString outputConfigPath_;
 };

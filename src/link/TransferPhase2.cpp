@@ -200,7 +200,8 @@ void TransferCore::Ping() {
     // Any route but direct is a link; the IDs are checked on load (0 to 15), so this never
     // refuses a stored value that reached here.
     if (settings_.isLink() && (settings_.PbxID == 500 || settings_.CardID == 500)) {
-      platform::MsgBox(QStringLiteral("PBX ID or Card ID didn't set"), platform::vbOKOnly);
+      platform::MsgBox(QStringLiteral("PBX ID or Card ID didn't set"),
+                       billingWindow() ? platform::vbInformation : platform::vbOKOnly);
       EndTransfer();
       return;
     }
@@ -208,7 +209,9 @@ void TransferCore::Ping() {
     log(QStringLiteral("\r\nPING?"));
     clk::pumpOnce();
     if (type == Modem) {
-      platform::MsgBox(QStringLiteral("This version doesn't support ping by modem"), platform::vbOKOnly);
+      platform::MsgBox(billingWindow() ? QStringLiteral("This version didn't support ping by modem")
+                                       : QStringLiteral("This version doesn't support ping by modem"),
+                       platform::vbOKOnly);
       EndTransfer();
       return;
     }
@@ -231,7 +234,8 @@ void TransferCore::Ping() {
       }
       if (!connectSocket()) {
         if (aborted()) return EndTransfer();
-        log(QStringLiteral("\r\nCannot connect to ") + settings_.HostAddress);
+        log(billingWindow() ? QStringLiteral("\r\nCannot connect to (") + settings_.HostAddress + QStringLiteral(")")
+                            : QStringLiteral("\r\nCannot connect to ") + settings_.HostAddress);
         EndTransfer();
         return;
       }

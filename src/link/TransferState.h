@@ -31,6 +31,9 @@ struct TransferState {
   qint16 DataReplyKind = 0;
   QString MiniBarName;
   qint32 MiniBarValue = 0;
+  // The 20 name bytes and the 2 price bytes of the last mini-bar reply, as they came;
+  // TableCounter holds its record number.
+  QByteArray MiniBarItem;
 
   // Statistics; ResetLink zeroes them at the start of every transfer.
   qint16 ErrorCount = 0;

@@ -54,23 +54,42 @@ bool Send_TblRoute(TransferHost& host, int version) { return sendTable(host, kLi
 
 bool Send_IP(TransferHost& host, int version) { return sendTable(host, kAddressTable, version); }
 
+bool BuildMiniBarBlocks(const QString& configPath, QList<QByteArray>* blocks, QString* error) {
+  const records::KeyReader in(configPath);
+  blocks->clear();
+  blocks->reserve(records::kMiniBarItems);
+  for (int item = 1; item <= records::kMiniBarItems; ++item) {
+    const records::Built built = records::Build_MiniBarBlock(in, item);
+    if (!built.ok()) {
+      if (error) *error = built.error;
+      blocks->clear();
+      return false;
+    }
+    blocks->append(built.bytes);
+  }
+  return true;
+}
+
+bool SendMiniBarBlocks(const QList<QByteArray>& blocks, int connectionType, quint8 pid, quint8 cid,
+                       const std::function<void(int item)>& progress) {
+  pbxlink::CommandLayer& layer = pbxlink::commandLayerFor(connectionType);
+  for (int item = 1; item <= blocks.size(); ++item) {
+    const QByteArray& block = blocks[item - 1];
+    if (!layer.SendMiniBar(block, static_cast<qint32>(block.size()), static_cast<qint16>(item - 1), pid, cid))
+      return false;
+    if (progress) progress(item);
+  }
+  return true;
+}
+
 bool Send_MiniBar(TransferHost& host) {
   // Every item is built before the first one goes out: a value that does not fit leaves the
   // exchange's items as they were instead of half replaced.
-  const records::KeyReader in(ConfigFilePath);
   QList<QByteArray> blocks;
-  blocks.reserve(records::kMiniBarItems);
-  for (int item = 1; item <= records::kMiniBarItems; ++item) blocks.append(buildOrThrow(records::Build_MiniBarBlock(in, item)));
-
-  pbxlink::CommandLayer& layer = pbxlink::commandLayerFor(host.connectionType());
-  for (int item = 1; item <= records::kMiniBarItems; ++item) {
-    const QByteArray& block = blocks[item - 1];
-    if (!layer.SendMiniBar(block, static_cast<qint32>(block.size()), static_cast<qint16>(item - 1), host.exchangeId(),
-                           host.cardId()))
-      return false;
-    host.setProgress(item);
-  }
-  return true;
+  QString error;
+  if (!BuildMiniBarBlocks(ConfigFilePath, &blocks, &error)) throw std::runtime_error(error.toStdString());
+  return SendMiniBarBlocks(blocks, host.connectionType(), host.exchangeId(), host.cardId(),
+                           [&host](int item) { host.setProgress(item); });
 }
 
 void SendSingleTable(TransferHost& host, const QString& word, int version) {

@@ -6,7 +6,10 @@
 
 #include "transfer/TransferHost.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
+#include <functional>
 
 namespace transfer {
 
@@ -19,6 +22,15 @@ bool Send_IP(TransferHost& host, int version);
 // Sets the progress to the item's number after each item; stops at the first item the
 // exchange does not acknowledge.
 bool Send_MiniBar(TransferHost& host);
+
+// The 512 mini-bar blocks of `configPath`, item 1 first; false with the description of the
+// first value that does not fit (nothing is sent then).
+bool BuildMiniBarBlocks(const QString& configPath, QList<QByteArray>* blocks, QString* error);
+// Sends the blocks through the command layer of `connectionType` (block i as index i), calling
+// `progress` with the item's number after each acknowledged one; stops at the first block the
+// exchange does not acknowledge.
+bool SendMiniBarBlocks(const QList<QByteArray>& blocks, int connectionType, quint8 pid, quint8 cid,
+                       const std::function<void(int item)>& progress);
 
 // The work of a single-table command after the version gate: the sending line, the send, its
 // result in the log and in a box, and the end of the transfer (the modem hung up first).

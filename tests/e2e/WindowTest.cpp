@@ -1,6 +1,7 @@
 // The window's own parts: the trace switch, the elapsed-time clock, the bounded connect, the
 // refusal of settings that do not fit, and pictures of the window and the settings dialog.
 #include "E2EFixture.h"
+#include "FakeLinks.h"
 
 #include "link/frmSetting.h"
 
@@ -12,29 +13,6 @@ namespace {
 
 using namespace pbxlink;
 using Window = TransferE2E;
-
-// A socket whose connection never comes.
-class HangingTcp : public platform::TcpLink {
- public:
-  void connectTo(const QString&, quint16, quint16) override { state_ = State::Connecting; }
-  void close() override { state_ = State::Closed; }
-  State state() const override { return state_; }
-  qint64 send(const QByteArray&) override { return -1; }
-  State state_ = State::Closed;
-};
-
-class NoSerial : public platform::SerialLink {
- public:
-  bool open(const QString&, qint32) override { return opened = true, false; }
-  void close() override {}
-  bool isOpen() const override { return false; }
-  qint64 write(const QByteArray&) override { return -1; }
-  qint64 bytesAvailable() const override { return 0; }
-  QByteArray readAll() override { return {}; }
-  void setDataTerminalReady(bool) override {}
-  void setRequestToSend(bool) override {}
-  bool opened = false;
-};
 
 TEST_F(Window, ConnectWaitIsBounded) {
   clk::setSpeed(1000);

@@ -2,9 +2,14 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "ShellFixture.h"
+#include "billing/frmBilling.h"
+#include "billing/frmMiniBarCon.h"
 #include "shell/ConfigFile.h"
 #include "shell/CommandTable.h"
 #include "shell/Globals.h"
@@ -17,7 +22,9 @@ constexpr int kBossNode = 5;        // 4 - Boss and Secretary (the probe window)
 constexpr int kExtensionNode = 2;   // 1 - Setup Number
 constexpr int kBillingModeNode = 25;
 constexpr int kMiniBarNode = 26;
+constexpr int kTransferMiniBarNode = 31;  // 30 - Transfer Mini Bar
 constexpr int kConnectNode = 32;
+constexpr int kTransferBillingNode = 33;  // 32 - Transfer File Billing
 constexpr int kAboutNode = 34;
 }  // namespace
 
@@ -278,4 +285,41 @@ TEST_F(TreeTest, FailedWriteKeepsTheWindowAndSaysSo) {
   EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
   EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
   EXPECT_TRUE(DataChanged);
+}
+
+// The billing and mini-bar transfer windows run modal under their form names; the billing
+// window keeps its folder at the close.
+TEST_F(TreeTest, BillingWindowFromTheTreeKeepsItsFolder) {
+  WriteKey(file, QStringLiteral("Chk_Tovrin"), QStringLiteral("LastBil"), dir.path());
+  QString shown;
+  QString title;
+  dialogs.modals.push_back([&](QDialog& d) {
+    auto* w = qobject_cast<frmBilling*>(&d);
+    ASSERT_NE(w, nullptr);
+    title = w->windowTitle();
+    shown = w->txtFolder->text();
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmBilling"));
+    w->txtFolder->setText(dir.filePath(QStringLiteral("bills")));
+    QTest::mouseClick(w->cmdCancel, Qt::LeftButton);
+  });
+  clickNode(kTransferBillingNode);
+  EXPECT_EQ(title, QStringLiteral("Send Billing Files"));
+  EXPECT_EQ(shown, dir.path());
+  EXPECT_EQ(ReadKey(file, QStringLiteral("Chk_Tovrin"), QStringLiteral("LastBil")), dir.filePath(QStringLiteral("bills")));
+  EXPECT_EQ(CurrentForm, QString());
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(TreeTest, MiniBarWindowFromTheTree) {
+  QString title;
+  dialogs.modals.push_back([&](QDialog& d) {
+    auto* w = qobject_cast<frmMiniBarCon*>(&d);
+    ASSERT_NE(w, nullptr);
+    title = w->windowTitle();
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmMiniBarCon"));
+    EXPECT_TRUE(w->cmdLoad->isEnabled());
+  });
+  clickNode(kTransferMiniBarNode);
+  EXPECT_EQ(title, QStringLiteral("Transfer Mini Bar"));
+  EXPECT_EQ(CurrentForm, QString());
 }

@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   const auto bps = opt("bps", "Throttle output to a line of N bits per second.", "n");
   const auto establish = opt("establish", "Answer the PC's establish: ack0 (default), own, none.", "kind");
   const auto rejectSilently = opt("reject-silently", "Refuse a wrong password with silence, not an error reply.");
+  const auto wrongRecord = opt("wrong-record", "Answer N mini-bar requests with the record after the one asked for.", "n");
   const auto enquiry = opt("enquiry-after", "Send an enquiry after the Nth piece of a table.", "n");
   const auto dial = opt("dial", "Modem answer to ATDT: connect, busy, no-carrier, no-dialtone, none.", "result");
   const auto connectSpeed = opt("connect-speed", "Speed in the modem's CONNECT line (default 9600).", "bps");
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
     else fail(QStringLiteral("--establish must be ack0, own or none"));
   }
   f.rejectPasswordSilently = cl.isSet(rejectSilently);
+  if (cl.isSet(wrongRecord)) f.wrongRecordCount = number(cl.value(wrongRecord), QStringLiteral("--wrong-record"), 1, 1 << 30);
   if (cl.isSet(enquiry)) f.enquiryAfterPiece = number(cl.value(enquiry), QStringLiteral("--enquiry-after"), 1, 1 << 30);
   if (cl.isSet(dial)) {
     const QString d = cl.value(dial);

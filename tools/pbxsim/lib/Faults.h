@@ -85,6 +85,10 @@ struct Faults {
   // A wrong password is refused with an error reply (8F); with this set, with silence.
   bool rejectPasswordSilently = false;
 
+  // Mini-bar get: the next `wrongRecordCount` replies to a get-mini-bar request carry the
+  // number of the record after the one asked for (its own item bytes unchanged).
+  int wrongRecordCount = 0;
+
   // After its nth table piece (1: the first piece) the exchange also sends an enquiry (0D);
   // 0: never.
   int enquiryAfterPiece = 0;

@@ -123,6 +123,15 @@ void Session::complete() {
     lastReply_.clear();
     return;
   }
+  if (code_ == GetMiniBar && f.wrongRecordCount > 0 && r.replies.size() == 1 && r.replies[0].size() >= 7 &&
+      quint8(r.replies[0][3]) == RepMiniBar) {
+    --f.wrongRecordCount;
+    QByteArray& rep = r.replies[0];
+    const int other = (quint8(rep[5]) + 256 * quint8(rep[6]) + 1) % MiniBarItems;
+    rep[5] = char(other & 0xFF);
+    rep[6] = char(other >> 8);
+    note(QStringLiteral("mini-bar reply for record %1 instead (fault)").arg(other));
+  }
   if (r.replies.size() == 1 && quint8(r.replies[0][3]) != RepTableFirst) {
     lastReply_ = r.replies[0];
     emitReply(lastReply_, code_);

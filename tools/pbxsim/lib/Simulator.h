@@ -30,6 +30,7 @@
 //   sim.faults().silentAfter = 3; .closeAfter = 3; .wrongTableNumber = 5; .oversizeBy = 100;
 //   sim.faults().corruptTable = 4; .corruptTableCount = 1;  // table 4 read back wrong once (-1: always)
 //   sim.faults().splitAt = 3; .splitCount = 1; .mergeCount = 1; .lineBps = 9600;
+//   sim.faults().wrongRecordCount = 1;     // next mini-bar reply names the record after the one asked
 //   sim.faults().establish = pbxsim::EstablishAnswer::OwnEstablish;
 //   sim.faults().dial = pbxsim::DialResult::Busy;
 //

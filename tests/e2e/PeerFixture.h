@@ -1,0 +1,123 @@
+#pragma once
+// The peer side of the end-to-end transfers: the exchange simulator (or, for the connection
+// type named by TRELLIUM_PEER_TYPE, the peer named by TRELLIUM_PEER_TCP / TRELLIUM_PEER_SERIAL
+// with the password TRELLIUM_PEER_PASSWORD), a configuration file whose connection settings
+// point at it, scripted dialogs, and the program clock scaled for the test.
+
+#include "ScriptedDialogs.h"
+#include "Simulator.h"
+
+#include "link/CommandLayer.h"
+#include "link/ConnectSettings.h"
+#include "link/LinkGlobals.h"
+#include "link/TransferWindows.h"
+#include "platform/Clock.h"
+#include "shell/ConfigFile.h"
+#include "shell/Globals.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+inline constexpr double kSpeed = 20;
+
+namespace clk = platform::clock;
+
+inline QString dots(int n) { return QString(n, QLatin1Char('.')); }
+
+class PeerE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pbxlink::resetLinkLayers();
+    pbxlink::windows::clear();
+    clk::clearAbort();
+    // Fast enough for the modem's pauses, slow enough that the in-process exchange always
+    // answers inside a scaled 3-second wait on a loaded machine.
+    clk::setSpeed(kSpeed);
+    sim.setSpeed(kSpeed);
+    sim.setPassword(QStringLiteral("123456"));
+    ASSERT_TRUE(dir.isValid());
+    config = dir.filePath(QStringLiteral("site.tov"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Chk_Tovrin]\r\nChk=tovrin\r\n");
+    f.close();
+    ConfigFilePath = config;
+    CompareMode = false;
+  }
+
+  void TearDown() override {
+    sim.stop();
+    clk::setSpeed(1);
+    clk::clearAbort();
+    ConfigFilePath.clear();
+    CurrentForm.clear();
+  }
+
+  static QString env(const char* name) { return qEnvironmentVariable(name); }
+  // True when the environment names another peer for this connection type.
+  static bool externalPeer(int type) {
+    if (env("TRELLIUM_PEER_TYPE").isEmpty()) return false;
+    if (env("TRELLIUM_PEER_TYPE").toInt() != type) return false;
+    return (type == pbxlink::Serial || type == pbxlink::Modem) ? !env("TRELLIUM_PEER_SERIAL").isEmpty()
+                                                               : !env("TRELLIUM_PEER_TCP").isEmpty();
+  }
+
+  void key(const char* name, const QString& value) {
+    WriteKey(config, QStringLiteral("Chk_Tovrin"), QString::fromLatin1(name), value);
+  }
+
+  // Connection settings of `type` pointing at the simulator (or the external peer).
+  void useType(int type) {
+    external = externalPeer(type);
+    if (external) {
+      clk::setSpeed(1);
+      password = env("TRELLIUM_PEER_PASSWORD");
+    }
+    key("By", QString::number(type));
+    switch (type) {
+      case pbxlink::Serial: {
+        const QString tty = external ? env("TRELLIUM_PEER_SERIAL") : sim.startSerial();
+        ASSERT_FALSE(tty.isEmpty()) << sim.errorString().toStdString();
+        pbxlink::setSerialDevice(1, tty);
+        key("Port", QStringLiteral("1"));
+        key("BPS", QStringLiteral("9600"));
+        break;
+      }
+      case pbxlink::Modem: {
+        const QString tty = external ? env("TRELLIUM_PEER_SERIAL") : sim.startModem();
+        ASSERT_FALSE(tty.isEmpty()) << sim.errorString().toStdString();
+        pbxlink::setSerialDevice(2, tty);
+        key("PortM", QStringLiteral("2"));
+        key("Tel", QStringLiteral("5551234"));
+        break;
+      }
+      default: {
+        quint16 port = 0;
+        if (external) {
+          const QStringList hp = env("TRELLIUM_PEER_TCP").split(QLatin1Char(':'));
+          key("IPHost", hp.value(0));
+          key("IPPort", hp.value(1));
+          break;
+        }
+        port = type == pbxlink::LanToSerial ? sim.listenLanSerial()
+               : type == pbxlink::Lan       ? sim.listenLan()
+                                            : sim.listenServer();
+        ASSERT_NE(port, 0) << sim.errorString().toStdString();
+        key("IPHost", QStringLiteral("127.0.0.1"));
+        key("IPPort", QString::number(port));
+      }
+    }
+  }
+
+  pbxsim::Simulator sim;
+  ScriptedDialogs dialogs;
+  QTemporaryDir dir;
+  QString config;
+  QString password = QStringLiteral("123456");
+  bool external = false;
+};
+
+}  // namespace e2e

@@ -1,0 +1,108 @@
+#pragma once
+// The billing and mini-bar transfer windows end to end: the real window, made by the factory
+// the command tree uses, offscreen with scripted dialogs, against the simulator (or the peer
+// TRELLIUM_PEER_* names). A test answers the start question, scripts the login and runs a
+// command to its end.
+
+#include "PeerFixture.h"
+
+#include "link/TransferForm.h"
+#include "platform/SerialLink.h"
+#include "platform/TcpLink.h"
+#include "shell/WindowRegistry.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+namespace e2e {
+
+template <class W>
+class TransferWindowE2E : public PeerE2E {
+ protected:
+  void TearDown() override {
+    if (win) {
+      win->close();
+      win.reset();
+    }
+    PeerE2E::TearDown();
+  }
+
+  // The window as the command tree opens it: through the factory of its form name.
+  void openWindow() {
+    W::registerWindow();
+    win.reset(qobject_cast<W*>(shell::windowFactory(windowName())(nullptr)));
+    ASSERT_TRUE(win);
+    win->show();
+  }
+
+  // The login with each of `passwords` in turn (none: no login dialog is expected).
+  void scriptLogin(const QStringList& passwords) {
+    dialogs.modals.push_back([passwords](QDialog& d) {
+      for (const QString& p : passwords) {
+        if (!d.isVisible()) break;
+        d.findChild<QLineEdit*>("Text1")->setText(p);
+        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+      }
+    });
+  }
+
+  // Clicks `button` and waits (program time) until the transfer has ended.
+  void run(QPushButton* button, qint64 waitMs = 600000) {
+    QTest::mouseClick(button, Qt::LeftButton);
+    clk::pumpUntil([this] { return !win->core().transferRunning(); }, waitMs);
+    EXPECT_FALSE(win->core().transferRunning());
+  }
+
+  QStringList logLines() const { return win->logText().split(QStringLiteral("\r\n")); }
+
+  // The modes the exchange was set to, in order.
+  QList<int> modes() const {
+    QList<int> out;
+    for (const pbxsim::Command& c : sim.commands(0x0A)) out << (c.payload.isEmpty() ? -1 : int(quint8(c.payload[0])));
+    return out;
+  }
+
+  // True when the simulator's modem saw the line hung up.
+  bool hungUp() {
+    const auto seen = [this] { return sim.trace().toText().contains(QStringLiteral("modem hangs up")); };
+    clk::pumpUntil(seen, 5000);  // the simulator reads the line in its own time
+    return seen();
+  }
+
+  void savePicture(const QString& name) {
+    const QString folder = QStringLiteral(TRELLIUM_BINARY_DIR "/screenshots");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(win->grab().save(folder + QLatin1Char('/') + name));
+  }
+
+  // The opening lines of `type` before phase 2: the banner, then the link's own lines.
+  static QStringList opening(const QString& banner, int type, int serialDots, int probeDots, bool connectedLine) {
+    const QString check = QStringLiteral("Check your connection...") + dots(probeDots) + QStringLiteral("OK");
+    const QString connected = QStringLiteral("Connected [127.0.0.1]");
+    switch (type) {
+      case pbxlink::Serial:
+        return {banner, QStringLiteral("Initial COM Port...") + dots(serialDots) + QStringLiteral("OK"), check};
+      case pbxlink::Modem:
+        return {banner, QStringLiteral("Initial COM Port...") + dots(serialDots == 31 ? 45 : 23) + QStringLiteral("OK"),
+                QStringLiteral("Dialing..."), QStringLiteral("CONNECT 9600")};
+      case pbxlink::LanToSerial:
+        return connectedLine ? QStringList{banner, connected, check} : QStringList{banner, check};
+      default:
+        return connectedLine ? QStringList{banner, connected} : QStringList{banner};
+    }
+  }
+
+  static QString loginLine() { return QStringLiteral("Send set mode..................................OK"); }
+
+  std::unique_ptr<W> win;
+
+ private:
+  static QString windowName() { return QString::fromLatin1(W::staticMetaObject.className()); }
+};
+
+}  // namespace e2e
