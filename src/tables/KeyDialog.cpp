@@ -54,9 +54,13 @@ void KeyDialog::finish(QGridLayout* grid, const QList<QRadioButton*>& options, c
 
 void KeyDialog::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
-    case Qt::Key_Escape:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+      // Enter presses the button that has the focus; elsewhere it does nothing.
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) button->click();
+      event->accept();
+      return;
+    case Qt::Key_Escape:
       event->accept();
       return;
     default:

@@ -1,8 +1,8 @@
 #pragma once
 // What both "Select Number" dialogs share: the caption, the option buttons Option1 (Esc on one
 // is Cancel), the buttons cmdApply "OK" and cmdCancel "Cancel" under the option grid, the
-// loading flag and whether the user touched anything since the load. Enter and Esc do nothing
-// outside the controls that take them.
+// loading flag and whether the user touched anything since the load. Enter presses the focused
+// button; elsewhere Enter and Esc do nothing outside the controls that take them.
 
 #include <QDialog>
 #include <QList>

@@ -286,8 +286,14 @@ TEST_F(SetupKeyTest, KeyDialogShowsTheValueAndComposesTheEdit) {
   EXPECT_EQ(keyCell(3)->text(), QStringLiteral("GO32"));
 
   editKey(5, [](frmInsertKey& d) {
-    // Esc in a box does nothing; a 21st character is swallowed.
+    // Esc in a box or on a list does nothing, nor does Enter on a list; a 21st character is
+    // swallowed.
     QTest::keyClick(d.txtTel, Qt::Key_Escape);
+    d.cmbGrpOut->setEnabled(true);
+    d.cmbGrpOut->setFocus();
+    QTest::keyClick(d.cmbGrpOut, Qt::Key_Escape);
+    QTest::keyClick(d.cmbGrpOut, Qt::Key_Return);
+    d.cmbGrpOut->setEnabled(false);
     EXPECT_TRUE(d.isVisible());
     d.txtTel->setFocus();
     d.txtTel->end(false);
@@ -323,7 +329,9 @@ TEST_F(SetupKeyTest, FiveMultilineKeysDisableMultilineForTheOthers) {
     EXPECT_EQ(MultiLineCount, 5);  // the clicked key counts too
     EXPECT_TRUE(d.Option1[kKeyMulti]->isEnabled());
     EXPECT_EQ(d.cmbMulti->count(), 1);
-    d.cmdCancel->click();
+    d.cmdCancel->setFocus();
+    QTest::keyClick(d.cmdCancel, Qt::Key_Return);  // Enter presses the focused button
+    EXPECT_FALSE(d.isVisible());
   });
   editKey(5, [](frmInsertKey& d) {
     EXPECT_TRUE(d.Option1[kKeyTel]->isChecked());
