@@ -6,6 +6,7 @@ bool DataChanged = false;
 bool FormClosing = false;
 bool CompareMode = false;
 QString DialogValue;
+int MultiLineCount = 0;
 qint16 ClickedNode = 0;
 qint16 SelectedNode = 0;
 QVariant MsgAnswer;

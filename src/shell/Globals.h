@@ -17,6 +17,8 @@ extern bool FormClosing;
 extern bool CompareMode;
 // Text passed into and out of modal dialogs.
 extern QString DialogValue;
+// Multiline keys of the key group shown, for the programmable key dialog.
+extern int MultiLineCount;
 // Index of the command-tree node last clicked, and of the highlighted one.
 extern qint16 ClickedNode;
 extern qint16 SelectedNode;
