@@ -19,6 +19,7 @@
 #include "billing/frmBilling.h"
 #include "billing/frmMiniBarCon.h"
 #include "link/CommandLayer.h"
+#include "link/ConnectSettings.h"
 #include "link/DataLink.h"
 #include "link/L3Serial.h"
 #include "link/LinkGlobals.h"
@@ -127,7 +128,7 @@ class Host : public transfer::TransferHost {
   int connectionType() const override { return type; }
   quint8 exchangeId() const override { return 15; }
   quint8 cardId() const override { return 15; }
-  void writeConnectionKeys(const QString&) override {}
+  const pbxlink::ConnectSettings& connectionSettings() const override { return settings; }
   void endTransfer() override {
     ++ends;
     poll.stop();
@@ -144,6 +145,7 @@ class Host : public transfer::TransferHost {
   int type = Lan;
   int ends = 0;
   QString log;
+  pbxlink::ConnectSettings settings;
   std::unique_ptr<platform::QtSerialLink> serial;
   std::unique_ptr<platform::QtTcpLink> socket;
   QTimer poll;

@@ -207,10 +207,17 @@ ConnectSettings LoadConnectSetting(const QString& path) {
   return s;
 }
 
-void writeConnectionKeys(const ConnectSettings& s, const QString& path) {
+void writeFetchedFileKeys(const ConnectSettings& s, const QString& path, int version, int exchangeId, int cardId) {
   auto put = [&](const char* name, const QString& value) {
     WriteKey(path, kSettingsSection, QString::fromLatin1(name), value);
   };
+  const QString marker = QStringLiteral("tovrin");
+  if (version == 100) {
+    put("Chk", marker);
+    put("Port", QString::number(s.SerialPort));
+    put("BPS", s.PortSpeed);
+    return;
+  }
   put("Port", QString::number(s.SerialPort));
   put("PortM", QString::number(s.ModemPort));
   put("Tel", s.DialNumber);
@@ -218,8 +225,9 @@ void writeConnectionKeys(const ConnectSettings& s, const QString& path) {
   put("IPHost", s.HostAddress);
   put("IPPort", s.HostPort);
   put("DCPU", QString::number(s.LinkMode));
-  put("PID", QString::number(s.PbxID));
-  put("CID", QString::number(s.CardID));
+  put("PID", QString::number(exchangeId));
+  put("CID", QString::number(cardId));
+  put("Chk", marker);
   put("BPS", s.PortSpeed);
 }
 

@@ -66,8 +66,11 @@ struct ConnectSettings {
 // copy's problems and its field keeps a safe value.
 ConnectSettings LoadConnectSetting(const QString& configPath);
 
-// Writes the working copy back into section "Chk_Tovrin" of `path` (the get-all finish keeps
-// the link of the file it fetched with).
-void writeConnectionKeys(const ConnectSettings& s, const QString& path);
+// The key table of section "Chk_Tovrin" that the get-all finish writes into the file it
+// fetched, in this order: "Port", "PortM", "Tel", "By", "IPHost", "IPPort", "DCPU", "PID",
+// "CID", the marker "Chk" = "tovrin" (without it the file is no configuration file), "BPS".
+// Version 100 writes "Chk", "Port" and "BPS" only. "PID" and "CID" are the IDs the transfer
+// used (15 on a direct link).
+void writeFetchedFileKeys(const ConnectSettings& s, const QString& path, int version, int exchangeId, int cardId);
 
 }  // namespace pbxlink

@@ -36,6 +36,22 @@ void SocketReceiver::arrival(int connectionType, const QByteArray& bytes) {
   if (isServerType(connectionType)) serverArrival(bytes);
 }
 
+// Whether a reply head can start at `at`, judged by the bytes that are there so far: byte 4
+// of the head is 0x11, byte 7 the length of a reply (at least its four head bytes), and the
+// reply begins with "!".
+static bool headCanStartAt(const QByteArray& stream, qsizetype at) {
+  auto byteAt = [&](qsizetype i, int* value) {
+    if (at + i >= stream.size()) return false;
+    *value = static_cast<quint8>(stream[at + i]);
+    return true;
+  };
+  int b = 0;
+  if (byteAt(4, &b) && b != 0x11) return false;
+  if (byteAt(7, &b) && b < 4) return false;
+  if (byteAt(8, &b) && b != 0x21) return false;
+  return true;
+}
+
 void SocketReceiver::serverArrival(const QByteArray& bytes) {
   pending_ += bytes;
   if (pending_.size() > kMaxPending) {
@@ -45,15 +61,19 @@ void SocketReceiver::serverArrival(const QByteArray& bytes) {
     return;
   }
   while (pending_.size() >= kReplyHeadSize) {
-    const int length = static_cast<quint8>(pending_[7]);
-    if (pending_.size() < kReplyHeadSize + length) return;
-    const QByteArray head = pending_.left(kReplyHeadSize);
-    const QByteArray reply = pending_.mid(kReplyHeadSize, length);
-    pending_.remove(0, kReplyHeadSize + length);
-    if (static_cast<quint8>(head[4]) != 0x11) {
+    if (!headCanStartAt(pending_, 0)) {
+      // Out of step (a stray arrival, a broken head): what cannot start a head is dropped, so
+      // the next head is read from its first byte.
+      qsizetype next = 1;
+      while (next < pending_.size() && !headCanStartAt(pending_, next)) ++next;
       linelog::traceLine(QStringLiteral("!Error: invalid reply head."));
+      pending_.remove(0, next);
       continue;
     }
+    const int length = static_cast<quint8>(pending_[7]);
+    if (pending_.size() < kReplyHeadSize + length) return;
+    const QByteArray reply = pending_.mid(kReplyHeadSize, length);
+    pending_.remove(0, kReplyHeadSize + length);
     l3Server().ParseReply(reply, length);
   }
 }

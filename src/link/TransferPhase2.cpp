@@ -165,7 +165,7 @@ void TransferCore::Phase2(const std::function<bool(int version)>& handover) {
       }
       log(QStringLiteral("\r\n") + QString::fromLatin1(gate.refusal));
       l.SendSetMode(ModeNormal, pid, cid);
-      EndTransfer();
+      ending();  // a modem hangs up with "ATH0" before its port closes
       return;
     }
     if (word == QStringLiteral("Write")) {
@@ -175,7 +175,7 @@ void TransferCore::Phase2(const std::function<bool(int version)>& handover) {
       }
       l.SendSetMode(ModeNormal, pid, cid);
       log(QStringLiteral("\r\n") + QString::fromLatin1(gate.refusal));
-      EndTransfer();
+      ending();
       return;
     }
     // The single-table words: their work does its own logging and ending.

@@ -1,11 +1,14 @@
 #include "platform/ProfileFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMap>
 
 #include <cerrno>
+#include <csignal>
+#include <dirent.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -49,6 +52,7 @@ struct Section {
 
 struct FileStamp {
   bool exists = false;
+  bool unknown = false;  // the path could not be looked at (other than "no such file")
   qint64 size = 0;
   qint64 mtimeNs = 0;
   quint64 inode = 0;
@@ -59,7 +63,11 @@ struct FileStamp {
 FileStamp stampOf(const QByteArray& nativePath) {
   FileStamp s;
   struct stat st;
-  if (::stat(nativePath.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+  if (::stat(nativePath.constData(), &st) != 0) {
+    s.unknown = errno != ENOENT && errno != ENOTDIR;
+    return s;
+  }
+  if (S_ISREG(st.st_mode)) {
     s.exists = true;
     s.size = st.st_size;
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
@@ -75,6 +83,9 @@ struct Document {
   QHash<QByteArray, int> sectionIndex;  // first occurrence of each section
   FileStamp stamp;
   bool dirty = false;
+  // The file is there but could not be read: what is held is not its content, so nothing may
+  // be written over it.
+  bool unreadable = false;
 
   void reindex() {
     sectionIndex.clear();
@@ -170,6 +181,33 @@ QByteArray readAll(const QByteArray& nativePath, bool* ok) {
   return data;
 }
 
+// The new content of a file is written beside it under the file's name, this tag, the
+// writer's process id and a unique tail, then renamed over the file. A copy left by a writer
+// that was killed before the rename is stale: the next write of the same file removes it.
+constexpr char kCopyTag[] = ".dialmere-save-";
+
+bool processAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
+
+void removeStaleCopies(const QByteArray& nativePath, const QByteArray& dir) {
+  const QByteArray prefix = nativePath.mid(nativePath.lastIndexOf('/') + 1) + kCopyTag;
+  DIR* d = ::opendir(dir.constData());
+  if (!d) return;
+  const uid_t me = ::geteuid();
+  while (const dirent* e = ::readdir(d)) {
+    const QByteArray name(e->d_name);
+    if (!name.startsWith(prefix)) continue;
+    const QByteArray tail = name.mid(prefix.size());
+    const qsizetype dash = tail.indexOf('-');
+    bool ok = false;
+    const long pid = dash > 0 ? tail.left(dash).toLong(&ok) : 0;
+    if (!ok || (pid != ::getpid() && processAlive(pid_t(pid)))) continue;
+    const QByteArray full = dir + '/' + name;
+    struct stat st;
+    if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me) ::unlink(full.constData());
+  }
+  ::closedir(d);
+}
+
 // Writes `data` over the file at `nativePath` atomically. Leaves the old file as it was on
 // any failure.
 bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
@@ -187,7 +225,8 @@ bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
 
   const qsizetype slash = nativePath.lastIndexOf('/');
   const QByteArray dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : nativePath.left(slash));
-  QByteArray tmpl = nativePath + ".XXXXXX";
+  removeStaleCopies(nativePath, dir);
+  QByteArray tmpl = nativePath + kCopyTag + QByteArray::number(::getpid()) + "-XXXXXX";
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return false;
   bool ok = ::fchmod(fd, mode) == 0;
@@ -230,16 +269,24 @@ class Store {
     auto it = docs_.find(nativePath);
     if (it != docs_.end() && it->dirty) return *it;  // our own changes wait for the batch
     const FileStamp now = stampOf(nativePath);
-    if (it != docs_.end() && it->stamp == now) return *it;
+    if (it != docs_.end() && it->stamp == now && !it->unreadable) return *it;
     if (docs_.size() > 64) dropClean();
     Document doc;
     if (now.exists) {
       bool ok = false;
       const QByteArray data = readAll(nativePath, &ok);
       if (ok) doc = parse(data);
+      doc.unreadable = !ok;
     }
+    doc.unreadable = doc.unreadable || now.unknown;
     doc.stamp = now;
     return docs_[nativePath] = std::move(doc);
+  }
+
+  // A write that may not be made: reported now, and by the batch it belongs to.
+  bool refuse() {
+    if (batchDepth_ > 0) refusedInBatch_ = true;
+    return false;
   }
 
   // Called after a change to `doc`: flushes now, or marks it for the batch's end.
@@ -286,20 +333,30 @@ class Store {
   }
 
   int batchDepth_ = 0;
+  bool refusedInBatch_ = false;
   quint64 flushes_ = 0;
 
  private:
   QHash<QByteArray, Document> docs_;
 };
 
+// The file a path names: a chain of symbolic links is followed to its end, so a write replaces
+// that file and every link keeps pointing at it. A link to a missing file names the file a
+// write creates. A chain that loops, or is longer than the system itself follows, names no
+// file: the null result, which every write refuses.
 QByteArray resolvePath(const QString& path) {
-  QFileInfo info(path);
-  QString abs = info.absoluteFilePath();
-  if (info.isSymLink()) {
-    const QString target = info.canonicalFilePath();
-    if (!target.isEmpty()) abs = target;
+  QByteArray current = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st;
+    if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    char buf[4096];
+    const ssize_t n = ::readlink(current.constData(), buf, sizeof buf);
+    if (n <= 0 || n >= ssize_t(sizeof buf)) return {};
+    QByteArray target(buf, n);
+    if (!target.startsWith('/')) target = current.left(current.lastIndexOf('/') + 1) + target;
+    current = QFile::encodeName(QDir::cleanPath(QFile::decodeName(target)));
   }
-  return QFile::encodeName(abs);
+  return {};
 }
 
 // The file a path names (a symbolic link is followed, so a write keeps the link). The last
@@ -310,7 +367,7 @@ QByteArray nativePathOf(const QString& path) {
   if (it != resolved.constEnd()) return *it;
   if (resolved.size() > 64) resolved.clear();
   const QByteArray native = resolvePath(path);
-  if (QFileInfo::exists(path)) resolved.insert(path, native);
+  if (!native.isNull() && QFileInfo::exists(path)) resolved.insert(path, native);
   return native;
 }
 
@@ -356,7 +413,9 @@ bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayV
   if (path.isEmpty() || !validSectionName(section) || !validKeyName(key)) return false;
   const QByteArray native = nativePathOf(path);
   Store& store = Store::get();
+  if (native.isNull()) return store.refuse();
   Document& doc = store.document(native);
+  if (doc.unreadable) return store.refuse();
   const QByteArray keyText = trimmed(key).toByteArray();
   const QByteArray v = storedValue(value);
 
@@ -387,7 +446,9 @@ bool ProfileFile::removeKey(const QString& path, QByteArrayView section, QByteAr
   if (path.isEmpty()) return true;
   const QByteArray native = nativePathOf(path);
   Store& store = Store::get();
+  if (native.isNull()) return store.refuse();
   Document& doc = store.document(native);
+  if (doc.unreadable) return store.refuse();
   const QByteArray sname = lowerName(section);
   const QByteArray kname = lowerName(key);
   bool any = false;
@@ -407,7 +468,9 @@ bool ProfileFile::removeSection(const QString& path, QByteArrayView section) {
   if (path.isEmpty()) return true;
   const QByteArray native = nativePathOf(path);
   Store& store = Store::get();
+  if (native.isNull()) return store.refuse();
   Document& doc = store.document(native);
+  if (doc.unreadable) return store.refuse();
   const QByteArray sname = lowerName(section);
   const qsizetype before = doc.sections.size();
   doc.sections.removeIf([&](const Section& s) { return s.nameLower == sname; });
@@ -430,6 +493,7 @@ bool ProfileBatch::discard() {
   Store& store = Store::get();
   --store.batchDepth_;
   store.dropDirty();
+  store.refusedInBatch_ = false;
   return true;
 }
 
@@ -439,7 +503,9 @@ bool ProfileBatch::commit() {
   Store& store = Store::get();
   --store.batchDepth_;
   if (!outermost_) return true;
-  return store.flushAll();
+  const bool refused = store.refusedInBatch_;
+  store.refusedInBatch_ = false;
+  return store.flushAll() && !refused;
 }
 
 }  // namespace platform

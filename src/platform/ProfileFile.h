@@ -17,8 +17,12 @@
 // Every access sees what any other writer left in the file: one parsed document per path is
 // kept, and it is checked against the file's size, modification time and inode before each
 // use. Each write is flushed atomically (temporary file in the same folder, fsync, rename), so
-// a file is either the old one or the new one, byte for byte. A file without write permission
-// is not written. Inside a ProfileBatch the flush waits for the end of the batch, so a table
+// a file is either the old one or the new one, byte for byte; the temporary file carries the
+// file's name and ".dialmere-save-", and one left behind by a killed writer is removed by the
+// next write of that file. A symbolic link is followed to the file it ends in, which is
+// written (created when missing), so the link stays; a loop of links is refused. A file without
+// write permission is not written, nor is a file that exists but cannot be read: every write
+// to it fails and it stays as it is. Inside a ProfileBatch the flush waits for the end of the batch, so a table
 // saved key by key is one write of the file.
 
 #include <QByteArray>

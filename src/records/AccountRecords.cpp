@@ -45,7 +45,7 @@ Built Build_Account(const KeyReader& in) {
       continue;
     }
     QString f[7];
-    for (int n = 1; n <= 6; ++n) f[n] = GetField(text, n).trimmed();
+    for (int n = 1; n <= 6; ++n) f[n] = TrimBlanks(GetField(text, n));
 
     w.at(kAccount, key, 1);
     digitsField(w, f[1], 3);
@@ -110,7 +110,7 @@ Built Build_BOSS(const KeyReader& in) {
     const QString text = in.key(kBoss, key);
     for (int n = 1; n <= 2; ++n) {
       w.at(kBoss, key, n);
-      const QString field = GetField(text, n).trimmed();
+      const QString field = TrimBlanks(GetField(text, n));
       if (field.isEmpty() || field == kEmpty) w.word16(0xFFFF);
       else rowReference16(w, numValue(field));
     }

@@ -38,8 +38,8 @@ Built Build_E1Map(const KeyReader& in) {
     // A span's port must be a defined row with a card and a channel counted from 1.
     auto port = [&](const QString& portKey, int field) {
       w.at(kMap, key, field);
-      const QString row = in.key(kPorts, portKey.trimmed());
-      if (row.isEmpty()) w.fail(QStringLiteral("Overflow"), QStringLiteral("port %1 is not defined").arg(portKey.trimmed()));
+      const QString row = in.key(kPorts, TrimBlanks(portKey));
+      if (row.isEmpty()) w.fail(QStringLiteral("Overflow"), QStringLiteral("port %1 is not defined").arg(TrimBlanks(portKey)));
       return row;
     };
     const QString startRow = port(start, 1);
@@ -49,7 +49,7 @@ Built Build_E1Map(const KeyReader& in) {
     w.oneBased(numValue(PositionalField(endRow, 2)));
 
     w.at(kMap, key, 3);
-    const QString mode = GetField(text, 3).trimmed();
+    const QString mode = TrimBlanks(GetField(text, 3));
     int m = 0;
     if (mode == QLatin1String("1")) m = 1;
     else if (mode == QLatin1String("2")) m = 2;
@@ -65,9 +65,9 @@ void Get_E1Map(QByteArrayView data, KeyWriter& out) {
   QStringList labels;
   for (int i = 1; i <= ports; ++i) {
     const QString row = out.read(kPorts, rowKey(i, 3));
-    const QString card = PositionalField(row, 1).trimmed();
-    const QString channel = PositionalField(row, 2).trimmed();
-    const QString type = PositionalField(row, 3).trimmed();
+    const QString card = TrimBlanks(PositionalField(row, 1));
+    const QString channel = TrimBlanks(PositionalField(row, 2));
+    const QString type = TrimBlanks(PositionalField(row, 3));
     const bool usable = card != kF && channel != kF && !(card.isEmpty() && channel.isEmpty()) && type == kE1PortType;
     labels << (usable ? card + QLatin1Char('/') + channel : QString());
   }

@@ -1,5 +1,7 @@
 #include "records/FieldRules.h"
 
+#include "shell/ConfigFile.h"
+
 namespace records {
 
 QString PositionalField(const QString& record, int n) {
@@ -25,7 +27,7 @@ bool checkDialText(RecordWriter& w, QStringView text, DigitMap map, DigitSet set
 }
 
 QString packableDigits(RecordWriter& w, const QString& text, DigitMap map) {
-  const QString digits = text.trimmed();
+  const QString digits = TrimBlanks(text);
   return checkDialText(w, digits, map, DigitSet::Hex) ? digits : QString();
 }
 

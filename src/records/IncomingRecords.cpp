@@ -70,10 +70,10 @@ Built Build_Incoming_List(const KeyReader& in) {
     }
     for (int n = 2; n <= 4; ++n) {
       w.at(kIncoming, key, n);
-      writeDestination(w, GetField(text, n).trimmed());
+      writeDestination(w, TrimBlanks(GetField(text, n)));
     }
     w.at(kIncoming, key, 5);
-    const QString timeOut = GetField(text, 5).trimmed();
+    const QString timeOut = TrimBlanks(GetField(text, 5));
     if (timeOut == kF) w.raw(0xFF);
     else w.byte(numValue(timeOut));
   }

@@ -29,7 +29,7 @@ Built Build_RunScript(const KeyReader& in) {
   }
   for (int k = 1; k <= kScriptSteps; ++k) {
     w.at(kRunScript, QStringLiteral("Data"), k);
-    const QString v = GetField(text, k).trimmed();
+    const QString v = TrimBlanks(GetField(text, k));
     const double n = numValue(v);
     if (v.isEmpty() || v == QLatin1String("F") || n == 0) w.fill(0xFF, 2);
     else w.oneBased16(n);
@@ -102,7 +102,7 @@ Built Build_IP(const KeyReader& in) {
   } else {
     for (int n : {2, 1}) {
       w.at(kIP, QStringLiteral("MAC"), n);
-      w.byte(hexValue(GetField(mac, n).trimmed()));
+      w.byte(hexValue(TrimBlanks(GetField(mac, n))));
     }
   }
   const QString ip = in.key(kIP, QStringLiteral("IP"));
@@ -111,7 +111,7 @@ Built Build_IP(const KeyReader& in) {
   } else {
     for (int n = 1; n <= 4; ++n) {
       w.at(kIP, QStringLiteral("IP"), n);
-      w.byte(numValue(GetField(ip, n).trimmed()));
+      w.byte(numValue(TrimBlanks(GetField(ip, n))));
     }
   }
   return Built::from(w);

@@ -39,7 +39,7 @@ Built Build_Assign(const KeyReader& in) {
     }
     auto field = [&](int n) {
       w.at(kAssign, key, n);
-      return GetField(text, n).trimmed();
+      return TrimBlanks(GetField(text, n));
     };
     const QString number = field(1);
     if (number == kEmpty) w.fill(0x00, 3);

@@ -74,8 +74,11 @@ void buildSlot(RecordWriter& w, const QString& key, const QString& text, const Q
   // call-forward field that is not "F".
   const QString dndText = field(kDnd);
   const double dnd = std::nearbyint(numValue(dndText));
-  if (dnd != 0 && dnd != 1) w.fail(QStringLiteral("Overflow"), dndText);
-  int flags = static_cast<int>(dnd);
+  if (dnd != 0 && dnd != 1) {
+    w.fail(QStringLiteral("Overflow"), dndText);
+    return;  // the value is no switch: nothing is made of it
+  }
+  int flags = dnd == 1 ? 1 : 0;
   for (int n = kDisa; n <= kNoAnswer; ++n)
     if (!isF(PositionalField(text, n))) flags |= 1 << (n - kDisa + 1);
   w.raw(static_cast<uchar>(flags));

@@ -219,7 +219,7 @@ QByteArray RecordReader::takePadded(int count) {
 // ---------------------------------------------------------------------------------------------
 
 QString KeyReader::key(const QString& section, const QString& key) const {
-  return ReadKey(path_, section, key).trimmed();
+  return TrimBlanks(ReadKey(path_, section, key));
 }
 
 void KeyWriter::write(const QString& section, const QString& key, const QString& value) {
@@ -231,7 +231,7 @@ void KeyWriter::remove(const QString& section, const QString& key) {
 }
 
 QString KeyWriter::read(const QString& section, const QString& key) const {
-  return ReadKey(path_, section, key).trimmed();
+  return TrimBlanks(ReadKey(path_, section, key));
 }
 
 }  // namespace records

@@ -36,6 +36,14 @@ QString GetField(const QString& record, int n) {
   }
 }
 
+QString TrimBlanks(const QString& text) {
+  auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+  qsizetype from = 0, to = text.size();
+  while (from < to && blank(text[from])) ++from;
+  while (to > from && blank(text[to - 1])) --to;
+  return text.mid(from, to - from);
+}
+
 QString SetField(const QString& record, int n, const QString& value) {
   if (n <= 0) return record;
   const QChar sep = QLatin1Char('|');
@@ -47,11 +55,11 @@ QString SetField(const QString& record, int n, const QString& value) {
   }
   const qsizetype next = record.indexOf(sep, headEnd);
   const QString tail = next < 0 ? QString() : record.mid(next);
-  return record.left(headEnd) + value.trimmed() + tail;
+  return record.left(headEnd) + TrimBlanks(value) + tail;
 }
 
 bool IsConfigMarker(const QString& value) {
-  return value.trimmed().toUpper() == QLatin1String("TOVRIN");
+  return TrimBlanks(value).toUpper() == QLatin1String("TOVRIN");
 }
 
 bool IsConfigFile(const QString& path) {

@@ -20,6 +20,10 @@ bool WriteKey(const QString& file, const QString& section, const QString& key, c
 bool DeleteKey(const QString& file, const QString& section, const QString& key);
 bool DeleteSection(const QString& file, const QString& section);
 
+// `text` without the blanks and tabs at its ends. Nothing else is a blank: a no-break space
+// (byte 0xA0 of the code page) or any other character stays.
+QString TrimBlanks(const QString& text);
+
 // Field n (from 1) of a record; "" when there is none.
 QString GetField(const QString& record, int n);
 

@@ -14,6 +14,7 @@
 #include "transfer/SequenceSupport.h"
 
 #include "link/CommandLayer.h"
+#include "link/ConnectSettings.h"
 #include "link/LinkLog.h"
 #include "link/TransferState.h"
 #include "platform/Clock.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace transfer {
@@ -136,10 +138,12 @@ void GetAll::request() {
   pbxlink::TransferState& t = pbxlink::transfer();
   t.ReplyError = false;
   t.DataArrived = false;
-  host_->setProgress(requested_);
   do {
     ++requested_;
   } while (passedOver(version_, requested_));
+  // The bar shows the number before the one fetched (17 while 18 comes after a passed-over 17),
+  // and the last table's number at the finish.
+  host_->setProgress(std::min(requested_ - 1, lastTable(version_)));
   t.TableCounter = requested_;
   if (requested_ > lastTable(version_)) {
     finish();
@@ -251,7 +255,7 @@ void GetAll::finish() {
   host.appendLog(kLineBreak + kLineBreak + QStringLiteral("Averate Recieved Rate : ") +
                  rateText(pbxlink::transfer().BytesReceived, clk::nowMs() - startMs_) + QStringLiteral(" KBps"));
 
-  host.writeConnectionKeys(outputPath_);
+  pbxlink::writeFetchedFileKeys(host.connectionSettings(), outputPath_, version_, host.exchangeId(), host.cardId());
   for (const char* key : kKeptKeys) {
     const QString name = QString::fromLatin1(key);
     const QString value = ReadKey(ConfigFilePath, kMarkerSection, name);

@@ -109,6 +109,7 @@ void SendData_All(TransferHost& host, int version) {
   pbxlink::TransferState& t = pbxlink::transfer();
   host.setProgressRange(0, 46);
   t.TransferTime = 0;
+  const SendStep* routeFailed = nullptr;  // the send goes on without the Route table
 
   for (const SendStep& step : kSteps) {
     if (version < step.fromVersion) continue;
@@ -135,7 +136,10 @@ void SendData_All(TransferHost& host, int version) {
       return;
     }
     MsgBox(QString::fromLatin1(step.box), platform::vbCritical);
-    if (step.code == kRouteTable) continue;
+    if (step.code == kRouteTable) {
+      routeFailed = &step;
+      continue;
+    }
     host.stopElapsedClock();
     return;
   }
@@ -150,9 +154,15 @@ void SendData_All(TransferHost& host, int version) {
   }
   host.hangUpModem();
   host.appendLog(sendStatistics());
+  // A send that went on without the Route table says so last, in the log and in its box.
+  if (routeFailed) host.appendLog(kLineBreak + kLineBreak + QString::fromLatin1(routeFailed->box));
   host.stopElapsedClock();
   host.closeSerialPort();
-  MsgBox(QStringLiteral("Send All Data Config Finished"), platform::vbInformation);
+  if (routeFailed)
+    MsgBox(QStringLiteral("Send All Data Config Finished") + kLineBreak + QString::fromLatin1(routeFailed->box),
+           platform::vbExclamation);
+  else
+    MsgBox(QStringLiteral("Send All Data Config Finished"), platform::vbInformation);
 }
 
 }  // namespace transfer

@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace pbxlink {
+struct ConnectSettings;
+}
+
 namespace transfer {
 
 class TransferHost {
@@ -27,9 +31,9 @@ class TransferHost {
   virtual quint8 exchangeId() const = 0;
   virtual quint8 cardId() const = 0;
 
-  // Writes the window's working connection settings into section "Chk_Tovrin" of `path`
-  // (the finish of a get-all keeps them in the file it produces).
-  virtual void writeConnectionKeys(const QString& path) = 0;
+  // The window's working copy of the connection settings (the get-all finish writes them
+  // into the file it fetched).
+  virtual const pbxlink::ConnectSettings& connectionSettings() const = 0;
 
   // EndTransfer: closes the port and the socket, stops the link poll and the clocks, enables
   // the command buttons. May run more than once for one transfer.

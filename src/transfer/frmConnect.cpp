@@ -177,8 +177,6 @@ void frmConnect::endTransfer() {
   core_.EndTransfer();
 }
 
-void frmConnect::writeConnectionKeys(const QString& path) { pbxlink::writeConnectionKeys(core_.settings(), path); }
-
 void frmConnect::hangUpModem() {
   if (core_.connectionType() == pbxlink::Modem && core_.serial().isOpen()) core_.HangUpModem();
 }

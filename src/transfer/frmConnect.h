@@ -40,7 +40,7 @@ class frmConnect : public TransferForm, public transfer::TransferHost {
   int connectionType() const override { return core_.connectionType(); }
   quint8 exchangeId() const override { return core_.exchangeId(); }
   quint8 cardId() const override { return core_.cardId(); }
-  void writeConnectionKeys(const QString& path) override;
+  const pbxlink::ConnectSettings& connectionSettings() const override { return core_.settings(); }
   void endTransfer() override;
   void stopElapsedClock() override { TransferForm::stopElapsedClock(); }
   void hangUpModem() override;

@@ -41,7 +41,11 @@ TEST_P(EveryType, LoadReachesTheVersionGateAndHandsOver) {
   run(win->cmdLoad);
 
   QStringList lines = logLines();
-  ASSERT_EQ(lines.size(), openingLines(type, true).size() + 1) << win->logText().toStdString();
+  // A peer may say more (or less) after CONNECT; the simulator says what the lines say.
+  if (external)
+    ASSERT_GE(lines.size(), 2) << win->logText().toStdString();
+  else
+    ASSERT_EQ(lines.size(), openingLines(type, true).size() + 1) << win->logText().toStdString();
   const QString version = lines.takeLast();
   if (external) {  // the peer's own words after CONNECT, its host
     EXPECT_EQ(lines.first(), openingLines(type, true).first());
@@ -77,7 +81,10 @@ TEST_P(EveryType, WriteReachesTheVersionGateAndEndsTheTransfer) {
   run(win->cmdWrite);
 
   QStringList lines = logLines();
-  ASSERT_EQ(lines.size(), openingLines(type, false).size() + 1) << win->logText().toStdString();
+  if (external)
+    ASSERT_GE(lines.size(), 2) << win->logText().toStdString();
+  else
+    ASSERT_EQ(lines.size(), openingLines(type, false).size() + 1) << win->logText().toStdString();
   const QString version = lines.takeLast();
   if (!external) {
     EXPECT_EQ(lines, openingLines(type, false));

@@ -26,6 +26,12 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The first line of a test that needs the simulator itself (its fault knobs, its version, its
+// tables or its record of commands): against an external peer of connection type `type` the
+// test skips itself and says why.
+#define SIMULATOR_ONLY(type, why) \
+  if (externalPeer(type)) GTEST_SKIP() << "runs against the simulator only: it needs " << why
+
 namespace e2e {
 
 class TransferE2E : public TransferWindowE2E<frmConnect> {

@@ -70,6 +70,7 @@ struct DialCase {
 class Dialling : public TransferE2E, public ::testing::WithParamInterface<DialCase> {};
 
 TEST_P(Dialling, ModemResultEndsTheCall) {
+  SIMULATOR_ONLY(Modem, "its dial results");
   sim.faults().dial = GetParam().result;
   useType(Modem);
   openWindow();
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Results, Dialling,
 // A modem without echo says nothing in the first second after the dial command; the "OK" of
 // its initialisation must not end the call.
 TEST_F(Failures, ModemWithoutEchoStillConnects) {
+  SIMULATOR_ONLY(Modem, "a modem without echo");
   sim.faults().modemEcho = false;
   sim.faults().dialDelayMs = 3000;
   useType(Modem);
@@ -102,6 +104,7 @@ TEST_F(Failures, ModemWithoutEchoStillConnects) {
 }
 
 TEST_F(Failures, SilentSerialExchangeIsNotEstablished) {
+  SIMULATOR_ONLY(Serial, "an exchange that falls silent");
   sim.faults().establish = pbxsim::EstablishAnswer::Silent;
   sim.faults().silentAfter = 0;
   useType(Serial);
@@ -115,6 +118,7 @@ TEST_F(Failures, SilentSerialExchangeIsNotEstablished) {
 }
 
 TEST_F(Failures, SilentLanExchange) {
+  SIMULATOR_ONLY(Lan, "an exchange that falls silent");
   sim.faults().silentAfter = 0;
   useType(Lan);
   openWindow();
@@ -128,6 +132,7 @@ TEST_F(Failures, SilentLanExchange) {
 }
 
 TEST_F(Failures, ThreeWrongPasswordsEndTheLoginAndNormalModeIsSet) {
+  SIMULATOR_ONLY(Serial, "its record of the logins and modes");
   useType(Serial);
   openWindow();
   scriptConfirmAndLogin({QStringLiteral("111111"), QStringLiteral("222"), QStringLiteral("0")});
@@ -143,11 +148,14 @@ TEST_F(Failures, ThreeWrongPasswordsEndTheLoginAndNormalModeIsSet) {
 TEST_F(Failures, WrongThenRightPassword) {
   useType(Lan);
   openWindow();
-  scriptConfirmAndLogin({QStringLiteral("654321"), password});
+  // A password the exchange refuses (not the peer's own).
+  const QString wrong = password == QStringLiteral("654321") ? QStringLiteral("123456") : QStringLiteral("654321");
+  scriptConfirmAndLogin({wrong, password});
   run(win->cmdWrite);
   EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Password incorrect")}));
-  EXPECT_EQ(logLines().last(), QStringLiteral("Version : 1.10"));
-  EXPECT_EQ(handed, QStringList({QStringLiteral("Write 110")}));
+  expectVersionLine(logLines().last(), false);
+  ASSERT_EQ(handed.size(), 1);
+  EXPECT_TRUE(handed[0].startsWith(QStringLiteral("Write ")));
 }
 
 TEST_F(Failures, CancelledLoginSetsNormalMode) {
@@ -157,11 +165,14 @@ TEST_F(Failures, CancelledLoginSetsNormalMode) {
   dialogs.modals.push_back([](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Command2"), Qt::LeftButton); });
   run(win->cmdLoad);
   EXPECT_EQ(logLines().last(), QStringLiteral("User cancel"));
-  EXPECT_EQ(sim.commands(0x0A).last().payload, QByteArray(1, '\0'));
+  if (!external) {
+    EXPECT_EQ(sim.commands(0x0A).last().payload, QByteArray(1, '\0'));
+  }
 }
 
 // An exchange that stops answering during the login is a lost link, not a wrong password.
 TEST_F(Failures, LinkLostDuringLoginIsNoWrongPassword) {
+  SIMULATOR_ONLY(Lan, "an exchange that falls silent");
   sim.faults().silentAfter = 2;  // set mode of phase 2 and of the login pass; nothing after
   useType(Lan);
   openWindow();
@@ -180,6 +191,7 @@ struct VersionCase {
 class Versions : public TransferE2E, public ::testing::WithParamInterface<VersionCase> {};
 
 TEST_P(Versions, OnlyVersions100To110AreServed) {
+  SIMULATOR_ONLY(Lan, "a configuration version of its own");
   const VersionCase c = GetParam();
   sim.setVersion(c.version);
   useType(Lan);
@@ -206,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Closing the window in the middle of a transfer ends every wait at once and takes a serial
 // exchange back to normal mode.
 TEST_F(Failures, ClosingMidTransferAbortsTheWaits) {
+  SIMULATOR_ONLY(Serial, "a slow answer");
   sim.faults().lateMs = 2500;
   sim.faults().lateCode = 0x0B;  // the version answer is slow
   useType(Serial);
@@ -234,6 +247,7 @@ TEST_F(Failures, ClosingMidTransferAbortsTheWaits) {
 // Over a modem phase 2 runs from the dial watch, after the button's handler has returned;
 // closing the window there still ends its waits at once, with no box after the close.
 TEST_F(Failures, ClosingDuringAModemTransferAbortsTheWaits) {
+  SIMULATOR_ONLY(Modem, "a slow answer");
   sim.faults().lateMs = 2500;
   sim.faults().lateCode = 0x0B;  // the version answer is slow
   useType(Modem);
@@ -273,8 +287,10 @@ TEST_F(Failures, ClosingAfterTheModemConnectsStopsThere) {
   clk::pumpFor(3 * 3000 + 2000);
   EXPECT_FALSE(win->isVisible());
   EXPECT_TRUE(handed.isEmpty());
-  for (const pbxsim::Command& c : sim.commands(0x0A))  // only the close's normal mode
-    EXPECT_EQ(c.payload.isEmpty() ? -1 : int(quint8(c.payload[0])), 0);
+  if (!external) {
+    for (const pbxsim::Command& c : sim.commands(0x0A))  // only the close's normal mode
+      EXPECT_EQ(c.payload.isEmpty() ? -1 : int(quint8(c.payload[0])), 0);
+  }
   EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral("|")).toStdString();
   EXPECT_FALSE(clk::abortRequested());
 }

@@ -3,6 +3,11 @@
 // Load stops the get-all and leaves the open file as it was.
 #include "WholeTransfer.h"
 
+#include "shell/MDIForm1.h"
+#include "shell/SystemFile.h"
+
+#include <QAction>
+#include <QDir>
 #include <QFile>
 
 namespace e2e {
@@ -32,6 +37,7 @@ class RoundTrip : public WholeTransfer, public ::testing::WithParamInterface<std
 };
 
 TEST_P(RoundTrip, LoadedFileWrittenBackReproducesTheExchange) {
+  SIMULATOR_ONLY(std::get<0>(GetParam()), "the tables it holds");
   const auto [type, version] = GetParam();
   useType(type);
   const QMap<int, QByteArray> tables = populate(version);
@@ -61,9 +67,48 @@ INSTANTIATE_TEST_SUITE_P(Versions, RoundTrip,
                                   std::to_string(std::get<1>(info.param));
                          });
 
+// The file a Load put in the place of the open one is a configuration file: File/Open takes it
+// and it heads the recent files, at the version whose key table is short as at the others.
+class LoadedFile : public RoundTrip {};
+
+TEST_P(LoadedFile, OpensThroughFileOpen) {
+  const int version = std::get<1>(GetParam());
+  useType(std::get<0>(GetParam()));
+  populate(version);
+  openRealWindow();
+  dialogs.answers.push_back(platform::vbYes);
+  transferWith(win->cmdLoad, false);
+  ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")});
+  win->close();
+  win.reset();
+
+  const QString program = dir.filePath(QStringLiteral("program"));
+  ASSERT_TRUE(QDir().mkpath(program));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(TRELLIUM_SOURCE_DIR "/data/system.qxr"), program + QStringLiteral("/system.qxr")));
+  SetProgramFolder(program);
+  ConfigFilePath.clear();
+  {
+    MDIForm1 main;
+    main.show();
+    dialogs.boxes.clear();
+    dialogs.files.push_back(config);
+    main.mnu_open->trigger();
+    EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(ConfigFilePath, config);
+    EXPECT_EQ(main.recentPath(1), config);
+  }
+  SetProgramFolder(QString());
+  ConfigFilePath.clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LoadedFile,
+                         ::testing::Combine(::testing::Values(int(Lan)), ::testing::Values(100, 105, 110)),
+                         [](const auto& info) { return "Lan_" + std::to_string(std::get<1>(info.param)); });
+
 // While the get-all runs on its step timer the buttons stay off; closing the window stops it
 // and the open file stays as it was.
 TEST_F(RoundTrip, ClosingTheWindowStopsTheGetAll) {
+  SIMULATOR_ONLY(Lan, "its record of the requests");
   useType(Lan);
   populate(110);
   openRealWindow();

@@ -121,6 +121,14 @@ class SingleSend : public TransferE2E {
     return p + b.bytes;
   }
 
+  // False when TRELLIUM_PEER_VERSION tells that the external peer of `type` is at a version
+  // the command does not serve (mini-bar from 1.06 on, the others 1.01 to 1.10).
+  static bool peerServes(const Command& c, int type) {
+    const int v = env("TRELLIUM_PEER_VERSION").toInt();
+    if (!externalPeer(type) || v == 0) return true;
+    return QString::fromLatin1(c.word) == QStringLiteral("WriteM") ? v >= 106 : v >= 101 && v <= 110;
+  }
+
   void expectConfirmation(const Command& c) {
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes[0].text, QString::fromLatin1(c.question));
@@ -172,6 +180,7 @@ TEST_P(EveryTypeSingle, SendsTheTableAndReportsIt) {
   const int type = GetParam().type;
   const QString word = QString::fromLatin1(c.word);
   const bool mini = word == QStringLiteral("WriteM");
+  if (!peerServes(c, type)) GTEST_SKIP() << "the peer's version (TRELLIUM_PEER_VERSION) does not serve " << c.word;
   useType(type);
   openWorkingWindow();
   win->lblTime->setText(QStringLiteral("00:01:02"));
@@ -248,6 +257,7 @@ INSTANTIATE_TEST_SUITE_P(Commands, EveryTypeSingle, ::testing::ValuesIn(typedCas
 // ---- LAN to Serial: the data link starts afresh for every command ---------------------------------
 
 TEST_F(SingleSend, LanToSerialEstablishesTheLinkForEverySend) {
+  if (!peerServes(kRoute, LanToSerial)) GTEST_SKIP() << "the peer's version (TRELLIUM_PEER_VERSION) does not serve WriteR";
   useType(LanToSerial);
   openWorkingWindow();
   for (const Command* c : {&kRoute, &kAddress, &kRoute}) {
@@ -282,6 +292,7 @@ struct RefusalCase {
 class Refusals : public SingleSend, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(Refusals, VersionOutsideTheRangeIsRefusedAndNormalModeSet) {
+  SIMULATOR_ONLY(Lan, "a configuration version of its own");
   const RefusalCase c = GetParam();
   sim.setVersion(c.version);
   useType(Lan);
@@ -312,6 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The mini-bar send has no upper version limit; the lowest served versions of the others are
 // 1.01 and 1.06.
 TEST_F(SingleSend, LowestAndOpenEndedVersionsAreServed) {
+  SIMULATOR_ONLY(Lan, "a configuration version of its own");
   for (const auto& [command, version] : {std::pair{&kRoute, 101}, std::pair{&kAddress, 101}, std::pair{&kMiniBar, 106},
                                          std::pair{&kMiniBar, 250}}) {
     sim.setVersion(version);
@@ -362,6 +374,7 @@ class BuildErrors : public SingleSend, public ::testing::WithParamInterface<Buil
 
 TEST_P(BuildErrors, ValueThatDoesNotFitStopsBeforeAnythingIsSent) {
   const BuildCase c = GetParam();
+  if (!peerServes(*c.command, Lan)) GTEST_SKIP() << "the peer's version (TRELLIUM_PEER_VERSION) does not serve " << c.command->word;
   table(c.section, c.key, c.value);
   useType(Lan);
   openWorkingWindow();
@@ -447,7 +460,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the mini-bar send's progress and an exchange that stops acknowledging -----------------------
 
 TEST_F(SingleSend, MiniBarShowsItsProgressAndStopsAtTheFirstUnacknowledgedItem) {
-  if (externalPeer(Lan)) GTEST_SKIP() << "needs the simulator's silence";
+  SIMULATOR_ONLY(Lan, "an exchange that falls silent");
   // Set mode, the login's set mode and password, the version, then 100 items.
   sim.faults().silentAfter = 4 + 100;
   useType(Lan);
@@ -473,7 +486,7 @@ TEST_F(SingleSend, MiniBarShowsItsProgressAndStopsAtTheFirstUnacknowledgedItem) 
 // The same stop on the serial line: the exchange answers an item with an error until the
 // command layer gives up.
 TEST_F(SingleSend, SerialMiniBarErrorReplyFailsTheSend) {
-  if (externalPeer(Serial)) GTEST_SKIP() << "needs the simulator's error replies";
+  SIMULATOR_ONLY(Serial, "its error replies");
   useType(Serial);
   openWorkingWindow();
   int itemsBefore = 0;

@@ -42,6 +42,7 @@ class VerifiedWrite : public WholeTransfer, public ::testing::WithParamInterface
 };
 
 TEST_P(VerifiedWrite, WriteRunsTheSendTheVersionAndTheCompareBoxCallFor) {
+  SIMULATOR_ONLY(GetParam(), "the tables it holds");
   const WriteCase cases[] = {
       {"verified at 1.10", 110, true, true},
       {"plain at 1.10 without the compare box", 110, false, false},
@@ -84,6 +85,7 @@ TEST_P(VerifiedWrite, WriteRunsTheSendTheVersionAndTheCompareBoxCallFor) {
 
 // The exchange holds table 4 differently from what it was sent: once, and every time.
 TEST_P(VerifiedWrite, ATableReadBackDifferentIsSentAgain) {
+  SIMULATOR_ONLY(GetParam(), "the tables it holds");
   prepare(110);
   sim.faults().corruptTable = 4;
   sim.faults().corruptTableCount = 1;
@@ -101,6 +103,7 @@ TEST_P(VerifiedWrite, ATableReadBackDifferentIsSentAgain) {
 }
 
 TEST_P(VerifiedWrite, TheFourthDifferenceEndsTheTransfer) {
+  SIMULATOR_ONLY(GetParam(), "the tables it holds");
   prepare(110);
   sim.faults().corruptTable = 4;
   sim.faults().corruptTableCount = -1;
@@ -123,6 +126,7 @@ TEST_P(VerifiedWrite, TheFourthDifferenceEndsTheTransfer) {
 // While the read-back runs on its own timer the window's buttons stay off; closing the window
 // stops it: nothing more goes to the exchange and no tick reaches the window.
 TEST_P(VerifiedWrite, ClosingTheWindowStopsTheReadBack) {
+  SIMULATOR_ONLY(GetParam(), "the tables it holds");
   prepare(110);
   key("compare", QStringLiteral("1"));
   scriptConfirmAndLogin({password});
@@ -152,6 +156,7 @@ INSTANTIATE_TEST_SUITE_P(Types, VerifiedWrite, ::testing::Values(int(Serial), in
 
 // The verified send started by the modem watcher once the call is connected.
 TEST_F(WholeTransfer, VerifiedWriteOverAModem) {
+  SIMULATOR_ONLY(Modem, "the tables it holds");
   useType(Modem);
   sim.setVersion(110);
   writeTables(config, 110);
@@ -164,6 +169,36 @@ TEST_F(WholeTransfer, VerifiedWriteOverAModem) {
   EXPECT_TRUE(win->logText().contains(QStringLiteral("\r\nCONNECT 9600\r\nSend set mode...")));
   EXPECT_EQ(sim.exchange().mode(), 0);
   EXPECT_FALSE(win->core().serial().isOpen());
+}
+
+// An exchange whose version the program does not serve: a modem line is hung up with "ATH0"
+// before its port closes, on the verified and the plain Write and on Load alike.
+TEST_F(WholeTransfer, ModemHangsUpWhenTheVersionIsRefused) {
+  SIMULATOR_ONLY(Modem, "a configuration version of its own");
+  const struct {
+    const char* word;
+    bool compare;
+    int version;
+  } cases[] = {{"Write", true, 111}, {"Write", false, 99}, {"Load", false, 111}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.version) + (c.compare ? " compare" : ""));
+    sim.stop();
+    sim.clearRecord();
+    sim.setVersion(c.version);
+    dialogs.boxes.clear();
+    useType(Modem);
+    openRealWindow();
+    const bool load = QString::fromLatin1(c.word) == QStringLiteral("Load");
+    transferWith(load ? win->cmdLoad : win->cmdWrite, c.compare);
+    EXPECT_TRUE(win->logText().contains(QStringLiteral("old version"))) << win->logText().toStdString();
+    clk::pumpUntil([this] { return sim.trace().toText().contains(QStringLiteral("ATH0 received")); }, 2000);
+    EXPECT_TRUE(sim.trace().toText().contains(QStringLiteral("modem hangs up: ATH0 received")))
+        << sim.trace().toText().right(1500).toStdString();
+    EXPECT_FALSE(win->core().serial().isOpen());
+    EXPECT_TRUE(sim.commands(0x01).isEmpty() && sim.commands(0x02).isEmpty());
+    win->close();
+    win.reset();
+  }
 }
 
 }  // namespace

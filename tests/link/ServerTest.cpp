@@ -89,6 +89,27 @@ TEST_F(ServerTest, RepliesAreCutFromTheStreamByTheirHeads) {
   EXPECT_EQ(socketReceiver().pending(), 0);
 }
 
+// A stray short arrival does not put the stream out of step: the bytes that cannot start a
+// head are dropped and every reply after them is taken.
+TEST_F(ServerTest, StrayArrivalBeforeTenRepliesIsDroppedAndEveryReplyTaken) {
+  auto wrapped = [](const QByteArray& packet) {
+    return bytes({0, 0, 0, 0, 0x11, 0, 0, static_cast<int>(packet.size())}) + packet;
+  };
+  const QByteArray strays[] = {bytes({0x21, 0, 0, 0x80}), bytes({0, 0, 0, 0x11}), bytes({0x11, 0x11, 0x21, 0x21})};
+  for (const QByteArray& stray : strays) {
+    socketReceiver().reset();
+    t.ReceivedSeq = 0;
+    int taken = 0;
+    socketReceiver().arrival(0, stray);
+    for (int i = 1; i <= 10; ++i) {
+      socketReceiver().arrival(0, wrapped(reply(0x89, bytes({i}))));
+      if (t.ReceivedSeq == i) ++taken;
+    }
+    EXPECT_EQ(taken, 10) << stray.toHex(' ').toStdString();
+    EXPECT_EQ(socketReceiver().pending(), 0);
+  }
+}
+
 TEST_F(ServerTest, FullPieceWaitsThreeSecondsBeforeTheEnquiry) {
   for (const bool server : {true, false}) {
     SetUp();

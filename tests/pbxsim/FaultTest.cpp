@@ -115,6 +115,47 @@ TEST_F(Lan, TraceWithholdsPasswords) {
   EXPECT_EQ(sim.commands(0x0C).value(0).payload, hx("12 34 56"));
 }
 
+// Whatever became of a password frame or packet (lost, spoilt, ignored, cut off, inside a
+// broken envelope), its trace line shows no password byte.
+TEST(TraceLines, PasswordBytesAreWithheldOnEveryFaultPath) {
+  const struct {
+    const char* path;
+    const char* bytes;
+    const char* text;
+  } cases[] = {
+      {"frame lost", "10 02 FF 12 FF 00 0C 12 34 56 10 03 5A", "frame lost (fault)"},
+      {"bad checksum", "10 02 FF 12 FF 00 0C 12 34 56 10 03 00", "bad checksum: NAK"},
+      {"ignored frame", "10 02 05 12 FF 00 0C 12 34 56 10 03 5A", "frame from address 05 ignored"},
+      {"abandoned frame", "10 02 FF 12 FF 00 0C 12 34", "frame abandoned"},
+      {"dropped frame", "10 02 FF 12 FF 00 0C 12 34 56", "frame dropped: DLE 07"},
+      {"doubled DLE", "10 02 FF 12 10 10 00 0C 12 34 56 10 03 5A", "frame lost (fault)"},
+      {"packet lost", "12 FF 00 0C 12 34 56", "packet lost (fault)"},
+      {"broken envelope", "21 00 00 00 07 12 FF 00 0C 12 34 56 00 00", "envelope ignored: bad head"},
+      {"level password", "12 FF 00 01 00 1E 00 12 34 56", "packet lost (fault)"},
+  };
+  for (const auto& c : cases) {
+    const QString line = Trace::line(TraceEntry{1000, 1, Dir::In, hx(c.bytes), QString::fromLatin1(c.text)});
+    EXPECT_FALSE(line.contains(QStringLiteral("12 34"))) << c.path << ": " << line.toStdString();
+    EXPECT_TRUE(line.contains(QString::fromLatin1(c.text))) << c.path;
+  }
+  // What the exchange sends is shown as it is.
+  EXPECT_TRUE(Trace::line(TraceEntry{0, 1, Dir::Out, hx("21 00 00 8B 6E 00"), QStringLiteral("reply")}).contains(QStringLiteral("21 00 00 8B 6E 00")));
+}
+
+TEST_F(Lan, LostPasswordPacketIsWithheldFromTheTrace) {
+  ASSERT_EQ(ask(hx("12 FF 00 0A 01")), Ok);
+  sim.faults().wire.append(WireFault{Dir::In, Unit::Frame, Action::Drop, 2});
+  EXPECT_EQ(ask(hx("12 FF 00 0C 12 34 56"), 500), QByteArray());
+  EXPECT_TRUE(sim.trace().toText().contains(QStringLiteral("packet lost (fault)")));
+  EXPECT_FALSE(sim.trace().toText().contains(QStringLiteral("12 34 56"))) << sim.trace().toText().toStdString();
+
+  // A single byte of the password spoilt on the way: the line tells the fault, not the byte.
+  sim.faults().wire = {WireFault{Dir::In, Unit::Byte, Action::Corrupt, 5 + 7 + 6}};
+  ask(hx("12 FF 00 0C 12 34 56"), 500);
+  EXPECT_TRUE(sim.trace().toText().contains(QStringLiteral("** (1 bytes)  byte 18 corrupted (fault)"))) << sim.trace().toText().toStdString();
+  EXPECT_FALSE(sim.trace().toText().contains(QStringLiteral("PC>EX 34 "))) << sim.trace().toText().toStdString();
+}
+
 // Data-link faults over LAN to Serial: what arrives at the PC after the establish and an idle.
 namespace {
 struct LinkCase {

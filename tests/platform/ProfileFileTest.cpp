@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::ProfileBatch;
 using platform::ProfileFile;
@@ -204,6 +207,106 @@ TEST_F(ProfileFileTest, DiscardedBatchLeavesTheFileAsItWas) {
   EXPECT_EQ(contents(), before);
   EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
   EXPECT_EQ(ProfileFile::read(path(), "B", "j"), QByteArray());
+}
+
+}  // namespace
+
+
+namespace {
+
+// Runs `attempt` in a child process that holds no special rights (an administrator reads every
+// file whatever its permissions), and returns its exit code.
+int unprivileged(const std::function<int()>& attempt) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
+    ::_exit(attempt());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+// A file that exists but cannot be read is not taken for an empty one: every write to it is
+// refused, inside a batch and outside, and the file stays byte for byte.
+TEST_F(ProfileFileTest, UnreadableFileRefusesEveryWrite) {
+  QByteArray big = "[Chk_Tovrin]\r\nChk=tovrin\r\n[Route]\r\n";
+  for (int i = 0; i < 2000; ++i) big += QByteArray::number(i) + "=1|2|3|\r\n";
+  put(big);
+  const QByteArray file = QFile::encodeName(path());
+  ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+  ASSERT_EQ(::chmod(file.constData(), 0622), 0);  // others may write it but not read it
+  const int result = unprivileged([&] {
+    int faults = 0;
+    if (!ProfileFile::read(path(), "Chk_Tovrin", "Chk").isEmpty()) faults |= 1;
+    if (ProfileFile::write(path(), "Route", "0", "x")) faults |= 2;
+    if (ProfileFile::removeKey(path(), "Route", "1")) faults |= 4;
+    if (ProfileFile::removeSection(path(), "Route")) faults |= 8;
+    {
+      ProfileBatch batch;
+      ProfileFile::write(path(), "Chk_Tovrin", "By", "4");
+      if (batch.commit()) faults |= 16;
+    }
+    return faults;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(contents(), big);
+}
+
+// A write through a symbolic link writes the file the link ends in and keeps the link; a link
+// to a missing file creates that file; a loop of links is refused and left as it is.
+TEST_F(ProfileFileTest, SymbolicLinksAreWrittenThroughOrRefused) {
+  auto link = [this](const char* target, const char* name) {
+    ASSERT_EQ(::symlink(target, QFile::encodeName(path(QString::fromLatin1(name))).constData()), 0);
+  };
+  auto isLink = [this](const char* name) {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path(QString::fromLatin1(name))).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+  };
+  put("[A]\r\nk=1\r\n", QStringLiteral("real.tov"));
+  link("real.tov", "one.tov");
+  link("one.tov", "two.tov");
+  link("missing.tov", "dangling.tov");
+  link("loop2.tov", "loop1.tov");
+  link("loop1.tov", "loop2.tov");
+
+  EXPECT_TRUE(ProfileFile::write(path(QStringLiteral("two.tov")), "A", "k", "2"));
+  EXPECT_TRUE(isLink("two.tov") && isLink("one.tov"));
+  EXPECT_EQ(contents(QStringLiteral("real.tov")), "[A]\r\nk=2\r\n");
+
+  EXPECT_TRUE(ProfileFile::write(path(QStringLiteral("dangling.tov")), "A", "k", "3"));
+  EXPECT_TRUE(isLink("dangling.tov"));
+  EXPECT_EQ(contents(QStringLiteral("missing.tov")), "[A]\r\nk=3\r\n");
+
+  EXPECT_FALSE(ProfileFile::write(path(QStringLiteral("loop1.tov")), "A", "k", "4"));
+  {
+    ProfileBatch batch;
+    ProfileFile::write(path(QStringLiteral("loop2.tov")), "A", "k", "4");
+    EXPECT_FALSE(batch.commit());
+  }
+  EXPECT_TRUE(isLink("loop1.tov") && isLink("loop2.tov"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 7);
+}
+
+// The copy a save writes before its rename is named after the file; copies left by a writer
+// that was killed are removed by the next save of that file, and nothing else is.
+TEST_F(ProfileFileTest, StaleCopiesOfAKilledSaveAreRemovedByTheNextSave) {
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);  // a writer that no longer runs
+  const QString dead = QStringLiteral("cfg.tov.dialmere-save-%1-a1b2c3").arg(gone);
+  const QString live = QStringLiteral("cfg.tov.dialmere-save-%1-d4e5f6").arg(::getppid());
+  const QString other = QStringLiteral("site.tov.dialmere-save-%1-a1b2c3").arg(gone);
+  put("[A]\r\nk=1\r\n");
+  for (const QString& name : {dead, live, other, QStringLiteral("cfg.tov.bak")}) put("[A]\r\nk=0\r\n", name);
+
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+  QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  left.sort();
+  QStringList expected{QStringLiteral("cfg.tov"), QStringLiteral("cfg.tov.bak"), live, other};
+  expected.sort();
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(contents(), "[A]\r\nk=2\r\n");
 }
 
 }  // namespace

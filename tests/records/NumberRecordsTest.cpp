@@ -140,6 +140,18 @@ TEST_F(NumberRecordsTest, NamesRoundTrip) {
   EXPECT_EQ(Build_Name(reader).bytes.mid(75, 15), QByteArray("A name longer t"));
 }
 
+// Only blanks and tabs are trimmed: a no-break space (0xA0) at either end is part of the name.
+TEST_F(NumberRecordsTest, NoBreakSpaceAtTheEndsOfANameStays) {
+  const QString name = QString::fromUtf8("\u00A0Front desk\u00A0");
+  set(kName, QStringLiteral("Now"), QStringLiteral("1"));
+  set(kName, row(1), QStringLiteral("\t ") + name + QStringLiteral(" "));
+  const Built b = Build_Name(reader);
+  ASSERT_TRUE(b.ok()) << b.error.toStdString();
+  EXPECT_EQ(b.bytes.left(15), QByteArray("\xA0" "Front desk\xA0\0\0\0", 15));
+  parse(Get_Name, b.bytes);
+  EXPECT_EQ(got(kName, row(1)), name);
+}
+
 TEST_F(NumberRecordsTest, NameCountCoversEveryNamedRow) {
   QByteArray record(kNameLength, ' ');
   record.replace(0, 15, QByteArray("One").leftJustified(15, '\0'));

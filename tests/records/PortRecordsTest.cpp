@@ -92,6 +92,7 @@ TEST_F(PortRecordsTest, ValuesThatCannotBeSent) {
       {4, "x"},          // no number
       {16, "65537"},     // beyond 16 bits
       {9, "2"},          // DND is a switch; 2 would set another field's bit
+      {9, "99999999999999999999"},  // nor a number past every integer
       {10, "12*4"},      // a forward number holds digits only
       {17, "1 2"},       // nor blanks inside
       {15, "256"},

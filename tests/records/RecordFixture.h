@@ -16,9 +16,6 @@
 #include <optional>
 #include <ostream>
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace records::test {
 
 // Bytes from hex text, blanks ignored: hex("12 30 00").

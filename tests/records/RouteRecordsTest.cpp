@@ -53,6 +53,9 @@ TEST_F(RouteMapTest, RowsRoundTripInBothLayouts) {
       {true, "XN-1234567890123456789012|1|50|0", QByteArray("XN-12345678901234567") + hex("01 31 00"),
        "XN-12345678901234567|1|50|0"},
       {true, "  8x  |1|02|1", pattern("38 78 20 20") + hex("01 01 01"), "8x|1|02|1"},
+      // A no-break space (0xA0) is a character of the row, not a blank.
+      {true, "\u00A08x\u00A0|1|02|1", pattern("A0 38 78 A0") + hex("01 01 01"), "\u00A08x\u00A0|1|02|1"},
+      {true, "\u00A0|1|02|1", pattern("A0") + hex("01 01 01"), "\u00A0|1|02|1"},
   };
   for (const auto& c : cases) {
     set(kMap, "007", s(c.value));

@@ -50,6 +50,7 @@ TEST(FieldRecord, SetFieldCountsSeparatorsLiterally) {
       {"a|b|", 0, "x", "a|b|"},
       {"a|b|", -2, "x", "a|b|"},
       {"abc", 1, " x ", "x"},      // no separator at all: the trimmed value alone
+      {"a|b|", 1, "\t\xA0x\xA0 ", "\xA0x\xA0|b|"},  // blanks and tabs only: a no-break space stays
   };
   for (const SetCase& c : cases)
     EXPECT_EQ(SetField(QString::fromLatin1(c.record), c.n, QString::fromLatin1(c.value)),

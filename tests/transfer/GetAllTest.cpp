@@ -64,8 +64,11 @@ TEST_P(GetAllVersions, CopyReplacesTheFileAndSendsBackTheSameTables) {
     EXPECT_EQ(built(configPath, code, version), sim.exchange().table(code)) << "table " << code;
   EXPECT_NE(ReadKey(configPath, QStringLiteral("Route"), QStringLiteral("001")), QStringLiteral("stale row"));
   const QString chk = QStringLiteral("Chk_Tovrin");
-  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("By")), QString::number(type));
-  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("IPHost")), QStringLiteral("127.0.0.1"));
+  // The window's link settings; version 100 keeps the port and its speed only.
+  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("By")), version == 100 ? QString() : QString::number(type));
+  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("IPHost")), version == 100 ? QString() : QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("Port")), QStringLiteral("1"));
+  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("BPS")), QStringLiteral("115200"));
   EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("Chk")), QStringLiteral("tovrin"));
   EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("CUT")), QStringLiteral("1"));
   EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("LastBil")), QStringLiteral("20240131"));
@@ -82,6 +85,11 @@ TEST_P(GetAllVersions, CopyReplacesTheFileAndSendsBackTheSameTables) {
   ASSERT_GT(finish, 0);
   EXPECT_TRUE(host.log.endsWith(QStringLiteral(" KBps")));
   EXPECT_EQ(host.progress, transfer::lastTable(version));
+  // While a table is fetched the bar shows the number before it, passed-over numbers included.
+  QList<int> shown{0};
+  for (int code : fetched) shown << code - 1;
+  shown << transfer::lastTable(version);
+  EXPECT_EQ(host.progressSteps, shown);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?"));
   EXPECT_EQ(dialogs.boxes[0].style, platform::vbYesNo + platform::vbInformation);

@@ -104,6 +104,10 @@ TEST_F(SendAllTest, RefusedTableEndsTheSendRouteFailureGoesOn) {
   ASSERT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Send Route failed (RE)"));
   EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+  // The end does not pass for a complete send: its last line and its box name the Route table.
+  EXPECT_TRUE(host.log.endsWith(QStringLiteral(" KBps\r\n\r\nSend Route failed (RE)"))) << host.log.right(200).toStdString();
+  EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Send All Data Config Finished\r\nSend Route failed (RE)"));
+  EXPECT_EQ(dialogs.boxes[1].style, platform::vbExclamation);
 
   host.log.clear();
   dialogs.boxes.clear();

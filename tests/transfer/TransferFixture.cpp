@@ -5,6 +5,12 @@
 namespace transfertest {
 
 TestHost::TestHost() {
+  settings.SerialPort = 1;
+  settings.ModemPort = 2;
+  settings.DialNumber = QStringLiteral("021234567");
+  settings.HostAddress = QStringLiteral("127.0.0.1");
+  settings.HostPort = QStringLiteral("4001");
+  settings.PortSpeed = QStringLiteral("115200");
   linkPoll.setTimerType(Qt::PreciseTimer);
   QObject::connect(&linkPoll, &QTimer::timeout, [] { l3Serial().PollLink(); });
 }
@@ -12,6 +18,7 @@ TestHost::TestHost() {
 bool TestHost::open(pbxsim::Simulator& sim, int connectionType) {
   close();
   type = connectionType;
+  settings.ConnectionType = type;
   TransferPort port;
   port.formName = windows::kConnect;
   port.ConnectionType = type;
@@ -58,16 +65,6 @@ void TestHost::clearRecord() {
   progress = 0;
   progressSteps.clear();
   ends = hangUps = clockStops = 0;
-}
-
-void TestHost::writeConnectionKeys(const QString& path) {
-  const QString s = QStringLiteral("Chk_Tovrin");
-  const std::pair<const char*, QString> keys[] = {
-      {"Port", QStringLiteral("1")}, {"PortM", QStringLiteral("2")},   {"Tel", QStringLiteral("021234567")},
-      {"By", QString::number(type)}, {"IPHost", QStringLiteral("127.0.0.1")}, {"IPPort", QStringLiteral("4001")},
-      {"DCPU", QStringLiteral("0")}, {"PID", QStringLiteral("15")},    {"CID", QStringLiteral("15")},
-      {"Chk", QStringLiteral("tovrin")}, {"BPS", QStringLiteral("115200")}};
-  for (const auto& [key, value] : keys) WriteKey(path, s, QString::fromLatin1(key), value);
 }
 
 void TestHost::endTransfer() {

@@ -8,6 +8,7 @@
 #include "ScriptedDialogs.h"
 
 #include "link/CommandLayer.h"
+#include "link/ConnectSettings.h"
 #include "link/DataLink.h"
 #include "link/L3Serial.h"
 #include "link/LinkGlobals.h"
@@ -65,7 +66,7 @@ class TestHost : public transfer::TransferHost, public LogSink {
   int connectionType() const override { return type; }
   quint8 exchangeId() const override { return 15; }
   quint8 cardId() const override { return 15; }
-  void writeConnectionKeys(const QString& path) override;
+  const ConnectSettings& connectionSettings() const override { return settings; }
   void endTransfer() override;
   void stopElapsedClock() override { ++clockStops; }
   void hangUpModem() override {
@@ -83,6 +84,7 @@ class TestHost : public transfer::TransferHost, public LogSink {
   int progress = 0;          // the last value shown
   QList<int> progressSteps;  // every value shown, in order
   int type = Lan;
+  ConnectSettings settings;  // as a window loads them; "By" follows the link opened
   int ends = 0, hangUps = 0, clockStops = 0;
   std::unique_ptr<platform::QtSerialLink> serial;
   std::unique_ptr<platform::QtTcpLink> socket;

@@ -21,8 +21,10 @@ static QByteArray applyByteFaults(Context& ctx, Dir dir, int* counter, const QBy
     bool dropped = false;
     for (const WireFault& f : ctx.faults.wire) {
       if (f.dir != dir || f.unit != Unit::Byte || f.nth != *counter) continue;
+      // One byte of the PC's cannot be told apart from a password byte: its value is withheld.
       ctx.log(conn, dir, QByteArray(1, c),
-              QStringLiteral("byte %1 %2 (fault)").arg(*counter).arg(f.action == Action::Drop ? "lost" : "corrupted"));
+              QStringLiteral("byte %1 %2 (fault)").arg(*counter).arg(f.action == Action::Drop ? "lost" : "corrupted"),
+              dir == Dir::In);
       if (f.action == Action::Drop)
         dropped = true;
       else

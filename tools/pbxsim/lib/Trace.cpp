@@ -1,6 +1,29 @@
 #include "Trace.h"
 
+#include "Protocol.h"
+
 namespace pbxsim {
+
+namespace {
+
+// True when `bytes` hold a packet that carries a password anywhere in them: a whole packet, a
+// data frame (its DLE bytes doubled), an envelope, or what is left of any of them after a
+// fault, an ignored address or a broken head. Looked for from every position, so no way the
+// bytes came in can show the password.
+bool holdsPassword(const QByteArray& bytes) {
+  QByteArray plain;  // DLE DLE as one DLE, as the frame carries it
+  plain.reserve(bytes.size());
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    plain.append(bytes[i]);
+    if (quint8(bytes[i]) == 0x10 && i + 1 < bytes.size() && quint8(bytes[i + 1]) == 0x10) ++i;
+  }
+  for (const QByteArray& b : {bytes, plain})
+    for (qsizetype i = 0; i + 4 <= b.size(); ++i)
+      if (proto::isSecret(b.mid(i))) return true;
+  return false;
+}
+
+}  // namespace
 
 QString hex(const QByteArray& bytes) {
   return QString::fromLatin1(bytes.toHex(' ').toUpper());
@@ -20,7 +43,8 @@ bool Trace::contains(Dir dir, const QByteArray& bytes) const {
 }
 
 QString Trace::line(const TraceEntry& e) {
-  const QString shown = e.secret ? QStringLiteral("** (%1 bytes)").arg(e.bytes.size()) : hex(e.bytes);
+  const bool secret = e.secret || (e.dir == Dir::In && holdsPassword(e.bytes));
+  const QString shown = secret ? QStringLiteral("** (%1 bytes)").arg(e.bytes.size()) : hex(e.bytes);
   return QStringLiteral("%1 #%2 %3 %4  %5")
       .arg(e.ms / 1000.0, 10, 'f', 3)
       .arg(e.connection)
