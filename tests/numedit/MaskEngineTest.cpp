@@ -8,7 +8,6 @@
 
 #include "numedit/MNumber.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

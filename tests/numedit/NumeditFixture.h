@@ -16,7 +16,6 @@
 #include "ScriptedDialogs.h"
 #include "platform/ActiveControl.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace numedit::test {
 

@@ -17,7 +17,6 @@
 #include "tables/RestrictionTables.h"
 #include "shell/ConfigFile.h"
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tablestest {
 
