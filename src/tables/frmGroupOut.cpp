@@ -45,6 +45,7 @@ QGroupBox* framed(const QString& caption, const char* name, QWidget* parent, QWi
 frmGroupOut::frmGroupOut(QWidget* parent)
     : EditorForm(QStringLiteral("frmGroupOut"), QStringLiteral("Group Out"), windowTraits(), parent) {
   setObjectName(QStringLiteral("frmGroupOut"));
+  cmdOK->setText(QStringLiteral("Save"));
   lsGroup = new QListWidget(body());
   lsGroup->setObjectName(QStringLiteral("lsGroup"));
   ListView1 = portView(body(), "ListView1");
@@ -63,7 +64,9 @@ frmGroupOut::frmGroupOut(QWidget* parent)
   buttons->addStretch(1);
   auto* row = new QHBoxLayout(body());
   row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(framed(QStringLiteral("Group Out"), "fraGroup", body(), lsGroup));
+  QGroupBox* groups = framed(QStringLiteral("Group Out"), "fraGroup", body(), lsGroup);
+  groups->setFixedWidth(150);
+  row->addWidget(groups);
   row->addWidget(framed(QStringLiteral("Select Port"), "fraSelect", body(), ListView1), 1);
   row->addLayout(buttons);
   row->addWidget(framed(QStringLiteral("Members"), "fraMembers", body(), lvMember), 1);

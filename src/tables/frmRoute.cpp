@@ -3,12 +3,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QListWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
+#include "tables/RouteGrid.h"
 #include "tables/RouteText.h"
 
 namespace {
@@ -17,23 +19,11 @@ constexpr int kGroupCol = 1, kSeekCol = 2, kDayCol = 3, kDateCol = 4, kMonthCol 
               kEndCol = 7, kSendCol = 8;
 const QString kDialKeys = QStringLiteral("0123456789*#XEANPxeanp");
 
-EditorTraits windowTraits() {
-  EditorTraits t;
-  t.loadClearsFormClosing = true;
-  return t;
-}
-
-QStringList numbers(int from, int to) {
-  QStringList out;
-  for (int i = from; i <= to; ++i) out << QString::number(i);
-  return out;
-}
-
 grid::GridSpec gridSpec() {
   using namespace grid;
   GridSpec s;
   s.rows = tables::kRouteEntries + 1;
-  s.frameCaption = QStringLiteral("Route");
+  tables::packingGrid(s, QStringLiteral("Route"), false);
   auto time = [](const QString& title) {
     ColumnSpec c = column(title, 900, kText);
     c.keyClass = KeyClass::Digit;
@@ -62,20 +52,15 @@ grid::GridSpec gridSpec() {
   s.lists[2].rebuildOnShow = true;
   s.firstKeyChecksFirstDigits = true;
   s.upDownHidesEditor = true;
-  s.captionFromCell = true;
-  s.sortButton = SortButton::Fixed;
-  s.sortCaption = QStringLiteral("&Sort");
-  s.sort.mode = SortMode::Pack;
-  s.sort.setsChanged = false;
-  s.changedFlagTimer = true;
   return s;
 }
 
 }  // namespace
 
 frmRoute::frmRoute(QWidget* parent)
-    : GridForm(QStringLiteral("frmRoute"), QStringLiteral("Route List"), windowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmRoute"), QStringLiteral("Route List"), tables::routeWindowTraits(), gridSpec(), parent) {
   setObjectName(QStringLiteral("frmRoute"));
+  cmdOK->setText(QStringLiteral("Save"));
   // The list box stands left of the grid, in its own frame.
   auto* box = new QGroupBox(QStringLiteral("Route List"), body());
   box->setObjectName(QStringLiteral("fraRouteList"));
@@ -153,8 +138,10 @@ bool frmRoute::writeTables() {
 
 QStringList frmRoute::listItems(int list, int, int col, const QStringList& standard) {
   if (list == grid::kList2) return col == kSeekCol ? tables::seekTypes() : tables::dayNames();
-  if (list == grid::kList3) return col == kDateCol ? numbers(1, 31) : numbers(1, 12);
-  return standard;
+  if (list != grid::kList3) return standard;
+  QStringList days;  // dates 1 to 31, months 1 to 12
+  for (int i = 1; i <= (col == kDateCol ? 31 : 12); ++i) days << QString::number(i);
+  return days;
 }
 
 bool frmRoute::keyAllowed(int col, const grid::TextState& state, QChar ch) {

@@ -2,11 +2,13 @@
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
 
 #include "shell/Globals.h"
+#include "tables/RouteGrid.h"
 #include "tables/RouteMapFile.h"
 
 namespace {
@@ -14,17 +16,11 @@ namespace {
 constexpr int kDigitCol = 1, kSendCol = 2, kListCol = 3, kReleaseCol = 4, kTimeoutCol = 5;
 const QString kPatternKeys = QStringLiteral("0123456789-*#XZNCYUWLxzncyuwl");
 
-EditorTraits windowTraits() {
-  EditorTraits t;
-  t.loadClearsFormClosing = true;
-  return t;
-}
-
 grid::GridSpec gridSpec() {
   using namespace grid;
   GridSpec s;
   s.rows = tables::kRouteMapRows + 1;
-  s.frameCaption = QStringLiteral("Route Map Digit");
+  tables::packingGrid(s, QStringLiteral("Route Map Digit"), true);
   ColumnSpec digit = column(QStringLiteral("Digit"), 1800, kText);
   digit.keyClass = KeyClass::Custom;
   digit.allowed = kPatternKeys;
@@ -45,20 +41,15 @@ grid::GridSpec gridSpec() {
   s.lists[0].items = QStringList{QStringLiteral("DID Grp"), QStringLiteral("DID Ext")};
   s.lists[2].items = QStringList{tables::kNoLimit};
   s.listEscape = ListEscape::KeepWhenBlank;
-  s.captionFromCell = true;
-  s.sortButton = SortButton::Fixed;
-  s.sortCaption = QStringLiteral("&Sort");
-  s.sort.mode = SortMode::Pack;
-  s.sort.setsChanged = true;
-  s.changedFlagTimer = true;
   return s;
 }
 
 }  // namespace
 
 frmRouteMap::frmRouteMap(QWidget* parent)
-    : GridForm(QStringLiteral("frmRouteMap"), QStringLiteral("Route Map Digit"), windowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmRouteMap"), QStringLiteral("Route Map Digit"), tables::routeWindowTraits(), gridSpec(), parent) {
   setObjectName(QStringLiteral("frmRouteMap"));
+  cmdOK->setText(QStringLiteral("Save"));
   // The Timeout is typed into its box; every change goes into the cell at once.
   cmbMask3->setEditable(true);
   cmbMask3->setInsertPolicy(QComboBox::NoInsert);

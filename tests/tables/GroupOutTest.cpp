@@ -58,6 +58,8 @@ TEST_F(GroupOutTest, AddDelAndSave) {
   EXPECT_EQ(shown(w->ListView1), (QStringList{"1/1", "2/1", "2/2", "3/1", "3/2"}));  // port 2 is no trunk
   EXPECT_EQ(shown(w->lvMember), QStringList{"2/1"});
   EXPECT_EQ(w->cmdAdd->text(), QStringLiteral("&Add"));
+  EXPECT_EQ(w->cmdDel->text(), QStringLiteral("&Del"));
+  EXPECT_EQ(w->cmdOK->text(), QStringLiteral("Save"));
   EXPECT_EQ(w->cmdAdd->toolTip(), QStringLiteral("Add Member"));
   EXPECT_EQ(w->cmdDel->toolTip(), QStringLiteral("Delete Member"));
   EXPECT_FALSE(DataChanged);
@@ -76,7 +78,6 @@ TEST_F(GroupOutTest, AddDelAndSave) {
   select(w->lvMember, {0, 1});
   QTest::mouseClick(w->cmdDel, Qt::LeftButton);
   EXPECT_TRUE(shown(w->lvMember).isEmpty());
-  EXPECT_FALSE(screenshot(QStringLiteral("frmGroupOut")).isEmpty());
   clickButton(QStringLiteral("cmdOK"));
   EXPECT_EQ(CurrentForm, QString());
   EXPECT_EQ(group(1), QStringLiteral("001|006"));
@@ -166,6 +167,10 @@ TEST_F(GroupOutTest, FullSizeFile) {
   ASSERT_NE(open(), nullptr);
   EXPECT_EQ(w->lvMember->topLevelItemCount(), 32);
   EXPECT_EQ(w->ListView1->topLevelItemCount(), 116);
+  pickGroup(3);
+  select(w->ListView1, {2, 3});
+  select(w->lvMember, {1});
+  EXPECT_FALSE(screenshot(QStringLiteral("frmGroupOut")).isEmpty());
   QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
   clickButton(QStringLiteral("cmdOK"));
   EXPECT_EQ(changedKeys(before, fixture::ReadSections(file)), "");

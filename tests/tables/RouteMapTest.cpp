@@ -38,6 +38,7 @@ TEST_F(RouteMapTest, AnEmptySectionShows200BlankRowsAndSavesThemAll) {
   EXPECT_EQ(items("cmbMask2"), (QStringList{"Extension", "List 2", "List 4"}));
   EXPECT_EQ(items("cmbMask3"), QStringList{"No Limit"});
   EXPECT_EQ(control<QPushButton>("cmdSort")->text(), QStringLiteral("&Sort"));
+  EXPECT_EQ(control<QPushButton>("cmdOK")->text(), QStringLiteral("Save"));
   EXPECT_FALSE(DataChanged);
   clickCell(1, 1, {}, Qt::RightButton);
   EXPECT_EQ(popupItems(), QStringList{"Delete"});

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -45,6 +46,8 @@ TEST_F(RouteTest, ShowsAListAndItsChoices) {
   EXPECT_EQ(w->lsRoute->count(), 50);
   EXPECT_EQ(w->lsRoute->item(49)->text(), QStringLiteral("List 50"));
   EXPECT_EQ(w->lsRoute->currentRow(), 0);
+  EXPECT_EQ(w->cmdOK->text(), QStringLiteral("Save"));
+  EXPECT_EQ(control<QPushButton>("cmdSort")->text(), QStringLiteral("&Sort"));
   EXPECT_EQ(grid().rows(), 41);
   const QStringList titles{"", "Group", "Type Seek", "Day", "Date", "Month", "Start Time", "End Time", "Type Send", "Type Save"};
   for (int c = 1; c <= 9; ++c) EXPECT_EQ(cell(0, c), titles[c]);
