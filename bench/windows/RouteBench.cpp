@@ -40,7 +40,7 @@ void BM_RouteWindowOpen(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_RouteWindowOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteWindowOpen)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_RouteWindowSave(benchmark::State& state) {
   for (auto _ : state) {
@@ -53,11 +53,12 @@ void BM_RouteWindowSave(benchmark::State& state) {
     state.ResumeTiming();
     if (!w.Save_File()) state.SkipWithError("save failed");
     state.PauseTiming();
+    DataChanged = false;  // saved: closing asks nothing
     w.close();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_RouteWindowSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteWindowSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The keys the save writes ("Route" 001-200, "Route_List" 01-50, with their values), written
 // in one batch without the window.
@@ -76,7 +77,7 @@ void BM_BatchWriteOfTheSameKeys(benchmark::State& state) {
     if (!batch.commit()) state.SkipWithError("flush failed");
   }
 }
-BENCHMARK(BM_BatchWriteOfTheSameKeys)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchWriteOfTheSameKeys)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 class Collect : public benchmark::ConsoleReporter {
  public:
@@ -96,6 +97,11 @@ class Collect : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  // The offscreen platform's notes on window hints say nothing about the times.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtWarningMsg || !text.contains(QLatin1String("propagateSizeHints")))
+      std::fprintf(stderr, "%s\n", qPrintable(text));
+  });
   QTemporaryDir dir;
   fixturePath = dir.filePath(QStringLiteral("full.tov"));
   workPath = dir.filePath(QStringLiteral("work.tov"));
