@@ -44,6 +44,7 @@ struct ColumnSpec {
   int twoDigitMax = 0;             // largest two-digit value typing may build (0: none)
   bool limitOverSelection = false;  // the typed limit holds even when text is selected
   bool upperCase = false;          // typed letters are put in upper case
+  QString firstKeys;               // keys typed on the grid that may start the text ("": the class)
 
   // The Delete key on the grid blanks a cell of this text column.
   bool deleteKeyClears = true;

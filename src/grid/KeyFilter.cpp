@@ -95,6 +95,7 @@ TextState pasteText(const ColumnSpec& col, const GridSpec& spec, const TextState
 }
 
 bool gridKeyAccepted(const ColumnSpec& col, const GridSpec& spec, QChar ch) {
+  if (!col.firstKeys.isEmpty()) return !refusedAnywhere(spec, ch) && col.firstKeys.contains(ch);
   return inClass(col, spec, col.upperCase ? ch.toUpper() : ch);
 }
 
