@@ -1,0 +1,62 @@
+#pragma once
+// Small pieces shared by the port and number tables: row keys, member lists and the substitution of old row keys by new ones that every save
+// applies to the references other tables hold.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+namespace tables {
+
+// Format(n, "000") and Format(n, "00").
+QString key3(int n);
+QString key2(int n);
+
+// The whole number a text begins with (blanks skipped); 0 when there is none.
+int leadingNumber(const QString& text);
+
+// A field that holds nothing: "" or the marker "F" (either case where `anyCase`).
+bool isNone(const QString& field, bool anyCase = false);
+
+// Field n (from 1) of a record, trimmed.
+QString field(const QString& record, int n);
+
+// The number a count key of a section holds (the number its text begins with).
+int readCount(const QString& path, const QString& section, const QString& key = QStringLiteral("Now"));
+
+// Members of a member list ("001|005|017"); none for "".
+QStringList memberList(const QString& list);
+
+// Where each old row key went in a save: the index of the row that now carries it. Keys are
+// compared as text, as they are stored ("007"), and only with the keys rows had before the
+// save, so a key written during the save is never taken for another row's old key.
+class OldKeys {
+ public:
+  // The first row to claim a key keeps it.
+  void add(const QString& oldKey, int row) {
+    if (!oldKey.isEmpty() && !rows_.contains(oldKey)) rows_.insert(oldKey, row);
+  }
+  // The row that carried the key, or -1.
+  int row(const QString& oldKey) const { return rows_.value(oldKey, -1); }
+
+ private:
+  QHash<QString, int> rows_;
+};
+
+// Rewrites the members of a list through `map`, each member once: the function returns the
+// new member, or "" to drop it. Returns the number of members dropped.
+template <class Map>
+int remapMembers(QString& list, Map map) {
+  if (list.isEmpty()) return 0;
+  QStringList kept;
+  int dropped = 0;
+  for (const QString& m : memberList(list)) {
+    const QString to = map(m);
+    if (to.isEmpty()) ++dropped;
+    else kept << to;
+  }
+  list = kept.join(QLatin1Char('|'));
+  return dropped;
+}
+
+}  // namespace tables
