@@ -110,6 +110,7 @@ class GridFrame : public QWidget, public GridView {
   void placeOverlay(QWidget* editor, bool list);
   void lineEditKey(QKeyEvent* event);
   void lineEditPaste(const QString& text);
+  bool editingSecret() const;  // the text editor is over a secret column
   bool gridKey(QKeyEvent* event);
   bool gridMouse(QEvent* event, int headerOrientation);
   void scrolled();
