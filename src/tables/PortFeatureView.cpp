@@ -10,7 +10,6 @@ namespace {
 EditorTraits viewTraits() {
   EditorTraits t;
   t.hasOk = false;
-  t.loadClearsFormClosing = true;  // a Save of another grid window never leaves these without editors
   t.screenHourglass = true;
   return t;
 }

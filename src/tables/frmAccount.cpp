@@ -9,6 +9,7 @@
 
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
+#include "tables/FeatureColumns.h"
 
 using namespace tables;
 
@@ -21,28 +22,20 @@ EditorTraits windowTraits() {
   return t;
 }
 
-grid::ColumnSpec digits(const QString& title, int twips, int limit) {
-  grid::ColumnSpec c = grid::column(title, twips, grid::kText);
-  c.keyClass = grid::KeyClass::Digit;
-  c.typedLimit = limit;
-  c.maxLength = limit;  // what enters otherwise than by typing stops at the same limit
-  return c;
-}
-
 grid::GridSpec gridSpec() {
   using namespace grid;
   GridSpec s;
   s.rows = kAccounts + 1;
   s.frameCaption = QStringLiteral("Setup Account");
-  ColumnSpec password = digits(QStringLiteral("Password"), 1000, kAccountPasswordLimit);
+  ColumnSpec password = digitColumn(QStringLiteral("Password"), 1000, kAccountPasswordLimit);
   password.secret = true;
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter),
-               digits(QStringLiteral("Account"), 800, kAccountCodeLimit),
+               digitColumn(QStringLiteral("Account"), 800, kAccountCodeLimit),
                password,
                column(QStringLiteral("Number"), 1000, kList1),
                column(QStringLiteral("Config"), 800, kList2),
                column(QStringLiteral("Tenan"), 800, kList2),
-               digits(QStringLiteral("Time (sec)"), 900, kAccountTimeLimit)};
+               digitColumn(QStringLiteral("Time (sec)"), 900, kAccountTimeLimit)};
   s.lists[1].rebuildOnShow = true;
   s.lists[1].select = ListSelect::Numeric;
   s.sortButton = SortButton::Toggle;

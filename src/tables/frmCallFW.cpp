@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/KeyFilter.h"
+#include "tables/FeatureColumns.h"
 
 using namespace tables;
 
@@ -17,14 +18,6 @@ const CodeSet& dnd() {
   return s;
 }
 
-grid::ColumnSpec digits(const QString& title, int twips, int limit) {
-  grid::ColumnSpec c = grid::column(title, twips, grid::kText);
-  c.keyClass = grid::KeyClass::Digit;
-  c.typedLimit = limit;
-  c.maxLength = limit;  // what enters otherwise than by typing stops at the typed limit
-  return c;
-}
-
 QList<FeatureColumn> columns() {
   auto held = [](const QString& h) { return h; };
   auto orF = [](const QString& c) { return c.isEmpty() ? QStringLiteral("F") : c; };
@@ -33,8 +26,8 @@ QList<FeatureColumn> columns() {
                             [](const QString& c) { return dnd().stored(c); }}};
   const char* titles[] = {"Disa", "Co", "Ext", "Busy", "NoAns"};
   for (int i = 0; i < 5; ++i)
-    out << FeatureColumn{digits(QString::fromLatin1(titles[i]), 1200, kForwardDigits), 10 + i, held, orF};
-  grid::ColumnSpec ring = digits(QStringLiteral("Ring T."), 700, kRingDigits);
+    out << FeatureColumn{digitColumn(QString::fromLatin1(titles[i]), 1200, kForwardDigits), 10 + i, held, orF};
+  grid::ColumnSpec ring = digitColumn(QStringLiteral("Ring T."), 700, kRingDigits);
   ring.firstLo = u'1';
   out << FeatureColumn{ring, 15, held, ringTimeStored};
   return out;
