@@ -2,6 +2,7 @@
 // account codes and tenant matrices, read from small files and written back.
 #include "SmallFile.h"
 #include "tables/FeatureFile.h"
+#include "tables/PortFeatureFile.h"
 
 using namespace tables;
 using tables::test::SmallFileTest;
@@ -162,6 +163,37 @@ TEST_F(FeatureFileTest, TenantKeysHoldColumnsFromTheHighestDown) {
   EXPECT_EQ(get("Tenan", "101"), "1000000000000001");
   EXPECT_EQ(get("Tenan", "232"), "x100000000000000");
   EXPECT_EQ(get("Tenan", "432"), "0000000000000000");
+}
+
+}  // namespace
+
+namespace {
+
+// Counts and keys from a hand-edited file: every one is checked before it indexes a table, so
+// loading never stops and nothing beyond the tables is read.
+TEST_F(FeatureFileTest, HostileCountsAndKeysLoadAsEmptyCells) {
+  const struct {
+    const char* max;
+    const char* f16;
+    const char* account3;
+  } cases[] = {{"-5", "-1", "-7"}, {"99999", "abc", "70000"}, {"2.6", "0", "0"}, {"", "600", "F"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.max);
+    for (const char* s : {"Assign", "Port_Def"}) {
+      set(s, "Max", c.max);
+      set(s, "Now", c.max);
+    }
+    set("Assign", "001", "201|0|001|F|F");
+    set("Port_Def", "001", port("1", "1", "1", QString::fromLatin1(c.f16)));
+    set("Account", "001", QStringLiteral("55|F|%1|F|F|F").arg(QString::fromLatin1(c.account3)));
+    set("BOSS", "01", QStringLiteral("%1|%1").arg(QString::fromLatin1(c.account3)));
+    set("HuntGroup", "Now", c.max);
+    EXPECT_LE(readPortFeatures(path).size(), 500);
+    EXPECT_EQ(readAccountTable(path).rows[0].cell[kAccNumber], QString());
+    EXPECT_EQ(readBossTable(path).pairs[0].boss.shown, QString());
+    HuntTable hunt = readHuntTable(path);  // a stored count of any size does not lock Add
+    EXPECT_NE(addHuntMember(hunt, 0, 0), AddResult::OverLimit);
+  }
 }
 
 }  // namespace
