@@ -639,7 +639,7 @@ QString GridController::copyText() const {
   QStringList lines;
   for (int r = b.r1; r <= b.r2; ++r) {
     QStringList cells;
-    for (int c = b.c1; c <= b.c2; ++c) cells << text(r, c);
+    for (int c = b.c1; c <= b.c2; ++c) cells << (column(c).secret ? QString() : text(r, c));
     lines << cells.join(u'\t');
   }
   return lines.join(QStringLiteral("\r\n"));
@@ -664,6 +664,7 @@ void GridController::pasteBlock(const QString& clip) {
       const int r = row_ + i, c = col_ + j;
       const int e = editorOf(r, c);
       QString value = cells[j].trimmed();
+      if (column(c).secret) continue;  // a secret is typed, never pasted
       if (e == kText) {
         value = pasteText(column(c), spec_, TextState{}, value, nullptr).text;
       } else if (e >= kList1) {

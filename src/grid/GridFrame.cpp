@@ -346,6 +346,7 @@ void GridFrame::syncEditors() {
     const bool shown = grid_.shownEditor() == kText;
     if (shown) placeOverlay(txtMask, false);
     txtMask->setMaxLength(grid_.textMaxLength() > 0 ? grid_.textMaxLength() : 32767);
+    txtMask->setEchoMode(editingSecret() ? QLineEdit::PasswordEchoOnEdit : QLineEdit::Normal);
     if (txtMask->text() != t.text) txtMask->setText(t.text);
     if (t.selLength > 0) txtMask->setSelection(t.selStart, t.selLength);
     else txtMask->setCursorPosition(t.selStart);
@@ -499,7 +500,14 @@ void GridFrame::lineEditKey(QKeyEvent* event) {
   grid_.editorKeyPress(ch);
 }
 
+bool GridFrame::editingSecret() const {
+  const auto& cols = grid_.spec().columns;
+  const int c = grid_.editorCol();
+  return c > 0 && c < static_cast<int>(cols.size()) && cols[static_cast<size_t>(c)].secret;
+}
+
 void GridFrame::lineEditPaste(const QString& text) {
+  if (editingSecret()) return;  // a secret is typed, never pasted
   syncTextEditor();
   grid_.editorPaste(text);
 }

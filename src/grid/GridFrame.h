@@ -111,6 +111,7 @@ class GridFrame : public QWidget, public GridView {
   void lineEditKey(QKeyEvent* event);
   void lineEditPaste(const QString& text);
   void syncTextEditor();
+  bool editingSecret() const;  // the text editor is over a secret column
   bool gridKey(QKeyEvent* event);
   bool gridMouse(QEvent* event, int headerOrientation);
   void scrolled();

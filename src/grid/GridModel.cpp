@@ -20,8 +20,13 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 QVariant GridModel::data(const QModelIndex& index, int role) const {
   const int r = index.row() + 1, c = index.column() + 1;
   switch (role) {
-    case Qt::DisplayRole:
-      return grid_.text(r, c);
+    case Qt::DisplayRole: {
+      const auto& cols = grid_.spec().columns;
+      const QString text = grid_.text(r, c);
+      if (c < static_cast<int>(cols.size()) && cols[static_cast<size_t>(c)].secret)
+        return QString(text.size(), QLatin1Char('*'));
+      return text;
+    }
     case Qt::TextAlignmentRole: {
       const auto& cols = grid_.spec().columns;
       return c < static_cast<int>(cols.size()) ? QVariant(cols[static_cast<size_t>(c)].align) : QVariant();

@@ -50,6 +50,9 @@ struct ColumnSpec {
   bool deleteKeyClears = true;
   // The Edit menu's Delete (ClearCell) blanks this column.
   bool clearable = true;
+  // A secret (a password): the cell shows one "*" per character, its text editor shows the
+  // text only while it has the focus, and nothing is copied from it or pasted into it.
+  bool secret = false;
 };
 
 // A column with its title, width and editor; the key settings are set on the result.

@@ -1,13 +1,23 @@
 #pragma once
-// The table window of the command "4 - Boss and Secretary" (form name "frmBoss").
-// Its tables are not edited here yet: the window opens, closes and saves like every table
-// window of the command tree.
+// The table window of the command "4 - Boss and Secretary" (form name "frmBoss"): twenty pairs,
+// each a boss chosen by the number of its port (cmbMask) and a secretary chosen by number
+// (cmbMask2). A pair the user did not touch keeps the port and number rows it was stored with.
 
-#include "shell/EditorForm.h"
+#include "grid/GridForm.h"
+#include "tables/FeatureFile.h"
 
-class frmBoss : public EditorForm {
+class frmBoss : public GridForm {
   Q_OBJECT
 
  public:
   explicit frmBoss(QWidget* parent = nullptr);
+
+  bool gridKeyPress(QChar ch) override;
+
+ protected:
+  void Load_File() override;
+  bool writeTables() override;
+
+ private:
+  tables::BossTable table_;
 };

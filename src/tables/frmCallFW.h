@@ -1,13 +1,16 @@
 #pragma once
-// The table window of the command "7 - Call Forward" (form name "frmCallFW").
-// Its tables are not edited here yet: the window opens, closes and saves like every table
-// window of the command tree.
+// The table window of the command "7 - Call Forward" (form name "frmCallFW"): the
+// do-not-disturb flag (list cmbMask), the five forward destinations and the ring time (text
+// editor txtMask, digits) of every port.
 
-#include "shell/EditorForm.h"
+#include "tables/PortFeatureView.h"
 
-class frmCallFW : public EditorForm {
+class frmCallFW : public PortFeatureView {
   Q_OBJECT
 
  public:
   explicit frmCallFW(QWidget* parent = nullptr);
+
+  // The ring time is judged by the text the key would give, wherever the caret stands.
+  bool keyAllowed(int col, const grid::TextState& state, QChar ch) override;
 };

@@ -1,13 +1,15 @@
 #pragma once
-// The table window of the command "8 - Voice Mail Box" (form name "frmVMBox").
-// Its tables are not edited here yet: the window opens, closes and saves like every table
-// window of the command tree.
+// The table window of the command "8 - Voice Mail Box" (form name "frmVMBox"): the voice-mail
+// use, group, language, call screening and personal message mode of every port, each chosen
+// from a list (cmbMask).
 
-#include "shell/EditorForm.h"
+#include "tables/PortFeatureView.h"
 
-class frmVMBox : public EditorForm {
+class frmVMBox : public PortFeatureView {
   Q_OBJECT
 
  public:
   explicit frmVMBox(QWidget* parent = nullptr);
+
+  QStringList listItems(int list, int row, int col, const QStringList& standard) override;
 };

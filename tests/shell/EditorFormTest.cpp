@@ -127,7 +127,8 @@ TEST_F(EditorFormTest, SaveButtonWritesOnlyEditsAndCloses) {
 TEST_F(EditorFormTest, ButtonsAndLoadFollowEachWindowsKind) {
   const QSet<int> withoutOk{3, 7, 8, 21, 23, 24, 26, 27, 28, 29};
   const QSet<int> okLeavesFormClosing{10, 12, 15};
-  const QSet<int> loadClears{1, 2, 4, 5, 6, 9, 11, 13, 14, 16, 17, 18, 19, 20, 22, 25, 27};
+  // The voice-mail and call-forward views (7, 8) are grid windows: the frame clears it too.
+  const QSet<int> loadClears{1, 2, 4, 5, 6, 7, 8, 9, 11, 13, 14, 16, 17, 18, 19, 20, 22, 25, 27};
   tables::registerTableWindows();  // the real Boss and Secretary window, not the probe
   for (int row = 1; row <= kEditorRows; ++row) {
     SCOPED_TRACE(row);
