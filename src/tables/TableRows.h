@@ -29,18 +29,26 @@ int readCount(const QString& path, const QString& section, const QString& key = 
 QStringList memberList(const QString& list);
 
 // Where each old row key went in a save: the index of the row that now carries it. Keys are
-// compared as text, as they are stored ("007"), and only with the keys rows had before the
-// save, so a key written during the save is never taken for another row's old key.
+// compared only with the keys rows had before the save, so a key written during the save is
+// never taken for another row's old key. A key of digits is compared by its number: the
+// windows write "007", a table fetched from the exchange may hold "7" for the same row.
 class OldKeys {
  public:
   // The first row to claim a key keeps it.
   void add(const QString& oldKey, int row) {
-    if (!oldKey.isEmpty() && !rows_.contains(oldKey)) rows_.insert(oldKey, row);
+    const QString k = normal(oldKey);
+    if (!k.isEmpty() && !rows_.contains(k)) rows_.insert(k, row);
   }
   // The row that carried the key, or -1.
-  int row(const QString& oldKey) const { return rows_.value(oldKey, -1); }
+  int row(const QString& oldKey) const { return rows_.value(normal(oldKey), -1); }
 
  private:
+  static QString normal(const QString& key) {
+    if (key.isEmpty() || key.size() > 9) return key;
+    for (QChar c : key)
+      if (c < u'0' || c > u'9') return key;
+    return QString::number(key.toInt());
+  }
   QHash<QString, int> rows_;
 };
 

@@ -43,6 +43,21 @@ TEST_F(PortRepair, ACardInsertedBeforeTheOthersMovesEveryReference) {
   EXPECT_EQ(refusedTables(path), QString());
 }
 
+// A table fetched from the exchange names ports without leading zeros ("2" for 002); those
+// references follow their port like the ones the windows write.
+TEST_F(PortRepair, ReferencesWithoutLeadingZerosFollowTheirPort) {
+  rows("Group_Out", {{"01", "2|3"}});
+  rows("BOSS", {{"01", "3|001"}});
+  rows("Account", {{"001", "123|45|2|F|F|F"}});
+  PortTable t = readPortTable(path);
+  ASSERT_EQ(insertCard(t.rows, QStringLiteral("1"), QStringLiteral("E & M"), [] { return false; }).result, CardInsert::Inserted);
+  savePorts(t);
+  EXPECT_EQ(get("Group_Out", "01"), QStringLiteral("006|007"));
+  EXPECT_EQ(field(get("BOSS", "01"), 1), QStringLiteral("007"));
+  EXPECT_EQ(field(get("Account", "001"), 3), QStringLiteral("006"));
+  EXPECT_EQ(refusedTables(path), QString());
+}
+
 TEST_F(PortRepair, AClearedCardLeavesNoReferenceToItsKeys) {
   PortTable t = readPortTable(path);
   for (int k : {2, 3}) row(t, k).cell[kPortCard].clear(), row(t, k).cell[kPortChannel].clear(), row(t, k).cell[kPortType].clear();
