@@ -1,5 +1,7 @@
 #include "tables/frmIncomingLst.h"
 
+#include <QMenu>
+
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
 
@@ -46,6 +48,9 @@ frmIncomingLst::frmIncomingLst(QWidget* parent)
     : GridForm(QStringLiteral("frmIncomingLst"), QStringLiteral("Incoming List"), windowTraits(), gridSpec(),
                parent) {
   setObjectName(QStringLiteral("frmIncomingLst"));
+  // The pop-up menu's "Add Row" is there and does nothing: the lists are a fixed number of rows.
+  gridFrame()->mnu_edit->addSeparator();
+  gridFrame()->mnu_edit->addAction(QStringLiteral("Add Row"))->setObjectName(QStringLiteral("mnu_AddRow"));
   resize(640, 520);
 }
 

@@ -147,3 +147,17 @@ TEST_F(DidRedirectTest, Screenshot) {
   clickCell(3, 5);
   EXPECT_FALSE(screenshot(QStringLiteral("frmDIDRedirect")).isEmpty());
 }
+
+// On the full-size configuration (400 rows in use) the pack moves nothing and the save keeps
+// every row and reference.
+TEST_F(DidRedirectTest, FullConfigurationSavesEveryRowBack) {
+  useFullFixture(6);
+  const fixture::Sections before = fixture::ReadSections(file);
+  ASSERT_NE(openWindow<frmDIDRedirect>(QStringLiteral("frmDIDRedirect")), nullptr);
+  EXPECT_EQ(grid().rows(), 401);
+  clickButton(QStringLiteral("cmdSort"));
+  clickButton(QStringLiteral("cmdOK"));
+  const fixture::Sections after = fixture::ReadSections(file);
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(fixture::BrokenReferences(file), QStringList());
+}

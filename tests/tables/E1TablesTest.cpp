@@ -190,3 +190,26 @@ TEST_F(E1NumberingTest, Screenshot) {
   clickCell(2, 1);
   EXPECT_FALSE(screenshot(QStringLiteral("frmE1Numbering")).isEmpty());
 }
+
+// On the full-size configuration a sorted grid saves the same spans in port order, and every
+// reference to a span still leads to one.
+TEST_F(E1MapTest, FullConfigurationKeepsSpansAndReferences) {
+  useFullFixture(4);
+  const fixture::Sections before = fixture::ReadSections(file);
+  ASSERT_NE(openWindow<frmE1Map>(QStringLiteral("frmE1Map")), nullptr);
+  clickButton(QStringLiteral("cmdSort"));
+  clickButton(QStringLiteral("cmdOK"));
+  fixture::Sections after = fixture::ReadSections(file);
+  auto spans = [](const fixture::Sections& s) {
+    QStringList out;
+    const auto map = s.value(QStringLiteral("E1Map"));
+    for (auto it = map.begin(); it != map.end(); ++it)
+      if (it.key() != QLatin1String("Max") && it.key() != QLatin1String("Now")) out << it.value();
+    out.sort();
+    return out;
+  };
+  EXPECT_EQ(spans(after), spans(before));
+  for (const QString& other : {QStringLiteral("Port_Def"), QStringLiteral("Assign"), QStringLiteral("Incoming_List")})
+    EXPECT_EQ(after.value(other), before.value(other)) << other.toStdString();
+  EXPECT_EQ(fixture::BrokenReferences(file), QStringList());
+}

@@ -143,6 +143,7 @@ TEST_F(IncomingListTest, ClearedNameKeepsPortsEmptiedListFreesThem) {
   clickCell(1, 1);
   answerNext(platform::vbYes);
   clickCell(1, 1, {}, Qt::RightButton);
+  EXPECT_EQ(popupItems(), (QStringList{"Delete", "Add Row"}));
   triggerPopupItem(QStringLiteral("mnu_delete"));
   EXPECT_EQ(cell(1, 1), QString());
   clickCell(2, 1);
