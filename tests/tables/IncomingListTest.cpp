@@ -176,8 +176,13 @@ TEST_F(IncomingListTest, TypingNamesAndTimeOuts) {
   }
   clickCell(3, 5);
   key(Qt::Key_F2);
-  typeKeys(QStringLiteral("0"));
+  DataChanged = false;
+  typeKeys(QStringLiteral("0"));  // refused in the empty editor, yet marks the window
   EXPECT_EQ(cell(3, 5), QString());
+  EXPECT_TRUE(DataChanged);
+  clickCell(3, 5);
+  typeKeys(QStringLiteral("0"));  // typed on the grid it starts the cell
+  EXPECT_EQ(cell(3, 5), QStringLiteral("0"));
   // Names: ten characters, "|" refused.
   clickCell(3, 1);
   typeKeys(QStringLiteral("ab|cdefghijkl"));
@@ -191,7 +196,7 @@ TEST_F(IncomingListTest, TypingNamesAndTimeOuts) {
   save();
   EXPECT_EQ(stored(1), QStringLiteral("A|1000|F|F|F"));
   EXPECT_EQ(stored(2), QStringLiteral("F|F|F|F|9"));
-  EXPECT_EQ(stored(3), QStringLiteral("abcdefghij|F|F|F|F"));
+  EXPECT_EQ(stored(3), QStringLiteral("abcdefghij|F|F|F|0"));
 }
 
 // Two Assign rows with one number: a list keeps the row it named, and a choice keeps its row.
