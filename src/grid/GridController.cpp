@@ -16,6 +16,7 @@ int GridHooks::editorFor(int, int, int standard) { return standard; }
 QStringList GridHooks::listItems(int, int, int, const QStringList& standard) { return standard; }
 void GridHooks::beforeShowEditor(int, int, int) {}
 void GridHooks::afterListChoice(int, int, int, const QString&) {}
+void GridHooks::afterListPick(int, int, int, int) {}
 bool GridHooks::gridKeyDown(int, int) { return false; }
 void GridHooks::afterDelete() {}
 bool GridHooks::gridKeyPress(QChar) { return false; }
@@ -536,7 +537,11 @@ void GridController::listClick(int editor) {
     changed();
     table_.setText(row_, col_, chosen);
     hooks_->afterListChoice(editor, row_, col_, old);
+    if (l.index >= 0) hooks_->afterListPick(editor, row_, col_, l.index);
     notify(GridView::Cells);
+  } else if (l.index >= 0 && !l.editable) {
+    hooks_->afterListPick(editor, row_, col_, l.index);
+    if (spec_.lists[static_cast<size_t>(editor - 1)].blockClick && blockSelected_) changed();
   } else if (spec_.lists[static_cast<size_t>(editor - 1)].blockClick && blockSelected_) {
     changed();
   }
@@ -545,7 +550,10 @@ void GridController::listClick(int editor) {
 void GridController::listKeyPress(int editor, QChar ch) {
   if (ch == kEnter) {
     // Only a chosen item is written: a list showing no item leaves the cell as it is.
-    if (list(editor).index >= 0) setText(row_, col_, list(editor).text());
+    if (list(editor).index >= 0) {
+      setText(row_, col_, list(editor).text());
+      hooks_->afterListPick(editor, row_, col_, list(editor).index);
+    }
     NextRow();
   } else if (ch == kEscape) {
     setText(row_, col_, entryText_);

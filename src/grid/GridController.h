@@ -44,6 +44,9 @@ class GridHooks {
   virtual void beforeShowEditor(int editor, int row, int col);
   // After a list choice changed the cell (row, col) from `oldText`.
   virtual void afterListChoice(int list, int row, int col, const QString& oldText);
+  // After the user picked item `index` of a list for the cell (row, col) by a click or Enter,
+  // also when the cell already showed that text (two items may read alike).
+  virtual void afterListPick(int list, int row, int col, int index);
   // A key pressed on the grid (codes as gridKeyDown), before the frame sees it; true when the
   // window handled it (the frame then only keeps ShiftHeld and moves the current cell).
   virtual bool gridKeyDown(int keyCode, int shift);

@@ -495,3 +495,29 @@ TEST_F(GridControllerTest, EditableListTakesFilteredTextAndItems) {
   EXPECT_EQ(h.text(1, 5), QString());
   EXPECT_EQ(h.list(kList1).text(), QString());
 }
+
+// A window learns which item was picked, also when the item reads like the cell (two items may
+// stand for two rows with one number); a list left without a pick reports nothing.
+TEST(GridListPickTest, EveryPickIsReportedWithItsItem) {
+  struct Hooks : GridHooks {
+    QList<std::pair<int, int>> picks;  // (editor, index)
+    void afterListPick(int list, int, int, int index) override { picks.append({list, index}); }
+  } hooks;
+  GridSpec s;
+  s.rows = 3;
+  s.columns = {column(QStringLiteral("*"), 350), column(QStringLiteral("Num"), 1000, kList1)};
+  s.lists[0].items = {QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2001")};
+  GridController g(s, &hooks);
+  g.loadRows({{"2001"}, {""}});
+  g.mouseDown(1, 1, 1);
+  g.mouseUp(1, 1);
+  g.listChoose(kList1, 2);  // the second "2001": the cell does not change
+  g.listKeyPress(kList1, kEnter);
+  g.mouseDown(1, 2, 1);
+  g.mouseUp(2, 1);
+  g.listKeyPress(kList1, kEnter);  // nothing selected: no pick
+  using P = std::pair<int, int>;
+  EXPECT_EQ(hooks.picks, (QList<P>{P{kList1, 2}, P{kList1, 2}}));
+  EXPECT_EQ(g.text(1, 1), QStringLiteral("2001"));
+  EXPECT_EQ(g.text(2, 1), QString());
+}

@@ -173,6 +173,13 @@ void WindowTest::choose(const QString& listName, const QString& itemText) {
   ASSERT_NE(c, nullptr);
   const int index = c->findText(itemText, Qt::MatchExactly);
   ASSERT_GE(index, 0) << "no item " << itemText.toStdString() << " in " << listName.toStdString();
+  chooseAt(listName, index);
+}
+
+void WindowTest::chooseAt(const QString& listName, int index) {
+  QComboBox* c = list(listName);
+  ASSERT_NE(c, nullptr);
+  ASSERT_LT(index, c->count());
   // What the drop-down does when the user clicks an item: take the focus, select the item and
   // report the choice.
   c->setFocus(Qt::MouseFocusReason);

@@ -84,6 +84,8 @@ class WindowTest : public ShellTest {
   QStringList items(const QString& listName) const;
   // The user picks the item with this text in a list (as with the mouse in its drop-down).
   void choose(const QString& listName, const QString& itemText);
+  // Chooses item `index` of a list (for items that read alike).
+  void chooseAt(const QString& listName, int index);
 
   // ---- buttons, menus, boxes ----
   void clickButton(const QString& name);
