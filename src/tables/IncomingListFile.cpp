@@ -140,8 +140,8 @@ void saveIncomingTables(const QString& path, const IncomingTables& tables) {
     for (int d = 0; d < 2; ++d) {
       const QString& ref = tables.portRefs[p][d];
       const int r = ref.isEmpty() ? -1 : old.row(ref);
-      if (r < 1) continue;  // no list of that key (or not in the three-digit form): unchanged
-      rec = SetField(rec, 7 + d, rows[r - 1].inUse() ? key3(r) : kF);
+      if (r < 1) continue;  // no list of that key: unchanged
+      rec = SetField(rec, 7 + d, rows[r - 1].inUse() ? movedKey(ref, key3(r)) : kF);
     }
     if (rec != before) WriteKey(path, kPorts, key, rec);
   }

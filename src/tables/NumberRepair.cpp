@@ -85,7 +85,7 @@ void remapNumberReferences(const QString& path, const QList<NumberRow>& rows, co
   auto mapped = [&](const QString& ref) -> std::optional<QString> {
     const int r = old.row(ref);
     if (r < 0) return std::nullopt;
-    return rows[r].hasNumber() ? key3(r + 1) : kF;
+    return rows[r].hasNumber() ? movedKey(ref, key3(r + 1)) : kF;
   };
   // Rewrites one field of each record whose held reference names an old key.
   auto repairField = [&](const QString& section, const QStringList& refs, int digits, int fieldNo) {

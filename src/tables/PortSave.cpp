@@ -106,7 +106,7 @@ void remapGroupOut(const QString& path, const Moves& moves, QStringList groups, 
       int r = -1;
       const PortRow* row = moves.row(m, &r);
       if (!row || row->cell[kPortCard].isEmpty()) return m;
-      return isTrunkTypeText(row->cell[kPortType]) ? key3(r + 1) : QString();
+      return isTrunkTypeText(row->cell[kPortType]) ? movedKey(m, key3(r + 1)) : QString();
     });
     count = std::max(count, 0);
     if (g <= stored || groups[g] != ReadKey(path, kGroupOut, key2(g)))
@@ -121,7 +121,7 @@ QString movedPort(const Moves& moves, const QString& ref) {
   int r = -1;
   const PortRow* row = moves.row(ref, &r);
   if (!row) return ref;
-  return row->present() ? key3(r + 1) : kF;
+  return row->present() ? movedKey(ref, key3(r + 1)) : kF;
 }
 
 void remapE1Map(const QString& path, const Moves& moves, const QStringList& maps) {

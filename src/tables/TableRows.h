@@ -28,27 +28,33 @@ int readCount(const QString& path, const QString& section, const QString& key = 
 // Members of a member list ("001|005|017"); none for "".
 QStringList memberList(const QString& list);
 
+// A row key as a number when it is all digits ("007" and "7" name one row: the windows write
+// the first, a table fetched from the exchange may hold the second); any other text as it is.
+inline QString rowKeyOf(const QString& key) {
+  if (key.isEmpty() || key.size() > 9) return key;
+  for (QChar c : key)
+    if (c < u'0' || c > u'9') return key;
+  return QString::number(key.toInt());
+}
+
+// The reference to write for a row that now has key `to`: the stored text when it already
+// names that row, so a save changes only the references whose row moved.
+inline QString movedKey(const QString& ref, const QString& to) { return rowKeyOf(ref) == rowKeyOf(to) ? ref : to; }
+
 // Where each old row key went in a save: the index of the row that now carries it. Keys are
 // compared only with the keys rows had before the save, so a key written during the save is
-// never taken for another row's old key. A key of digits is compared by its number: the
-// windows write "007", a table fetched from the exchange may hold "7" for the same row.
+// never taken for another row's old key; keys of digits by their number (rowKeyOf).
 class OldKeys {
  public:
   // The first row to claim a key keeps it.
   void add(const QString& oldKey, int row) {
-    const QString k = normal(oldKey);
+    const QString k = rowKeyOf(oldKey);
     if (!k.isEmpty() && !rows_.contains(k)) rows_.insert(k, row);
   }
   // The row that carried the key, or -1.
-  int row(const QString& oldKey) const { return rows_.value(normal(oldKey), -1); }
+  int row(const QString& oldKey) const { return rows_.value(rowKeyOf(oldKey), -1); }
 
  private:
-  static QString normal(const QString& key) {
-    if (key.isEmpty() || key.size() > 9) return key;
-    for (QChar c : key)
-      if (c < u'0' || c > u'9') return key;
-    return QString::number(key.toInt());
-  }
   QHash<QString, int> rows_;
 };
 

@@ -103,7 +103,8 @@ TEST_F(IncomingListTest, LoadShowsListsAndSaveWritesThemBack) {
   EXPECT_EQ(readKey(QStringLiteral("Incoming_List"), QStringLiteral("Now")), QStringLiteral("4"));
 }
 
-// Two lists in rows 2 and 5 of 50: the pack brings them to rows 1 and 2 and the ports follow.
+// Two lists in rows 2 and 5 of 50: the pack brings them to rows 1 and 2 and the ports follow,
+// whether they name the list "005", "05" or "5".
 TEST_F(IncomingListTest, PackMovesListsAndPortsFollow) {
   QStringList lines = {"[Incoming_List]", "Max=50", "02=Two|1000|F|F|F", "05=Five|F|F|F|10",
                        "07=F|2000|F|F|F",  // no name, still in use
@@ -113,7 +114,7 @@ TEST_F(IncomingListTest, PackMovesListsAndPortsFollow) {
     const char* night;
     const char* dayAfter;
     const char* nightAfter;
-  } ports[] = {{"005", "002", "002", "001"}, {"003", "F", "F", "F"}, {"05", "5", "05", "5"},
+  } ports[] = {{"005", "002", "002", "001"}, {"003", "F", "F", "F"}, {"05", "5", "002", "002"},
                {"007", "050", "003", "F"}, {"002", "007", "001", "003"}, {"F", "F", "F", "F"}};
   for (int p = 1; p <= 6; ++p) lines << key3(p) + u'=' + portRec(ports[p - 1].day, ports[p - 1].night);
   useFile(lines);

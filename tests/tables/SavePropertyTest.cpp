@@ -258,10 +258,13 @@ TEST_P(PortSaveProperty, EveryReferenceFollowsItsPort) {
   // Port references: each old key through the rows as saved.
   auto follow = [&](const QString& ref, bool groupOut) -> QString {
     for (qsizetype r = 0; r < t.rows.size(); ++r) {
-      if (t.rows[r].origin <= 0 || key3(t.rows[r].origin) != ref) continue;
+      // "009" and "9" name one port; a reference whose port kept its key keeps its text.
+      bool digits = false;
+      if (t.rows[r].origin <= 0 || ref.toInt(&digits) != t.rows[r].origin || !digits) continue;
       const PortRow& row = t.rows[r];
-      if (groupOut) return !row.cell[kPortCard].isEmpty() && isTrunkTypeText(row.cell[kPortType]) ? key3(r + 1) : QString();
-      return row.present() ? key3(r + 1) : QStringLiteral("F");
+      const QString to = ref.toInt() == r + 1 ? ref : key3(r + 1);
+      if (groupOut) return !row.cell[kPortCard].isEmpty() && isTrunkTypeText(row.cell[kPortType]) ? to : QString();
+      return row.present() ? to : QStringLiteral("F");
     }
     return ref;
   };
