@@ -58,7 +58,9 @@ frmSystemConfig::frmSystemConfig(QWidget* parent)
     hookFilter(box, TimeKey, [this] { markChanged(); });
     ++row;
   }
-  connect(tbsTimeZone, &QTabBar::tabBarClicked, this, [this](int index) {
+  // Every way to another day counts, not only a click: the arrow keys on the tabs and the mouse
+  // wheel over them choose a day too, and the boxes must show the day the tabs show.
+  connect(tbsTimeZone, &QTabBar::currentChanged, this, [this](int index) {
     if (index >= 0) tbsTimeZone_Click(index + 1);
   });
   top->addWidget(Frame2, 0, 0);

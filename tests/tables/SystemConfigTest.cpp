@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 #include "SysWindowFixture.h"
 #include "shell/Globals.h"
@@ -124,6 +125,43 @@ TEST_F(SystemConfigTest, TimesFollowTheTabsAndReachTheFileOnSave) {
     EXPECT_TRUE(line.startsWith(QLatin1Char('+')) || line.startsWith(QStringLiteral("-Mon=")) ||
                 line.startsWith(QStringLiteral("-VMNum=")))
         << line.toStdString();
+}
+
+// However the user moves to another day (a click, the arrow keys on the tabs, the mouse wheel),
+// the boxes show that day's times and what is typed there is kept for that day.
+TEST_F(SystemConfigTest, TheTimesShownFollowTheDayChosen) {
+  const struct {
+    const char* how;
+    std::function<void(QTabBar*)> toTuesday;
+  } cases[] = {
+      {"click", [](QTabBar* bar) { QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center()); }},
+      {"arrow key", [](QTabBar* bar) {
+         bar->setFocus(Qt::TabFocusReason);
+         QTest::keyClick(bar, Qt::Key_Right);
+       }},
+      {"wheel", [](QTabBar* bar) {
+         const QPointF at = bar->tabRect(0).center();
+         QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+         QCoreApplication::sendEvent(bar, &wheel);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    useFile({QStringLiteral("[SystemConfig]"), QStringLiteral("Mon=0700|1800"), QStringLiteral("Tue=0900|1700")});
+    frmSystemConfig* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    c.toTuesday(w->tbsTimeZone);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->tbsTimeZone->currentIndex(), 1);
+    EXPECT_EQ(w->txtDayTime->text(), QStringLiteral("0900"));
+    EXPECT_EQ(w->txtNightTime->text(), QStringLiteral("1700"));
+    w->txtNightTime->selectAll();
+    type(w->txtNightTime, QStringLiteral("1600"));
+    closeThroughShell();
+    EXPECT_EQ(read(QStringLiteral("SystemConfig"), QStringLiteral("Mon")), QStringLiteral("0700|1800"));
+    EXPECT_EQ(read(QStringLiteral("SystemConfig"), QStringLiteral("Tue")), QStringLiteral("0900|1600"));
+  }
 }
 
 TEST_F(SystemConfigTest, TypedTimesKeepTheirLimits) {
