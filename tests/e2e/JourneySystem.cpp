@@ -310,7 +310,7 @@ void Journey::checkMiniBar(const Job&) {
 // reach the job's first numbers by their port.
 void Journey::enterKeyProgramme(const Job& job) {
   ASSERT_FALSE(job.extensionNumbers.isEmpty());
-  auto* w = qobject_cast<frmSetupKey*>(openWidget(QStringLiteral("frmSetupKey")));
+  auto* w = openWindow<frmSetupKey>(QStringLiteral("frmSetupKey"));
   ASSERT_NE(w, nullptr);
   const size_t boxes = dialogs.boxes.size();
   clickListRow(w->lsGrp, kKeyGroup - 1);
@@ -347,7 +347,7 @@ void Journey::enterKeyProgramme(const Job& job) {
 }
 
 void Journey::checkKeyProgramme(const Job& job) {
-  auto* w = qobject_cast<frmSetupKey*>(openWidget(QStringLiteral("frmSetupKey")));
+  auto* w = openWindow<frmSetupKey>(QStringLiteral("frmSetupKey"));
   ASSERT_NE(w, nullptr);
   clickListRow(w->lsGrp, kKeyGroup - 1);
   ASSERT_EQ(w->shownGroup(), kKeyGroup);
