@@ -136,6 +136,10 @@ void MDIForm1::buildPanes() {
 
   mdiArea = new QMdiArea(central);
   mdiArea->setObjectName(QStringLiteral("mdiArea"));
+  // Several table windows are taller than the area at the window's first size; scroll bars keep
+  // their buttons (OK, Cancel) in reach without maximising.
+  mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
   layout->addWidget(Picture1);
   layout->addWidget(Picture2);

@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -83,6 +85,26 @@ TEST_F(TreeTest, EveryCommandOpensAndClosesItsWindow) {
   EXPECT_EQ(live(QStringLiteral("frmAbout")), nullptr);
   EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
   EXPECT_FALSE(highlighted(kAboutNode));
+}
+
+// A table window taller than the window area, at the main window's first size, scrolls into
+// reach: the buttons at its foot (Cancel saves Setup Number) can be clicked.
+TEST_F(TreeTest, AWindowTallerThanTheAreaScrollsIntoReach) {
+  main->resize(960, 640);
+  clickNode(kExtensionNode);
+  QCoreApplication::processEvents();
+  QWidget* form = live(QStringLiteral("frmExtension"));
+  ASSERT_NE(form, nullptr);
+  QWidget* area = main->mdiArea->viewport();
+  ASSERT_GT(form->height(), area->height());
+  QScrollBar* bar = main->mdiArea->verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  bar->setValue(bar->maximum());
+  QCoreApplication::processEvents();
+  auto* cancel = form->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+  ASSERT_NE(cancel, nullptr);
+  const QRect shown(cancel->mapTo(area, QPoint(0, 0)), cancel->size());
+  EXPECT_TRUE(area->rect().contains(shown)) << shown.y() << " " << area->height();
 }
 
 TEST_F(TreeTest, RootClickRemovesTheHighlightAndKeepsTheWindow) {
