@@ -73,8 +73,10 @@ class Journey : public WindowTest {
   // says) and the login, and waits until the transfer has ended.
   void runTransfer(frmConnect& win, QPushButton* button, bool compare);
   // Write (send-all; the verified send when `compare`) and Load into the open file; each
-  // expects its finishing box and returns the window's log.
-  QString writeToExchange(bool compare);
+  // expects its finishing box and returns the window's log. Write sets the connection up in
+  // the settings dialog first unless `setUp` is false (the open file already names the
+  // exchange, as a file fetched from it does).
+  QString writeToExchange(bool compare, bool setUp = true);
   QString loadFromExchange();
 
   // True when the job runs against the simulator (not an external peer).

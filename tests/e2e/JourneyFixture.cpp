@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -168,11 +169,16 @@ void Journey::runTransfer(frmConnect& win, QPushButton* button, bool compare) {
   dialogs.modals.clear();
 }
 
-QString Journey::writeToExchange(bool compare) {
+QString Journey::writeToExchange(bool compare, bool setUp) {
   QString log;
   dialogs.boxes.clear();
   inTransferWindow([&](frmConnect& win) {
-    setConnection(win);
+    if (setUp) {
+      setConnection(win);
+    } else {  // the open file already names the exchange: the window shows where it sends
+      const QString shown = win.lblShow1->text() + u' ' + win.lblShow2->text() + u' ' + win.lblShow3->text();
+      EXPECT_TRUE(shown.contains(QStringLiteral("LAN")) && shown.contains(host) && shown.contains(port)) << shown.toStdString();
+    }
     runTransfer(win, win.cmdWrite, compare);
     log = win.logText();
     picture(win, QStringLiteral("journey-frmConnect-write"));

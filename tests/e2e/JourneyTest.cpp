@@ -158,7 +158,7 @@ TEST_F(JourneyTest, AWholeJobSentFetchedCheckedAndACardMoved) {
   EXPECT_EQ(fixture::BrokenReferences(loaded), QStringList());
   checkAll(job, "the card moved");
 
-  writeToExchange(false);
+  writeToExchange(false, /*setUp=*/false);  // the fetched file kept the connection
   if (simulated()) {
     expectExchangeHoldsTheFile();
     // What the exchange received leads to the moved ports: each number to its port, the hunt
