@@ -48,7 +48,6 @@ struct Job {
   QString huntNumber;            // the pilot number of hunt group 1 (type "Hunt Circular")
   QString huntName;
   QStringList huntMembers;       // digits of the members of hunt group 1
-  QString routeDigits;           // the route map row's digits, which select route list 1
 };
 
 class Journey : public WindowTest {
