@@ -5,6 +5,7 @@
 #include "shell/Globals.h"
 
 #include <QCheckBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -73,13 +74,20 @@ frmSetting::frmSetting(QWidget* parent) : QDialog(parent) {
     connect(Option1[i], &QRadioButton::clicked, this, [this, i] { SelectLinkType(i); });
   }
   for (int i : {1, 2, 3, 4, 0}) typeBox->addWidget(Option1[i]);
+  // The type and the route are two choices of their own. Left to Qt's automatic exclusion the
+  // type buttons would also count the route buttons in the frame below them as theirs: picking a
+  // type would clear the route, and clicking the type already chosen would clear that type.
+  auto* types = new QButtonGroup(this);
+  for (QRadioButton* b : Option1) types->addButton(b);
   Check1 = named(new QCheckBox(QStringLiteral("Compare when send config"), fraType), QStringLiteral("Check1"));
   typeBox->addWidget(Check1);
   Frame1 = named(new QGroupBox(fraType), QStringLiteral("Frame1"));
   auto* routeBox = new QVBoxLayout(Frame1);
   Option2[0] = named(new QRadioButton(QStringLiteral("Direct to CPU Card"), Frame1), QStringLiteral("Option2_0"));
   Option2[1] = named(new QRadioButton(QStringLiteral("Link PBX"), Frame1), QStringLiteral("Option2_1"));
+  auto* routes = new QButtonGroup(this);
   for (int i = 0; i < 2; ++i) {
+    routes->addButton(Option2[i]);
     routeBox->addWidget(Option2[i]);
     connect(Option2[i], &QRadioButton::clicked, this, [this, i] { SelectLinkMode(i); });
   }

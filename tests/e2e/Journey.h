@@ -7,28 +7,86 @@
 // expects it to show those values, then closes it without changing anything.
 //
 // The steps refer to what earlier steps made through `Job` (numbers by their digits, ports by
-// their keys), never by a row key of their own guessing: after a round trip through the
-// exchange the rows may come back in another order, so a check looks a value up by what the
-// window shows.
+// what the windows show of them, card/channel), never by a row key of their own guessing: after
+// a round trip through the exchange the rows may come back in another order, so a check looks a
+// value up by what the window shows.
+//
+// The exchange is the simulator, in this process, reached over LAN; when TRELLIUM_PEER_TYPE is
+// 4 (LAN) and TRELLIUM_PEER_TCP names a peer, the job runs against that peer instead
+// (TRELLIUM_PEER_PASSWORD is its login) and checks only what the program shows.
 
 #include "WindowFixture.h"
 
+#include "Simulator.h"
+
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class frmConnect;
+class QPushButton;
 
 namespace journey {
 
+// One card of Port Define as the job inserted it.
+struct Card {
+  QString card;      // card number as typed ("1")
+  QString cardType;  // the type chosen in "Auto Insert Port :" ("SLIC 08")
+  QString portType;  // the type each of its ports shows ("SLIC 08")
+  int ports = 0;
+};
+
 // What the port and number steps made, for the later steps to refer to.
 struct Job {
+  QList<Card> cards;
   QStringList extensionPorts;    // port keys ("001") of extension ports that carry a number
+  QStringList extensionLabels;   // the same ports as the windows show them: card/channel ("1/1")
   QStringList trunkPorts;        // port keys of trunk-side ports (outgoing group members)
+  QStringList trunkLabels;       // the same ports as card/channel
   QStringList extensionNumbers;  // the digits of the numbers on extensionPorts, same order
   QStringList names;             // the name of each of those numbers, same order
+  QString huntNumber;            // the pilot number of hunt group 1 (type "Hunt Circular")
+  QString huntName;
+  QStringList huntMembers;       // digits of the members of hunt group 1
 };
 
 class Journey : public WindowTest {
  protected:
   void SetUp() override;
+  void TearDown() override;
+
+  // ---- the file ----
+  // File/New (closing the open file first): the scripted save dialog names `name` in the test
+  // folder; the new file is made from the program folder's system file and opened.
+  QString newFile(const QString& name);
+  // File/Open of `path` (closing the open file first).
+  void openFile(const QString& path);
+
+  // ---- the transfer window "31 - Transfer Config" ----
+  // Opens the window through its command-tree node and runs `body` on it while it is shown;
+  // closes it with its Close button afterwards.
+  void inTransferWindow(const std::function<void(frmConnect&)>& body);
+  // The Setting button: the settings dialog set to LAN and the exchange's address, as typed.
+  void setConnection(frmConnect& win);
+  // Clicks a command button, answers the confirmation (its "Compare Byte" box as `compare`
+  // says) and the login, and waits until the transfer has ended.
+  void runTransfer(frmConnect& win, QPushButton* button, bool compare);
+  // Write (send-all; the verified send when `compare`) and Load into the open file; each
+  // expects its finishing box and returns the window's log. Write sets the connection up in
+  // the settings dialog first unless `setUp` is false (the open file already names the
+  // exchange, as a file fetched from it does).
+  QString writeToExchange(bool compare, bool setUp = true);
+  QString loadFromExchange();
+
+  // True when the job runs against the simulator (not an external peer).
+  bool simulated() const { return !external; }
+
+  // ---- Port Define's own card move ----
+  // Retypes the card number of every port of card `from` as `to` in Port Define, saves, and
+  // updates `job` (labels and keys) to where the ports now are.
+  void moveCard(Job& job, const QString& from, const QString& to);
+  // The key of the port a card/channel label names in the open file's Port_Def; "" if none.
+  QString portKeyOf(const QString& label) const;
 
   // Port Define (three card types), Setup Number (numbers and names), a hunt group, an
   // outgoing group, a route map and a route list. enterPorts and enterNumbers fill `job`.
@@ -67,6 +125,18 @@ class Journey : public WindowTest {
   void checkMiniBar(const Job& job);
   void enterKeyProgramme(const Job& job);
   void checkKeyProgramme(const Job& job);
+
+  // Saves the open grid or list window through its Cancel button's question (Yes).
+  void saveThroughCancel();
+  // Closes the open window through its Cancel button; a check changed nothing, so no question
+  // may come.
+  void closeUnchanged();
+
+  pbxsim::Simulator sim;
+  bool external = false;
+  QString host = QStringLiteral("127.0.0.1");
+  QString port;
+  QString password = QStringLiteral("123456");
 };
 
 }  // namespace journey

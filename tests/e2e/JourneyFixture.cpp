@@ -1,10 +1,57 @@
 #include "Journey.h"
 
 #include "ControlRegistration.h"
+#include "link/CommandLayer.h"
+#include "link/LinkGlobals.h"
+#include "link/TransferWindows.h"
+#include "link/frmSetting.h"
+#include "platform/Clock.h"
+#include "shell/CommandTable.h"
+#include "shell/ConfigFile.h"
+#include "shell/Globals.h"
+#include "shell/MDIForm1.h"
 #include "shell/WindowRegistry.h"
+#include "tables/TableRows.h"
 #include "tables/frmBoss.h"
+#include "tables/frmPortSys_Def.h"
+#include "transfer/GetAllPlan.h"
+#include "transfer/Sequences.h"
+#include "transfer/VerifiedSend.h"
+#include "transfer/frmConnect.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 
 namespace journey {
+
+namespace clk = platform::clock;
+
+namespace {
+
+// Fast enough for the pauses of a get-all, slow enough that the in-process exchange always
+// answers inside a scaled wait on a loaded machine (as the other whole transfers run).
+constexpr double kSpeed = 20;
+
+QString env(const char* name) { return qEnvironmentVariable(name); }
+
+void picture(QWidget& w, const QString& name) {
+  const QString folder = QStringLiteral(TRELLIUM_BINARY_DIR "/screenshots");
+  QDir().mkpath(folder);
+  EXPECT_TRUE(w.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+int transferNode() {
+  for (const CommandRow& row : CommandTable())
+    if (QLatin1String(row.formName) == QLatin1String("frmConnect")) return row.no + 1;
+  return 0;
+}
+
+}  // namespace
 
 void Journey::SetUp() {
   WindowTest::SetUp();
@@ -12,6 +59,174 @@ void Journey::SetUp() {
   shell::registerWindowClass<frmBoss>(QStringLiteral("frmBoss"));
   QString output;
   ASSERT_TRUE(registerTallybox(&output)) << output.toStdString();
+
+  pbxlink::resetLinkLayers();
+  pbxlink::windows::clear();
+  clk::clearAbort();
+  external = env("TRELLIUM_PEER_TYPE") == QLatin1String("4") && !env("TRELLIUM_PEER_TCP").isEmpty();
+  if (external) {
+    const QStringList hp = env("TRELLIUM_PEER_TCP").split(QLatin1Char(':'));
+    host = hp.value(0);
+    port = hp.value(1);
+    password = env("TRELLIUM_PEER_PASSWORD");
+    clk::setSpeed(1);
+    return;
+  }
+  clk::setSpeed(kSpeed);
+  sim.setSpeed(kSpeed);
+  sim.setPassword(password);
+  const quint16 listening = sim.listenLan();
+  ASSERT_NE(listening, 0) << sim.errorString().toStdString();
+  port = QString::number(listening);
+}
+
+void Journey::TearDown() {
+  transfer::AbortVerifiedSend();
+  transfer::AbortGetAll();
+  WindowTest::TearDown();
+  sim.stop();
+  clk::setSpeed(1);
+  clk::clearAbort();
+  ConfigFilePath.clear();
+  CurrentForm.clear();
+}
+
+// ---- the file ----
+
+QString Journey::newFile(const QString& name) {
+  if (!ConfigFilePath.isEmpty()) trigger(QStringLiteral("mnu_close"));
+  const QString path = dir.filePath(name);
+  dialogs.files.push_back(path);
+  trigger(QStringLiteral("mnu_new"));
+  EXPECT_EQ(ConfigFilePath, path) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+  file = path;
+  return path;
+}
+
+void Journey::openFile(const QString& path) {
+  if (!ConfigFilePath.isEmpty()) trigger(QStringLiteral("mnu_close"));
+  openThroughMenu(path);
+  EXPECT_EQ(ConfigFilePath, path) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+  file = path;
+}
+
+// ---- the transfer window ----
+
+void Journey::inTransferWindow(const std::function<void(frmConnect&)>& body) {
+  bool shown = false;
+  dialogs.modals.push_back([&](QDialog& d) {
+    auto* win = qobject_cast<frmConnect*>(&d);
+    ASSERT_NE(win, nullptr) << d.objectName().toStdString();
+    shown = true;
+    body(*win);
+    if (win->isVisible()) QTest::mouseClick(win->cmdCancel, Qt::LeftButton);
+  });
+  clickNode(transferNode());
+  EXPECT_TRUE(shown) << "the transfer window did not open";
+  EXPECT_EQ(CurrentForm, QString());
+}
+
+void Journey::setConnection(frmConnect& win) {
+  dialogs.modals.push_back([this](QDialog& d) {
+    auto* s = qobject_cast<frmSetting*>(&d);
+    ASSERT_NE(s, nullptr) << d.objectName().toStdString();
+    QTest::mouseClick(s->Option1[4], Qt::LeftButton);  // "Send data by LAN"
+    for (QLineEdit* box : {s->txtHost, s->txtPort}) {
+      box->setFocus();
+      box->selectAll();
+      QTest::keyClick(box, Qt::Key_Backspace);
+    }
+    QTest::keyClicks(s->txtHost, host);
+    QTest::keyClicks(s->txtPort, port);
+    EXPECT_EQ(s->txtHost->text(), host);
+    EXPECT_EQ(s->txtPort->text(), port);
+    QTest::mouseClick(s->cmdApply, Qt::LeftButton);
+  });
+  QTest::mouseClick(win.cmdSetting, Qt::LeftButton);
+  EXPECT_EQ(ReadKey(ConfigFilePath, QStringLiteral("Chk_Tovrin"), QStringLiteral("By")), QStringLiteral("4"));
+}
+
+void Journey::runTransfer(frmConnect& win, QPushButton* button, bool compare) {
+  dialogs.modals.push_back([compare](QDialog& d) {
+    auto* box = d.findChild<QCheckBox*>(QStringLiteral("Check1"));
+    ASSERT_NE(box, nullptr);
+    if (box->isVisible() && box->isChecked() != compare) QTest::mouseClick(box, Qt::LeftButton);
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+  });
+  const QString login = password;
+  dialogs.modals.push_back([login](QDialog& d) {
+    auto* text = d.findChild<QLineEdit*>(QStringLiteral("Text1"));
+    ASSERT_NE(text, nullptr) << d.objectName().toStdString();
+    QTest::keyClicks(text, login);
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+  clk::pumpUntil([&win] { return !win.core().transferRunning(); }, 600000);
+  EXPECT_FALSE(win.core().transferRunning());
+  EXPECT_FALSE(transfer::VerifiedSendRunning());
+  EXPECT_FALSE(transfer::GetAllRunning());
+  EXPECT_TRUE(dialogs.modals.empty()) << "a dialog of the transfer did not come";
+  dialogs.modals.clear();
+}
+
+QString Journey::writeToExchange(bool compare, bool setUp) {
+  QString log;
+  dialogs.boxes.clear();
+  inTransferWindow([&](frmConnect& win) {
+    if (setUp) {
+      setConnection(win);
+    } else {  // the open file already names the exchange: the window shows where it sends
+      const QString shown = win.lblShow1->text() + u' ' + win.lblShow2->text() + u' ' + win.lblShow3->text();
+      EXPECT_TRUE(shown.contains(QStringLiteral("LAN")) && shown.contains(host) && shown.contains(port)) << shown.toStdString();
+    }
+    runTransfer(win, win.cmdWrite, compare);
+    log = win.logText();
+    picture(win, QStringLiteral("journey-frmConnect-write"));
+  });
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << log.toStdString();
+  return log;
+}
+
+QString Journey::loadFromExchange() {
+  QString log;
+  dialogs.boxes.clear();
+  answerNext(platform::vbYes);  // replace the open file with what the exchange holds
+  inTransferWindow([&](frmConnect& win) {
+    setConnection(win);
+    runTransfer(win, win.cmdLoad, false);
+    log = win.logText();
+    picture(win, QStringLiteral("journey-frmConnect-load"));
+  });
+  EXPECT_EQ(dialogs.texts(),
+            QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")})
+      << log.toStdString();
+  return log;
+}
+
+// ---- windows ----
+
+void Journey::saveThroughCancel() {
+  answerNext(platform::vbYes);
+  clickButton(QStringLiteral("cmdCancel"));
+  EXPECT_TRUE(dialogs.answers.empty()) << "no save question came";
+  dialogs.answers.clear();
+  EXPECT_EQ(CurrentForm, QString());
+}
+
+void Journey::closeUnchanged() {
+  const std::size_t boxes = dialogs.boxes.size();
+  clickButton(QStringLiteral("cmdCancel"));
+  EXPECT_EQ(dialogs.boxes.size(), boxes) << "a check changed the window: " << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(CurrentForm, QString());
+}
+
+QString Journey::portKeyOf(const QString& label) const {
+  const QString card = label.section(QLatin1Char('/'), 0, 0), channel = label.section(QLatin1Char('/'), 1, 1);
+  for (int p = 1; p <= tables::kPortCapacity; ++p) {
+    const QString rec = ReadKey(ConfigFilePath, QStringLiteral("Port_Def"), tables::key3(p));
+    if (tables::field(rec, 1) == card && tables::field(rec, 2) == channel) return tables::key3(p);
+  }
+  return {};
 }
 
 }  // namespace journey

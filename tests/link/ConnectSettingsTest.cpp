@@ -174,6 +174,35 @@ TEST_F(Settings, DialogOnAFileWithoutKeys) {
   EXPECT_EQ(get("compare"), QStringLiteral("0"));
 }
 
+// The connection types and the two routes are separate choices: picking a type, or the type
+// already chosen, leaves the route as it was, and the type clicked stays chosen.
+TEST_F(Settings, TypeAndRouteAreChosenApart) {
+  const struct {
+    const char* by;
+    const char* dcpu;
+    int click;  // the type button clicked
+    const char* savedBy;
+  } cases[] = {{"4", "0", 4, "4"}, {"4", "1", 4, "4"}, {"1", "0", 4, "4"}, {"3", "1", 1, "1"}, {"0", "0", 0, "0"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.by) + " -> " + std::to_string(c.click) + ", DCPU " + c.dcpu);
+    put("By", QString::fromLatin1(c.by));
+    put("DCPU", QString::fromLatin1(c.dcpu));
+    frmSetting d;
+    d.show();
+    const int route = QString::fromLatin1(c.dcpu).toInt();
+    ASSERT_TRUE(d.Option2[route]->isChecked());
+    QTest::mouseClick(d.Option1[c.click], Qt::LeftButton);
+    EXPECT_TRUE(d.Option1[c.click]->isChecked());
+    EXPECT_TRUE(d.Option2[route]->isChecked());
+    QTest::mouseClick(d.Option2[route], Qt::LeftButton);  // the route chosen, clicked again
+    EXPECT_TRUE(d.Option2[route]->isChecked());
+    EXPECT_TRUE(d.Option1[c.click]->isChecked());
+    d.cmdApply_Click();
+    EXPECT_EQ(get("By"), QString::fromLatin1(c.savedBy));
+    EXPECT_EQ(get("DCPU"), QString::fromLatin1(c.dcpu));
+  }
+}
+
 TEST_F(Settings, DialogShowsStoredValues) {
   put("BPS", QStringLiteral("4800"));
   put("PID", QStringLiteral("15"));

@@ -1,0 +1,202 @@
+// A technician's whole job through the program: a new file from the system file, every table
+// window of the job filled in, the file sent to the exchange with the verified send over LAN,
+// fetched back into another new file, that file opened and every window checked; then a card
+// moved in Port Define, the file sent again, and what the exchange received checked to point
+// at the moved ports.
+#include "Journey.h"
+
+#include "FullFixture.h"
+#include "platform/ProfileFile.h"
+#include "records/Codecs.h"
+#include "records/RecordCodec.h"
+#include "records/TableList.h"
+#include "shell/ConfigFile.h"
+#include "tables/TableRows.h"
+#include "transfer/GetAllPlan.h"
+#include "transfer/TableSteps.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace journey {
+namespace {
+
+constexpr int kVersion = 110;  // the simulator's configuration version
+
+// The tables a send-all carries at `version`, in their order.
+QList<int> sentTables(int version) {
+  QList<int> codes;
+  for (const transfer::TableStep& s : transfer::tableSteps())
+    if (version >= s.fromVersion) codes << s.code;
+  return codes;
+}
+
+QByteArray built(const QString& path, int code) {
+  const records::Built b = records::FindCodec(code)->build(records::KeyReader(path), kVersion);
+  EXPECT_TRUE(b.ok()) << code << ": " << b.error.toStdString();
+  return b.bytes;
+}
+
+// The key of the Port_Def row of `path` on card/channel `label`; "" when none.
+QString portRow(const QString& path, const QString& label) {
+  const QString card = label.section(QLatin1Char('/'), 0, 0), channel = label.section(QLatin1Char('/'), 1, 1);
+  for (int p = 1; p <= 500; ++p) {
+    const QString rec = ReadKey(path, QStringLiteral("Port_Def"), tables::key3(p));
+    if (tables::field(rec, 1) == card && tables::field(rec, 2) == channel) return tables::key3(p);
+  }
+  return {};
+}
+
+class JourneyTest : public Journey {
+ protected:
+  // The job's window steps in the order a technician fills them (a window offers what the
+  // windows before it made: the route list offers the outgoing groups, the route map the route
+  // lists). Port Define and Setup Number come first and fill the Job the others read.
+  struct Step {
+    const char* name;
+    void (Journey::*enter)(const Job&);
+    void (Journey::*check)(const Job&);
+  };
+  static std::vector<Step> steps() {
+    return {
+        {"hunt group", &JourneyTest::enterHuntGroup, &JourneyTest::checkHuntGroup},
+        {"outgoing group", &JourneyTest::enterOutgoingGroup, &JourneyTest::checkOutgoingGroup},
+        {"route list", &JourneyTest::enterRouteList, &JourneyTest::checkRouteList},
+        {"route map", &JourneyTest::enterRouteMap, &JourneyTest::checkRouteMap},
+    };
+  }
+
+  void enterAll(Job& job) {
+    {
+      SCOPED_TRACE("ports");
+      enterPorts(job);
+    }
+    if (HasFatalFailure()) return;
+    {
+      SCOPED_TRACE("numbers");
+      enterNumbers(job);
+    }
+    for (const Step& s : steps()) {
+      if (HasFatalFailure()) return;
+      SCOPED_TRACE(std::string("enter ") + s.name);
+      (this->*s.enter)(job);
+    }
+  }
+
+  void checkAll(const Job& job, const char* when) {
+    SCOPED_TRACE(when);
+    checkPorts(job);
+    checkNumbers(job);
+    for (const Step& s : steps()) {
+      SCOPED_TRACE(std::string("check ") + s.name);
+      (this->*s.check)(job);
+    }
+  }
+
+  // What the exchange holds, turned into keys by the program's own parsers in the order a
+  // get-all runs them, in a file of its own.
+  QString decodeExchange(const QString& name) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Chk_Tovrin]\r\nChk=tovrin\r\n");
+    f.close();
+    platform::ProfileBatch batch;
+    records::KeyWriter out(path);
+    for (int code : transfer::fetchedTables(kVersion)) records::FindCodec(code)->parse(sim.exchange().table(code), out, kVersion);
+    EXPECT_TRUE(batch.commit());
+    return path;
+  }
+
+  // Every table of `codes` (all the send-all carries when empty) the exchange holds is the one
+  // the open file builds.
+  void expectExchangeHoldsTheFile(QList<int> codes = {}) {
+    if (codes.isEmpty()) codes = sentTables(kVersion);
+    for (int code : codes) EXPECT_EQ(sim.exchange().table(code), built(file, code)) << "table " << code;
+  }
+};
+
+TEST_F(JourneyTest, AWholeJobSentFetchedCheckedAndACardMoved) {
+  QElapsedTimer timer;
+  timer.start();
+  if (simulated())
+    sim.setVersion(kVersion);
+  else
+    RecordProperty("simulator_only", "the tables the exchange holds are compared and decoded only on the simulator");
+
+  // ---- a new file, every window of the job filled in, each checked on the saved file ----
+  const QString office = newFile(QStringLiteral("office.tov"));
+  Job job;
+  enterAll(job);
+  ASSERT_FALSE(HasFatalFailure());
+  checkAll(job, "the saved file");
+  EXPECT_EQ(fixture::BrokenReferences(office), QStringList());
+
+  // ---- Write with the verified send ----
+  const QString sent = writeToExchange(true);
+  if (simulated()) {
+    EXPECT_TRUE(sent.contains(QStringLiteral("\r\nGetting Port for compare...")));
+    EXPECT_EQ(sim.exchange().mode(), 0);
+    expectExchangeHoldsTheFile();
+  }
+
+  // ---- Load into another new file, open it, and every window shows the job ----
+  const QString loaded = newFile(QStringLiteral("loaded.tov"));
+  loadFromExchange();
+  openFile(loaded);
+  checkAll(job, "the file fetched back");
+  EXPECT_EQ(fixture::BrokenReferences(loaded), QStringList());
+  // The tables of the job come back as they went. (Tables the job leaves alone may not: the
+  // parsers drop the empty rows a window writes, which then build as never-written rows.)
+  if (simulated()) expectExchangeHoldsTheFile({4, 8, 9, 10, 11, 13, 14, 15});
+
+  // ---- card 1 moved to slot 5: its ports go after the others ----
+  const QStringList before = job.extensionPorts + job.trunkPorts;
+  moveCard(job, QStringLiteral("1"), QStringLiteral("5"));
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_NE(job.extensionPorts + job.trunkPorts, before) << "the move left every port where it was";
+  EXPECT_EQ(fixture::BrokenReferences(loaded), QStringList());
+  checkAll(job, "the card moved");
+
+  writeToExchange(false, /*setUp=*/false);  // the fetched file kept the connection
+  if (simulated()) {
+    expectExchangeHoldsTheFile();
+    // What the exchange received leads to the moved ports: each number to its port, the hunt
+    // group to the numbers, the outgoing group to the trunk ports.
+    const QString received = decodeExchange(QStringLiteral("received.tov"));
+    EXPECT_EQ(fixture::BrokenReferences(received), QStringList());
+    for (int i = 0; i < job.extensionLabels.size(); ++i) {
+      SCOPED_TRACE(job.extensionLabels[i].toStdString());
+      const QString port = portRow(received, job.extensionLabels[i]);
+      ASSERT_FALSE(port.isEmpty());
+      const QString number = tables::field(ReadKey(received, QStringLiteral("Port_Def"), port), 16);
+      const QString assign = ReadKey(received, QStringLiteral("Assign"), tables::key3(tables::leadingNumber(number)));
+      EXPECT_EQ(tables::field(assign, 1), job.extensionNumbers[i]);
+      EXPECT_EQ(tables::field(assign, 2), QStringLiteral("0"));
+      EXPECT_EQ(tables::leadingNumber(tables::field(assign, 3)), tables::leadingNumber(port));
+    }
+    QStringList members;
+    for (const QString& m : ReadKey(received, QStringLiteral("Group_Out"), QStringLiteral("01")).split(u'|')) {
+      const QString rec = ReadKey(received, QStringLiteral("Port_Def"), tables::key3(tables::leadingNumber(m)));
+      members << tables::field(rec, 1) + u'/' + tables::field(rec, 2);
+    }
+    EXPECT_EQ(members, job.trunkLabels);
+    QStringList hunted;
+    for (const QString& m : ReadKey(received, QStringLiteral("HuntGroup"), QStringLiteral("01")).split(u'|'))
+      hunted << tables::field(ReadKey(received, QStringLiteral("Assign"), tables::key3(tables::leadingNumber(m))), 1);
+    EXPECT_EQ(hunted, job.huntMembers);
+  }
+
+  // What the exchange holds now, fetched into a third file: the windows show the moved card.
+  const QString again = newFile(QStringLiteral("again.tov"));
+  loadFromExchange();
+  openFile(again);
+  checkAll(job, "fetched after the move");
+
+  const qint64 ms = timer.elapsed();
+  RecordProperty("journey_ms", static_cast<int>(ms));
+  std::printf("[ journey  ] %lld ms\n", static_cast<long long>(ms));
+}
+
+}  // namespace
+}  // namespace journey
