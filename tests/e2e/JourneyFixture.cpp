@@ -10,6 +10,7 @@
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "shell/MDIForm1.h"
+#include "shell/ShellOps.h"
 #include "shell/WindowRegistry.h"
 #include "tables/TableRows.h"
 #include "tables/frmBoss.h"
@@ -206,18 +207,23 @@ QString Journey::loadFromExchange() {
 // ---- windows ----
 
 void Journey::saveThroughCancel() {
+  const std::size_t boxes = dialogs.boxes.size();
+  EXPECT_TRUE(DataChanged) << "the edits did not mark the window changed";
   answerNext(platform::vbYes);
   clickButton(QStringLiteral("cmdCancel"));
+  EXPECT_EQ(CurrentForm, QString()) << "the window stayed open";
+  ASSERT_EQ(dialogs.boxes.size(), boxes + 1) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+  EXPECT_EQ(dialogs.boxes.back().text, kSaveQuestion);
   EXPECT_TRUE(dialogs.answers.empty()) << "no save question came";
   dialogs.answers.clear();
-  EXPECT_EQ(CurrentForm, QString());
 }
 
 void Journey::closeUnchanged() {
   const std::size_t boxes = dialogs.boxes.size();
+  EXPECT_FALSE(DataChanged) << "looking at the window marked it changed";
   clickButton(QStringLiteral("cmdCancel"));
   EXPECT_EQ(dialogs.boxes.size(), boxes) << "a check changed the window: " << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(CurrentForm, QString());
+  EXPECT_EQ(CurrentForm, QString()) << "the window stayed open";
 }
 
 QString Journey::portKeyOf(const QString& label) const {

@@ -140,33 +140,6 @@ QStringList holidays(QTreeWidget* list) {
   return out;
 }
 
-// ---- saving and closing ----
-
-// Cancel on a window with edits: the save question answered Yes, the tables saved, the window
-// closed, and no other box on the way.
-void saveThroughCancel(ScriptedDialogs& dialogs, QWidget* window, const char* form) {
-  SCOPED_TRACE(form);
-  const size_t boxes = dialogs.boxes.size();
-  EXPECT_TRUE(DataChanged) << "the edits did not mark the window changed";
-  dialogs.answers.push_back(platform::vbYes);
-  clickOn(child<QPushButton>(window, QStringLiteral("cmdCancel")));
-  EXPECT_EQ(CurrentForm, QString()) << "the window stayed open";
-  ASSERT_EQ(dialogs.boxes.size(), boxes + 1) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-  EXPECT_EQ(dialogs.boxes.back().text, kSaveQuestion);
-  EXPECT_TRUE(dialogs.answers.empty()) << "the save question did not come";
-  dialogs.answers.clear();
-}
-
-// Cancel on a window only looked at: no question, nothing written, the window closed.
-void closeUnchanged(ScriptedDialogs& dialogs, QWidget* window, const char* form) {
-  SCOPED_TRACE(form);
-  const size_t boxes = dialogs.boxes.size();
-  EXPECT_FALSE(DataChanged) << "looking at the window marked it changed";
-  clickOn(child<QPushButton>(window, QStringLiteral("cmdCancel")));
-  EXPECT_EQ(CurrentForm, QString()) << "the window stayed open";
-  EXPECT_EQ(dialogs.boxes.size(), boxes) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-}
-
 }  // namespace
 
 // ---- 21 - System Configuration ----
@@ -205,7 +178,7 @@ void Journey::enterSystemConfig(const Job& job) {
   }
   EXPECT_TRUE(holidays(w->ListView1).contains(holiday));
   EXPECT_EQ(dialogs.boxes.size(), boxes) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-  saveThroughCancel(dialogs, w, "frmSystemConfig");
+  saveThroughCancel();
 }
 
 void Journey::checkSystemConfig(const Job& job) {
@@ -223,7 +196,7 @@ void Journey::checkSystemConfig(const Job& job) {
   EXPECT_EQ(w->cmbPort->currentText(), text(kMusicPort));
   EXPECT_TRUE(holidays(w->ListView1).contains(text(kHolidayDay) + QLatin1Char('-') + text(kHolidayMonth)))
       << holidays(w->ListView1).join(QLatin1Char(' ')).toStdString();
-  closeUnchanged(dialogs, w, "frmSystemConfig");
+  closeUnchanged();
 }
 
 // ---- 24 - Billing Mode ----
@@ -251,7 +224,7 @@ void Journey::enterBillingMode(const Job&) {
   if (!w->Check1[kSaveOutGoing]->isChecked()) clickOn(w->Check1[kSaveOutGoing]);
   EXPECT_TRUE(w->Check1[kSaveOutGoing]->isChecked());
   EXPECT_EQ(dialogs.boxes.size(), boxes) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-  saveThroughCancel(dialogs, w, "frmBillingMode");
+  saveThroughCancel();
 }
 
 void Journey::checkBillingMode(const Job&) {
@@ -263,7 +236,7 @@ void Journey::checkBillingMode(const Job&) {
     EXPECT_EQ(slot->text().trimmed(), text(kPercents[i].shown)) << i;
   }
   EXPECT_TRUE(w->Check1[kSaveOutGoing]->isChecked());
-  closeUnchanged(dialogs, w, "frmBillingMode");
+  closeUnchanged();
 }
 
 // ---- 25 - Mini Bar ----
@@ -288,7 +261,7 @@ void Journey::enterMiniBar(const Job&) {
     EXPECT_EQ(cell(r, 2), text(kItems[i].price));
   }
   EXPECT_EQ(dialogs.boxes.size(), boxes) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-  saveThroughCancel(dialogs, w, "frmMiniBar");
+  saveThroughCancel();
 }
 
 // Each item is looked for by its name, wherever its row is.
@@ -301,7 +274,7 @@ void Journey::checkMiniBar(const Job&) {
       if (cell(r, 1) == text(item.name)) prices << cell(r, 2);
     EXPECT_EQ(prices, QStringList{text(item.price)}) << item.name;
   }
-  closeUnchanged(dialogs, w, "frmMiniBar");
+  closeUnchanged();
 }
 
 // ---- 29 - Setup Key Config ----
@@ -343,7 +316,7 @@ void Journey::enterKeyProgramme(const Job& job) {
   EXPECT_EQ(w->lblNum[0]->text(), QStringLiteral("EX") + job.extensionNumbers[0]);
   EXPECT_EQ(w->lblNum[1]->text(), QStringLiteral("TE") + text(kOutsideNumber));
   EXPECT_EQ(dialogs.boxes.size(), boxes) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
-  saveThroughCancel(dialogs, w, "frmSetupKey");
+  saveThroughCancel();
 }
 
 void Journey::checkKeyProgramme(const Job& job) {
@@ -355,7 +328,7 @@ void Journey::checkKeyProgramme(const Job& job) {
   EXPECT_EQ(w->lblNum[1]->text(), QStringLiteral("TE") + text(kOutsideNumber));
   for (int i = 0; i < kDssKeys && i < job.extensionNumbers.size(); ++i)
     EXPECT_EQ(w->lblDSS[static_cast<size_t>(i)]->text(), QStringLiteral("EX") + job.extensionNumbers[i]) << "DSS " << i + 1;
-  closeUnchanged(dialogs, w, "frmSetupKey");
+  closeUnchanged();
 }
 
 }  // namespace journey

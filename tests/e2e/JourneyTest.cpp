@@ -56,6 +56,9 @@ class JourneyTest : public Journey {
     const char* name;
     void (Journey::*enter)(const Job&);
     void (Journey::*check)(const Job&);
+    // False for what a Load does not bring back (the mini-bar items): checked on the saved
+    // file only.
+    bool fetched = true;
   };
   static std::vector<Step> steps() {
     return {
@@ -63,6 +66,10 @@ class JourneyTest : public Journey {
         {"outgoing group", &JourneyTest::enterOutgoingGroup, &JourneyTest::checkOutgoingGroup},
         {"route list", &JourneyTest::enterRouteList, &JourneyTest::checkRouteList},
         {"route map", &JourneyTest::enterRouteMap, &JourneyTest::checkRouteMap},
+        {"system configuration", &JourneyTest::enterSystemConfig, &JourneyTest::checkSystemConfig},
+        {"billing mode", &JourneyTest::enterBillingMode, &JourneyTest::checkBillingMode},
+        {"mini-bar items", &JourneyTest::enterMiniBar, &JourneyTest::checkMiniBar, false},
+        {"key programme", &JourneyTest::enterKeyProgramme, &JourneyTest::checkKeyProgramme},
     };
   }
 
@@ -83,11 +90,13 @@ class JourneyTest : public Journey {
     }
   }
 
-  void checkAll(const Job& job, const char* when) {
+  // `fetched`: the open file came from a Load (or derives from one).
+  void checkAll(const Job& job, const char* when, bool fetched = true) {
     SCOPED_TRACE(when);
     checkPorts(job);
     checkNumbers(job);
     for (const Step& s : steps()) {
+      if (fetched && !s.fetched) continue;
       SCOPED_TRACE(std::string("check ") + s.name);
       (this->*s.check)(job);
     }
@@ -129,7 +138,7 @@ TEST_F(JourneyTest, AWholeJobSentFetchedCheckedAndACardMoved) {
   Job job;
   enterAll(job);
   ASSERT_FALSE(HasFatalFailure());
-  checkAll(job, "the saved file");
+  checkAll(job, "the saved file", false);
   EXPECT_EQ(fixture::BrokenReferences(office), QStringList());
 
   // ---- Write with the verified send ----
