@@ -45,6 +45,7 @@ const JobCase kLan{Lan, "Lan"};
 const JobCase kServer{0, "Server"};
 
 std::string caseName(const ::testing::TestParamInfo<JobCase>& info) { return info.param.name; }
+void PrintTo(const JobCase& c, std::ostream* os) { *os << c.name; }
 
 class EveryTypeJob : public WholeTransfer, public ::testing::WithParamInterface<JobCase> {
  protected:
