@@ -48,15 +48,7 @@ class TransferE2E : public TransferWindowE2E<frmConnect> {
   // The confirmation's Yes, then the login with each of `passwords` in turn.
   void scriptConfirmAndLogin(const QStringList& passwords) {
     dialogs.modals.push_back([](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton); });
-    if (passwords.isEmpty()) return;
-    dialogs.modals.push_back([passwords](QDialog& d) {
-      for (const QString& p : passwords) {
-        if (!d.isVisible()) break;
-        auto* box = d.findChild<QLineEdit*>("Text1");
-        box->setText(p);
-        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-      }
-    });
+    if (!passwords.isEmpty()) scriptLogin(passwords);
   }
 
   // Clicks a button of the window and waits (program time) until the transfer has ended.

@@ -2,9 +2,12 @@
 // The peer side of the end-to-end transfers: the exchange simulator (or, for the connection
 // type named by TRELLIUM_PEER_TYPE, the peer named by TRELLIUM_PEER_TCP / TRELLIUM_PEER_SERIAL
 // with the password TRELLIUM_PEER_PASSWORD), a configuration file whose connection settings
-// point at it, scripted dialogs, and the program clock scaled for the test.
+// point at it, scripted dialogs, and the program clock scaled for the test. A LAN to Serial
+// link reaches the simulator through its own converter, or through a real ser2net in front of
+// its serial line.
 
 #include "ScriptedDialogs.h"
+#include "Ser2net.h"
 #include "Simulator.h"
 
 #include "link/CommandLayer.h"
@@ -15,9 +18,14 @@
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 
+#include <QDialog>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace e2e {
 
@@ -26,6 +34,12 @@ inline constexpr double kSpeed = 20;
 namespace clk = platform::clock;
 
 inline QString dots(int n) { return QString(n, QLatin1Char('.')); }
+
+// What stands between a LAN to Serial link and the simulator.
+enum class Converter {
+  Simulator,  // the simulator's own: data-link frames over its TCP port
+  Ser2net,    // a real ser2net bridging a loopback port to the simulator's serial pty
+};
 
 class PeerE2E : public ::testing::Test {
  protected:
@@ -49,6 +63,7 @@ class PeerE2E : public ::testing::Test {
   }
 
   void TearDown() override {
+    ser2net.reset();  // stops it, before the line it bridges goes
     sim.stop();
     clk::setSpeed(1);
     clk::clearAbort();
@@ -69,8 +84,20 @@ class PeerE2E : public ::testing::Test {
     WriteKey(config, QStringLiteral("Chk_Tovrin"), QString::fromLatin1(name), value);
   }
 
-  // Connection settings of `type` pointing at the simulator (or the external peer).
-  void useType(int type) {
+  // The login with each of `passwords` in turn (none: no login dialog is expected).
+  void scriptLogin(const QStringList& passwords) {
+    dialogs.modals.push_back([passwords](QDialog& d) {
+      for (const QString& p : passwords) {
+        if (!d.isVisible()) break;
+        d.findChild<QLineEdit*>("Text1")->setText(p);
+        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+      }
+    });
+  }
+
+  // Connection settings of `type` pointing at the simulator (or the external peer); a LAN to
+  // Serial link through `converter`.
+  void useType(int type, Converter converter = Converter::Simulator) {
     external = externalPeer(type);
     if (external) {
       clk::setSpeed(1);
@@ -102,10 +129,17 @@ class PeerE2E : public ::testing::Test {
           key("IPPort", hp.value(1));
           break;
         }
-        port = type == pbxlink::LanToSerial ? sim.listenLanSerial()
-               : type == pbxlink::Lan       ? sim.listenLan()
-                                            : sim.listenServer();
-        ASSERT_NE(port, 0) << sim.errorString().toStdString();
+        if (type == pbxlink::LanToSerial && converter == Converter::Ser2net) {
+          ser2net = std::make_unique<::Ser2net>();
+          ASSERT_FALSE(sim.startSerial(ser2net->linkPath()).isEmpty()) << sim.errorString().toStdString();
+          ASSERT_TRUE(ser2net->start(ser2net->linkPath())) << ser2net->errorString().toStdString();
+          port = ser2net->port();
+        } else {
+          port = type == pbxlink::LanToSerial ? sim.listenLanSerial()
+                 : type == pbxlink::Lan       ? sim.listenLan()
+                                              : sim.listenServer();
+          ASSERT_NE(port, 0) << sim.errorString().toStdString();
+        }
         key("IPHost", QStringLiteral("127.0.0.1"));
         key("IPPort", QString::number(port));
       }
@@ -113,6 +147,7 @@ class PeerE2E : public ::testing::Test {
   }
 
   pbxsim::Simulator sim;
+  std::unique_ptr<::Ser2net> ser2net;  // the converter, while a test uses one
   ScriptedDialogs dialogs;
   QTemporaryDir dir;
   QString config;

@@ -1,7 +1,6 @@
 // LAN to Serial through a real converter: ser2net bridges a loopback TCP port to the
 // simulator's serial pty, as a converter in front of the exchange does in the field.
 #include "E2EFixture.h"
-#include "Ser2net.h"
 
 namespace e2e {
 namespace {
@@ -9,16 +8,8 @@ namespace {
 using Ser2net = TransferE2E;
 
 TEST_F(Ser2net, LoadAndPingThroughTheConverter) {
-  clk::setSpeed(1);  // ser2net runs in real time
-  sim.setSpeed(1);
-  ::Ser2net ser2net;  // the converter
-  ASSERT_FALSE(sim.startSerial(ser2net.linkPath()).isEmpty()) << sim.errorString().toStdString();
-  ASSERT_TRUE(ser2net.start(ser2net.linkPath())) << ser2net.errorString().toStdString();
-  const quint16 port = ser2net.port();
-
-  key("By", QStringLiteral("3"));
-  key("IPHost", QStringLiteral("127.0.0.1"));
-  key("IPPort", QString::number(port));
+  SIMULATOR_ONLY(pbxlink::LanToSerial, "a converter in front of its serial line");
+  useType(pbxlink::LanToSerial, Converter::Ser2net);
   openWindow();
   scriptConfirmAndLogin({password});
   run(win->cmdLoad, 60000);
@@ -29,12 +20,12 @@ TEST_F(Ser2net, LoadAndPingThroughTheConverter) {
                                      QStringLiteral("Config Version = 1.10")}));
   EXPECT_EQ(handed, QStringList({QStringLiteral("Load 110")}));
 
-  clk::pumpFor(200);  // ser2net lets the next client in once the last has gone
+  // The next connection at once: ser2net lets it in once it has let the last one go.
   run(win->cmdIdle, 60000);
   EXPECT_TRUE(logLines().last().startsWith(QStringLiteral("Ping reply "))) << win->logText().toStdString();
   EXPECT_TRUE(dialogs.boxes.empty());
 
-  EXPECT_TRUE(ser2net.stop());
+  EXPECT_TRUE(ser2net->stop());
 }
 
 }  // namespace

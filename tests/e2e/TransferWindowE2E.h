@@ -21,6 +21,23 @@
 
 namespace e2e {
 
+// A transfer window as the command tree opens it: through the factory of its form name, shown.
+template <class W>
+std::unique_ptr<W> openTransferWindow() {
+  W::registerWindow();
+  std::unique_ptr<W> w(qobject_cast<W*>(shell::windowFactory(QString::fromLatin1(W::staticMetaObject.className()))(nullptr)));
+  if (w) w->show();
+  return w;
+}
+
+// Clicks `button` of `w` and waits (program time) until its transfer has ended.
+template <class W>
+void runTransfer(W& w, QPushButton* button, qint64 waitMs = 600000) {
+  QTest::mouseClick(button, Qt::LeftButton);
+  platform::clock::pumpUntil([&w] { return !w.core().transferRunning(); }, waitMs);
+  EXPECT_FALSE(w.core().transferRunning());
+}
+
 template <class W>
 class TransferWindowE2E : public PeerE2E {
  protected:
@@ -32,31 +49,12 @@ class TransferWindowE2E : public PeerE2E {
     PeerE2E::TearDown();
   }
 
-  // The window as the command tree opens it: through the factory of its form name.
   void openWindow() {
-    W::registerWindow();
-    win.reset(qobject_cast<W*>(shell::windowFactory(windowName())(nullptr)));
+    win = openTransferWindow<W>();
     ASSERT_TRUE(win);
-    win->show();
   }
 
-  // The login with each of `passwords` in turn (none: no login dialog is expected).
-  void scriptLogin(const QStringList& passwords) {
-    dialogs.modals.push_back([passwords](QDialog& d) {
-      for (const QString& p : passwords) {
-        if (!d.isVisible()) break;
-        d.findChild<QLineEdit*>("Text1")->setText(p);
-        QTest::mouseClick(d.findChild<QPushButton*>("Command1"), Qt::LeftButton);
-      }
-    });
-  }
-
-  // Clicks `button` and waits (program time) until the transfer has ended.
-  void run(QPushButton* button, qint64 waitMs = 600000) {
-    QTest::mouseClick(button, Qt::LeftButton);
-    clk::pumpUntil([this] { return !win->core().transferRunning(); }, waitMs);
-    EXPECT_FALSE(win->core().transferRunning());
-  }
+  void run(QPushButton* button, qint64 waitMs = 600000) { runTransfer(*win, button, waitMs); }
 
   QStringList logLines() const { return win->logText().split(QStringLiteral("\r\n")); }
 
@@ -100,9 +98,6 @@ class TransferWindowE2E : public PeerE2E {
   static QString loginLine() { return QStringLiteral("Send set mode..................................OK"); }
 
   std::unique_ptr<W> win;
-
- private:
-  static QString windowName() { return QString::fromLatin1(W::staticMetaObject.className()); }
 };
 
 }  // namespace e2e

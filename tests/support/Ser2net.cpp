@@ -22,8 +22,12 @@ bool Ser2net::start(const QString& device) {
     error_ = yaml.errorString();
     return false;
   }
-  yaml.write(QStringLiteral("%YAML 1.1\n---\nconnection: &exchange\n    accepter: tcp,127.0.0.1,%1\n"
-                            "    enable: on\n    options:\n      kickolduser: true\n"
+  // Each read of the device goes out at once, in its own segment: with ser2net's wait for more
+  // characters and Nagle's algorithm on its socket, a reply that follows an acknowledgement
+  // waits for the PC's delayed acknowledgement, tens of milliseconds a frame, which a test
+  // running the program's clock faster makes look like an exchange that is slow to answer.
+  yaml.write(QStringLiteral("%YAML 1.1\n---\nconnection: &exchange\n    accepter: tcp(nodelay),127.0.0.1,%1\n"
+                            "    enable: on\n    options:\n      kickolduser: true\n      chardelay: false\n"
                             "    connector: serialdev,%2,9600n81,local\n").arg(port_).arg(device).toUtf8());
   yaml.close();
   process_.start(QStringLiteral("ser2net"), {QStringLiteral("-n"), QStringLiteral("-u"), QStringLiteral("-P"),

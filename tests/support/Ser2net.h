@@ -8,7 +8,8 @@
 //   ... connect to 127.0.0.1:ser2net.port() ...
 //   EXPECT_TRUE(ser2net.stop());             // the destructor stops it too
 //
-// ser2net runs in real time: run the clock seam at speed 1 while it is used.
+// It forwards every read at once (no character delay, no Nagle), so it adds well under a
+// millisecond and a test may run the clock seam faster, as the in-process links do.
 
 #include <QProcess>
 #include <QString>
