@@ -50,7 +50,10 @@ DidTables readDidTables(const QString& path) {
     last = std::max(last, v);
   }
   const QString assign = QStringLiteral("Assign");
-  const int numbers = std::clamp(readCount(path, assign, QStringLiteral("Max")), 0, kMaxAssign);
+  // Up to "Max" as a fetched file counts the numbers, and at least up to "Now", the only count the
+  // number window keeps (a file begun with File/New has no "Max").
+  const int numbers =
+      std::clamp(std::max(readCount(path, assign, QStringLiteral("Max")), readCount(path, assign)), 0, kMaxAssign);
   t.numbers = QStringList{QString()};
   for (int i = 1; i <= numbers; ++i) {
     const QString rec = ReadKey(path, assign, key3(i)).trimmed();

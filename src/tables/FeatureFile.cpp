@@ -16,9 +16,13 @@ const QString kNow = QStringLiteral("Now");
 const QString kMax = QStringLiteral("Max");
 constexpr int kRowLimit = 500;
 
-// A count key as a loop bound: never below 0, never beyond the exchange's 500 rows.
+// A count key as a loop bound: never below 0, never beyond the exchange's 500 rows. "Max" is the
+// capacity a fetched file carries; the number and port windows keep only "Now" up to date, so a
+// file begun with File/New has its rows up to "Now" and no "Max": "Max" never bounds below "Now".
 int boundedCount(const QString& path, const QString& section, const QString& key) {
-  return std::clamp(readCount(path, section, key), 0, kRowLimit);
+  int n = readCount(path, section, key);
+  if (key == kMax) n = std::max(n, readCount(path, section, kNow));
+  return std::clamp(n, 0, kRowLimit);
 }
 
 // The entry of `table` a stored row key names; "" for "F", 0, a negative or a too large key.

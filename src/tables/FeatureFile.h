@@ -16,7 +16,7 @@ namespace tables {
 
 // [k] (k = 1..count): the number of Assign row k, trimmed; "" when the row is missing or has no
 // number ("F" is no number). [0] is "". `count` is the section's `countKey` ("Max" or "Now"),
-// never more than 500.
+// never more than 500; "Max" counts at least the rows "Now" counts.
 QStringList assignNumbers(const QString& path, const QString& countKey);
 // [k]: the number port row k carries (field 16 names its Assign row); "" when the port is
 // missing, has no number or names a row outside `numbers`. With `needCard` a port whose card

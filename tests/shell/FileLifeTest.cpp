@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "ShellFixture.h"
+#include "grid/GridForm.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "shell/MDIForm1.h"
@@ -123,6 +124,26 @@ TEST_F(FileLifeTest, NewFileIsTheSystemFileWithoutItsCountryTable) {
   EXPECT_TRUE(QFileInfo(path).isWritable());
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("new.tov")});
+}
+
+// The windows that show as many rows as their table's count offer the exchange's rows on a new
+// file too, so lists, spans and DID ranges can be entered before anything was fetched.
+TEST_F(FileLifeTest, NewFileOffersTheRowsOfTheCountedTables) {
+  newFile(dir.filePath(QStringLiteral("new.tov")));
+  ASSERT_FALSE(ConfigFilePath.isEmpty());
+  const struct {
+    int command;
+    const char* form;
+    int rows;
+  } cases[] = {{11, "frmIncomingLst", 50}, {16, "frmE1Map", 10}, {17, "frmE1Numbering", 20}, {18, "frmDIDRedirect", 400}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    clickNode(c.command + 1);
+    auto* form = qobject_cast<GridForm*>(live(QString::fromLatin1(c.form)));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->grid().rows() - 1, c.rows);
+  }
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 // Only the sections the count names go: "Cnt" is read by the number at its start.

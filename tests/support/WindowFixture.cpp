@@ -63,6 +63,7 @@ QWidget* WindowTest::openWidget(const QString& formName) {
     if (formName != QLatin1String(row.formName)) continue;
     clickNode(row.no + 1);
     QWidget* w = live(formName);
+    form_ = qobject_cast<GridForm*>(w);
     EXPECT_NE(w, nullptr) << "window " << formName.toStdString() << " did not open";
     if (w) {
       if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget())) sub->showMaximized();

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -41,7 +42,7 @@ class WindowTest : public ShellTest {
   QString useFixture(const QString& sourcePath, const QString& name = QStringLiteral("site.tov"));
 
   // Opens the window of a form name through its command-tree node; nullptr (and a failure)
-  // when it did not open.
+  // when it did not open. The window opened last is the one the helpers below drive.
   QWidget* openWidget(const QString& formName);
   template <class W>
   W* openWindow(const QString& formName) {
@@ -105,5 +106,5 @@ class WindowTest : public ShellTest {
 
  private:
   QWidget* headerViewport(Qt::Orientation o) const;
-  GridForm* form_ = nullptr;
+  QPointer<GridForm> form_;  // null again once the window is gone
 };

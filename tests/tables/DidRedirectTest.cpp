@@ -1,6 +1,7 @@
 // The DID redirection window: ranges of DID digits per E1 span with their map type and map
 // number, packed to the top on every save.
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include "FullFixture.h"
 #include "WindowFixture.h"
@@ -55,6 +56,30 @@ TEST(DidRedirectFileTest, MapTypesAndNumbers) {
     row.shownType = QString::fromLatin1(r.heldType);
     row.shownNumber = QString::fromLatin1(r.heldNumber);
     EXPECT_EQ(GetField(didRecord(row, t), 5), QString::fromLatin1(r.field5));
+  }
+}
+
+// The number window keeps only "Now" of Assign (a file begun with File/New has no "Max"); a
+// fetched file counts its 500 rows in "Max". The map numbers come from the larger count.
+TEST(DidRedirectFileTest, MapNumbersCountTheRowsUpToMaxOrNow) {
+  QTemporaryDir dir;
+  const struct {
+    const char* max;  // nullptr: no key
+    const char* now;
+    QStringList offered;
+  } cases[] = {{nullptr, "2", {"2001", "2002"}}, {"1", "2", {"2001", "2002"}}, {"2", "1", {"2001", "2002"}},
+               {"1", nullptr, {"2001"}}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.max ? c.max : "-") + "/" + (c.now ? c.now : "-"));
+    const QString path = dir.filePath(QStringLiteral("did%1.tov").arg(++n));
+    if (c.max) ASSERT_TRUE(WriteKey(path, "Assign", "Max", QString::fromLatin1(c.max)));
+    if (c.now) ASSERT_TRUE(WriteKey(path, "Assign", "Now", QString::fromLatin1(c.now)));
+    ASSERT_TRUE(WriteKey(path, "Assign", "001", "2001|0|001|F|F"));
+    ASSERT_TRUE(WriteKey(path, "Assign", "002", "2002|0|002|F|F"));
+    QStringList items, keys;
+    mapNumberItems(readDidTables(path), QStringLiteral("Number"), &items, &keys);
+    EXPECT_EQ(items, c.offered);
   }
 }
 

@@ -119,6 +119,34 @@ TEST_F(FeatureFileTest, BossPairsKeepUntouchedBindings) {
   EXPECT_EQ(get("BOSS", "20"), "F|F");
 }
 
+// The number and port windows keep only "Now", so a file begun with File/New has no "Max", while
+// a fetched file counts its 500 rows in "Max" whatever "Now" says: the boss lists look through
+// the larger of the two counts.
+TEST_F(FeatureFileTest, BossChoicesCountTheRowsUpToMaxOrNow) {
+  const struct {
+    const char* max;  // nullptr: no key
+    const char* now;
+    int rows;         // the Assign and Port_Def rows offered
+  } cases[] = {{nullptr, "3", 3}, {"2", "3", 3}, {"3", "2", 3}, {"2", nullptr, 2}, {nullptr, nullptr, 0}};
+  const QStringList numbers = {"201", "202", "203"};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.max ? c.max : "-") + "/" + (c.now ? c.now : "-"));
+    const QString file = dir.filePath(QStringLiteral("counts%1.tov").arg(++n));
+    for (const char* section : {"Assign", "Port_Def"}) {
+      if (c.max) ASSERT_TRUE(WriteKey(file, QString::fromLatin1(section), "Max", QString::fromLatin1(c.max)));
+      if (c.now) ASSERT_TRUE(WriteKey(file, QString::fromLatin1(section), "Now", QString::fromLatin1(c.now)));
+    }
+    for (int k = 1; k <= 3; ++k) {
+      ASSERT_TRUE(WriteKey(file, "Assign", key3(k), numbers[k - 1] + "|0|" + key3(k) + "|F|F"));
+      ASSERT_TRUE(WriteKey(file, "Port_Def", key3(k), port("1", QString::number(k), "1", key3(k))));
+    }
+    const BossTable t = readBossTable(file);
+    EXPECT_EQ(t.secretaryChoices, numbers.mid(0, c.rows));
+    EXPECT_EQ(t.bossChoices, numbers.mid(0, c.rows));
+  }
+}
+
 TEST_F(FeatureFileTest, AccountsRepeatSortAndWrite) {
   numbersAndPorts();
   rows("Account", {{"001", "9|1234|003|1|2|30"}, {"002", "F|55|F|F|F|F"}, {"003", "100|F|F|21|17|F"},
