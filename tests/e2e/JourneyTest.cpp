@@ -66,6 +66,11 @@ class JourneyTest : public Journey {
         {"outgoing group", &JourneyTest::enterOutgoingGroup, &JourneyTest::checkOutgoingGroup},
         {"route list", &JourneyTest::enterRouteList, &JourneyTest::checkRouteList},
         {"route map", &JourneyTest::enterRouteMap, &JourneyTest::checkRouteMap},
+        {"incoming list", &JourneyTest::enterIncomingList, &JourneyTest::checkIncomingList},
+        {"DID row", &JourneyTest::enterDid, &JourneyTest::checkDid},
+        {"boss pair", &JourneyTest::enterBoss, &JourneyTest::checkBoss},
+        {"account", &JourneyTest::enterAccount, &JourneyTest::checkAccount},
+        {"tenant matrix", &JourneyTest::enterTenant, &JourneyTest::checkTenant},
         {"system configuration", &JourneyTest::enterSystemConfig, &JourneyTest::checkSystemConfig},
         {"billing mode", &JourneyTest::enterBillingMode, &JourneyTest::checkBillingMode},
         {"mini-bar items", &JourneyTest::enterMiniBar, &JourneyTest::checkMiniBar, false},
@@ -155,9 +160,16 @@ TEST_F(JourneyTest, AWholeJobSentFetchedCheckedAndACardMoved) {
   openFile(loaded);
   checkAll(job, "the file fetched back");
   EXPECT_EQ(fixture::BrokenReferences(loaded), QStringList());
-  // The tables of the job come back as they went. (Tables the job leaves alone may not: the
-  // parsers drop the empty rows a window writes, which then build as never-written rows.)
-  if (simulated()) expectExchangeHoldsTheFile({4, 8, 9, 10, 11, 13, 14, 15});
+  // Every table comes back as it went but two the job leaves alone: the PABX mode of a new
+  // file is sent with its never-set flags as FF and fetched as "not set", which builds 00; the
+  // route lists' time limits are sent for the empty rows the route map writes, and a fetch
+  // drops those rows, which then build as never-written rows.
+  if (simulated()) {
+    QList<int> codes = sentTables(kVersion);
+    codes.removeAll(2);
+    codes.removeAll(43);
+    expectExchangeHoldsTheFile(codes);
+  }
 
   // ---- card 1 moved to slot 5: its ports go after the others ----
   const QStringList before = job.extensionPorts + job.trunkPorts;

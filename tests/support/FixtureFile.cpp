@@ -65,7 +65,13 @@ class Checker {
       problems_ << QStringLiteral("%1: %2 %3 is missing").arg(where, QString::fromLatin1(section), target);
   }
   void needRow(const QString& where, const char* section, const QString& value, int digits) {
-    if (!none(value)) need(where, section, digits == 2 ? key2(value.toInt()) : key3(value.toInt()));
+    if (none(value)) return;
+    // The exchange keeps its port profiles in fixed slots: a profile the file leaves unwritten
+    // is there all the same, with the exchange's defaults.
+    if (QLatin1String(section) == QLatin1String("PortConfig") && value.toInt() >= 1 &&
+        value.toInt() <= data_.value(QStringLiteral("portconfig")).value(QStringLiteral("max")).toInt())
+      return;
+    need(where, section, digits == 2 ? key2(value.toInt()) : key3(value.toInt()));
   }
   static QString at(const char* section, const QString& key, int n) {
     return QStringLiteral("%1 %2 field %3").arg(QString::fromLatin1(section), key).arg(n);
