@@ -51,7 +51,7 @@ DidTables readDidTables(const QString& path) {
   }
   const QString assign = QStringLiteral("Assign");
   // Up to "Max" as a fetched file counts the numbers, and at least up to "Now", the only count the
-  // number window keeps (a file begun with File/New has no "Max").
+  // number window keeps (a file may carry "Now" without "Max").
   const int numbers =
       std::clamp(std::max(readCount(path, assign, QStringLiteral("Max")), readCount(path, assign)), 0, kMaxAssign);
   t.numbers = QStringList{QString()};

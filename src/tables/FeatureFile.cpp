@@ -18,7 +18,7 @@ constexpr int kRowLimit = 500;
 
 // A count key as a loop bound: never below 0, never beyond the exchange's 500 rows. "Max" is the
 // capacity a fetched file carries; the number and port windows keep only "Now" up to date, so a
-// file begun with File/New has its rows up to "Now" and no "Max": "Max" never bounds below "Now".
+// file may have rows up to "Now" and no "Max": "Max" never bounds below "Now".
 int boundedCount(const QString& path, const QString& section, const QString& key) {
   int n = readCount(path, section, key);
   if (key == kMax) n = std::max(n, readCount(path, section, kNow));
