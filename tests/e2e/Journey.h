@@ -11,17 +11,21 @@
 // a round trip through the exchange the rows may come back in another order, so a check looks a
 // value up by what the window shows.
 //
-// The exchange is the simulator, in this process, reached over LAN; when TRELLIUM_PEER_TYPE is
-// 4 (LAN) and TRELLIUM_PEER_TCP names a peer, the job runs against that peer instead
-// (TRELLIUM_PEER_PASSWORD is its login) and checks only what the program shows.
+// The exchange is the simulator, in this process, reached by the connection type the test
+// chooses with useConnection (LAN to Serial through a real ser2net); when TRELLIUM_PEER_TYPE
+// names that type and TRELLIUM_PEER_TCP (or TRELLIUM_PEER_SERIAL) a peer, the job runs against
+// that peer instead (TRELLIUM_PEER_PASSWORD is its login) and checks only what the program
+// shows.
 
 #include "WindowFixture.h"
 
+#include "Ser2net.h"
 #include "Simulator.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class frmConnect;
 class QPushButton;
@@ -55,6 +59,11 @@ class Journey : public WindowTest {
   void SetUp() override;
   void TearDown() override;
 
+  // The exchange on connection type `type` (pbxlink::Serial ... Server): the simulator
+  // listening on it, or the peer the environment names for it. The settings dialog is set to
+  // it at each transfer.
+  void useConnection(int type);
+
   // ---- the file ----
   // File/New (closing the open file first): the scripted save dialog names `name` in the test
   // folder; the new file is made from the program folder's system file and opened.
@@ -66,7 +75,8 @@ class Journey : public WindowTest {
   // Opens the window through its command-tree node and runs `body` on it while it is shown;
   // closes it with its Close button afterwards.
   void inTransferWindow(const std::function<void(frmConnect&)>& body);
-  // The Setting button: the settings dialog set to LAN and the exchange's address, as typed.
+  // The Setting button: the settings dialog set to the connection type and the exchange's
+  // port, number or address, as typed.
   void setConnection(frmConnect& win);
   // Clicks a command button, answers the confirmation (its "Compare Byte" box as `compare`
   // says) and the login, and waits until the transfer has ended.
@@ -77,6 +87,10 @@ class Journey : public WindowTest {
   // exchange, as a file fetched from it does).
   QString writeToExchange(bool compare, bool setUp = true);
   QString loadFromExchange();
+
+  // The table windows leave their pictures once, from the job over LAN (the job runs once for
+  // every connection type, at the same time).
+  bool takesPictures() const { return type == 4; }
 
   // True when the job runs against the simulator (not an external peer).
   bool simulated() const { return !external; }
@@ -133,6 +147,8 @@ class Journey : public WindowTest {
   void closeUnchanged();
 
   pbxsim::Simulator sim;
+  std::unique_ptr<Ser2net> ser2net;  // in front of the simulator for LAN to Serial
+  int type = 4;                      // the connection type (pbxlink::Lan)
   bool external = false;
   QString host = QStringLiteral("127.0.0.1");
   QString port;

@@ -2,6 +2,7 @@
 
 #include "ControlRegistration.h"
 #include "link/CommandLayer.h"
+#include "link/ConnectSettings.h"
 #include "link/LinkGlobals.h"
 #include "link/TransferWindows.h"
 #include "link/frmSetting.h"
@@ -21,6 +22,7 @@
 #include "transfer/frmConnect.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,19 +66,50 @@ void Journey::SetUp() {
   pbxlink::resetLinkLayers();
   pbxlink::windows::clear();
   clk::clearAbort();
-  external = env("TRELLIUM_PEER_TYPE") == QLatin1String("4") && !env("TRELLIUM_PEER_TCP").isEmpty();
+}
+
+void Journey::useConnection(int connection) {
+  type = connection;
+  const bool serialLine = type == pbxlink::Serial || type == pbxlink::Modem;
+  external = env("TRELLIUM_PEER_TYPE") == QString::number(type) &&
+             !env(serialLine ? "TRELLIUM_PEER_SERIAL" : "TRELLIUM_PEER_TCP").isEmpty();
   if (external) {
-    const QStringList hp = env("TRELLIUM_PEER_TCP").split(QLatin1Char(':'));
-    host = hp.value(0);
-    port = hp.value(1);
     password = env("TRELLIUM_PEER_PASSWORD");
     clk::setSpeed(1);
+    if (serialLine) {
+      pbxlink::setSerialDevice(type == pbxlink::Serial ? 1 : 2, env("TRELLIUM_PEER_SERIAL"));
+    } else {
+      const QStringList hp = env("TRELLIUM_PEER_TCP").split(QLatin1Char(':'));
+      host = hp.value(0);
+      port = hp.value(1);
+    }
     return;
   }
   clk::setSpeed(kSpeed);
   sim.setSpeed(kSpeed);
   sim.setPassword(password);
-  const quint16 listening = sim.listenLan();
+  quint16 listening = 0;
+  switch (type) {
+    case pbxlink::Serial:
+    case pbxlink::Modem: {
+      // The technician names the line's device for "Com1" / "Com2" in the program's settings.
+      const QString tty = type == pbxlink::Serial ? sim.startSerial() : sim.startModem();
+      ASSERT_FALSE(tty.isEmpty()) << sim.errorString().toStdString();
+      pbxlink::setSerialDevice(type == pbxlink::Serial ? 1 : 2, tty);
+      return;
+    }
+    case pbxlink::LanToSerial:
+      ser2net = std::make_unique<Ser2net>();
+      ASSERT_FALSE(sim.startSerial(ser2net->linkPath()).isEmpty()) << sim.errorString().toStdString();
+      ASSERT_TRUE(ser2net->start(ser2net->linkPath())) << ser2net->errorString().toStdString();
+      listening = ser2net->port();
+      break;
+    case pbxlink::Lan:
+      listening = sim.listenLan();
+      break;
+    default:
+      listening = sim.listenServer();
+  }
   ASSERT_NE(listening, 0) << sim.errorString().toStdString();
   port = QString::number(listening);
 }
@@ -85,6 +118,7 @@ void Journey::TearDown() {
   transfer::AbortVerifiedSend();
   transfer::AbortGetAll();
   WindowTest::TearDown();
+  ser2net.reset();  // before the line it bridges goes
   sim.stop();
   clk::setSpeed(1);
   clk::clearAbort();
@@ -131,20 +165,36 @@ void Journey::setConnection(frmConnect& win) {
   dialogs.modals.push_back([this](QDialog& d) {
     auto* s = qobject_cast<frmSetting*>(&d);
     ASSERT_NE(s, nullptr) << d.objectName().toStdString();
-    QTest::mouseClick(s->Option1[4], Qt::LeftButton);  // "Send data by LAN"
-    for (QLineEdit* box : {s->txtHost, s->txtPort}) {
+    QTest::mouseClick(s->Option1[type], Qt::LeftButton);  // "Send data by ..."
+    const auto retype = [](QLineEdit* box, const QString& text) {
       box->setFocus();
       box->selectAll();
       QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::keyClicks(box, text);
+      EXPECT_EQ(box->text(), text);
+    };
+    const auto pick = [](QComboBox* list, const QString& item) {
+      const int at = list->findText(item);
+      ASSERT_GE(at, 0) << item.toStdString();
+      list->setCurrentIndex(at);
+    };
+    switch (type) {
+      case pbxlink::Serial:
+        pick(s->cmbPort, QStringLiteral("Com1"));
+        pick(s->cmbBPS, QStringLiteral("9600"));
+        break;
+      case pbxlink::Modem:
+        pick(s->cmbPortModem, QStringLiteral("Com2"));
+        retype(s->txtTel, QStringLiteral("5551234"));
+        break;
+      default:
+        retype(s->txtHost, host);
+        retype(s->txtPort, port);
     }
-    QTest::keyClicks(s->txtHost, host);
-    QTest::keyClicks(s->txtPort, port);
-    EXPECT_EQ(s->txtHost->text(), host);
-    EXPECT_EQ(s->txtPort->text(), port);
     QTest::mouseClick(s->cmdApply, Qt::LeftButton);
   });
   QTest::mouseClick(win.cmdSetting, Qt::LeftButton);
-  EXPECT_EQ(ReadKey(ConfigFilePath, QStringLiteral("Chk_Tovrin"), QStringLiteral("By")), QStringLiteral("4"));
+  EXPECT_EQ(ReadKey(ConfigFilePath, QStringLiteral("Chk_Tovrin"), QStringLiteral("By")), QString::number(type));
 }
 
 void Journey::runTransfer(frmConnect& win, QPushButton* button, bool compare) {
@@ -178,11 +228,14 @@ QString Journey::writeToExchange(bool compare, bool setUp) {
       setConnection(win);
     } else {  // the open file already names the exchange: the window shows where it sends
       const QString shown = win.lblShow1->text() + u' ' + win.lblShow2->text() + u' ' + win.lblShow3->text();
-      EXPECT_TRUE(shown.contains(QStringLiteral("LAN")) && shown.contains(host) && shown.contains(port)) << shown.toStdString();
+      const QString where = type == pbxlink::Serial  ? QStringLiteral("COM1, 9600")
+                            : type == pbxlink::Modem ? QStringLiteral("COM2, 5551234")
+                                                     : host + QStringLiteral(", Port: ") + port;
+      EXPECT_TRUE(shown.contains(pbxlink::typeWord(type).trimmed()) && shown.contains(where)) << shown.toStdString();
     }
     runTransfer(win, win.cmdWrite, compare);
     log = win.logText();
-    picture(win, QStringLiteral("journey-frmConnect-write"));
+    picture(win, QStringLiteral("journey-frmConnect-write-") + pbxlink::typeWord(type).trimmed().replace(u' ', u'-'));
   });
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << log.toStdString();
   return log;
@@ -196,7 +249,7 @@ QString Journey::loadFromExchange() {
     setConnection(win);
     runTransfer(win, win.cmdLoad, false);
     log = win.logText();
-    picture(win, QStringLiteral("journey-frmConnect-load"));
+    picture(win, QStringLiteral("journey-frmConnect-load-") + pbxlink::typeWord(type).trimmed().replace(u' ', u'-'));
   });
   EXPECT_EQ(dialogs.texts(),
             QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")})

@@ -88,7 +88,7 @@ void Journey::enterPorts(Job& job) {
   typeKeys(QStringLiteral("5"));
   EXPECT_EQ(cell(first, tables::kPortTenant), QStringLiteral("2"));
   EXPECT_EQ(cell(first, tables::kPortPickup), QStringLiteral("5"));
-  screenshot(QStringLiteral("journey-frmPortSys_Def"));
+  if (takesPictures()) screenshot(QStringLiteral("journey-frmPortSys_Def"));
   saveThroughCancel();
 
   job.extensionLabels = {QStringLiteral("1/1"), QStringLiteral("1/2"), QStringLiteral("2/1"), QStringLiteral("2/2")};
@@ -186,7 +186,7 @@ void Journey::enterNumbers(Job& job) {
     fill(i + 1, job.extensionNumbers[i], QStringLiteral("Port"), job.extensionLabels[i], job.names[i]);
   fill(static_cast<int>(job.extensionNumbers.size()) + 1, job.huntNumber, QStringLiteral("Hunt Circular"),
        QStringLiteral("1"), job.huntName);
-  screenshot(QStringLiteral("journey-frmExtension"));
+  if (takesPictures()) screenshot(QStringLiteral("journey-frmExtension"));
   saveThroughCancel();
   job.huntMembers = job.extensionNumbers.mid(0, 2);
 }
@@ -222,7 +222,7 @@ void Journey::enterHuntGroup(const Job& job) {
     QTest::mouseClick(w->cmdAdd, Qt::LeftButton);
   }
   EXPECT_EQ(shownRows(w->lvMember, 1), job.huntMembers);
-  screenshot(QStringLiteral("journey-frmGrpHunt"));
+  if (takesPictures()) screenshot(QStringLiteral("journey-frmGrpHunt"));
   clickButton(QStringLiteral("cmdOK"));
   EXPECT_EQ(CurrentForm, QString());
 }
@@ -254,7 +254,7 @@ void Journey::enterOutgoingGroup(const Job& job) {
   QStringList shown = shownRows(w->lvMember, 2);
   shown.replaceInStrings(QStringLiteral(" | "), QStringLiteral("/"));
   EXPECT_EQ(shown, job.trunkLabels);
-  screenshot(QStringLiteral("journey-frmGroupOut"));
+  if (takesPictures()) screenshot(QStringLiteral("journey-frmGroupOut"));
   clickButton(QStringLiteral("cmdOK"));
   EXPECT_EQ(CurrentForm, QString());
 }
@@ -296,7 +296,7 @@ void Journey::enterRouteList(const Job&) {
   clickCell(1, 8);
   typeKeys(kRouteEntry[7]);
   for (int c = 1; c <= kRouteEntry.size(); ++c) EXPECT_EQ(cell(1, c), kRouteEntry[c - 1]) << "column " << c;
-  screenshot(QStringLiteral("journey-frmRoute"));
+  if (takesPictures()) screenshot(QStringLiteral("journey-frmRoute"));
   clickButton(QStringLiteral("cmdOK"));
   EXPECT_EQ(CurrentForm, QString()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
 }
@@ -332,7 +332,7 @@ void Journey::enterRouteMap(const Job&) {
   clickCell(1, 5);
   typeKeys(kRouteMapRow[4]);
   for (int c = 1; c <= kRouteMapRow.size(); ++c) EXPECT_EQ(cell(1, c), kRouteMapRow[c - 1]) << "column " << c;
-  screenshot(QStringLiteral("journey-frmRouteMap"));
+  if (takesPictures()) screenshot(QStringLiteral("journey-frmRouteMap"));
   clickButton(QStringLiteral("cmdOK"));
   EXPECT_EQ(CurrentForm, QString()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
 }

@@ -1,11 +1,12 @@
 // A technician's whole job through the program: a new file from the system file, every table
-// window of the job filled in, the file sent to the exchange with the verified send over LAN,
-// fetched back into another new file, that file opened and every window checked; then a card
-// moved in Port Define, the file sent again, and what the exchange received checked to point
-// at the moved ports.
+// window of the job filled in, the file sent to the exchange with the verified send, fetched
+// back into another new file, that file opened and every window checked; then a card moved in
+// Port Define, the file sent again, and what the exchange received checked to point at the
+// moved ports. The job runs on each of the five connection types.
 #include "Journey.h"
 
 #include "FullFixture.h"
+#include "link/LinkGlobals.h"
 #include "platform/ProfileFile.h"
 #include "records/Codecs.h"
 #include "records/RecordCodec.h"
@@ -130,7 +131,11 @@ class JourneyTest : public Journey {
   }
 };
 
-TEST_F(JourneyTest, AWholeJobSentFetchedCheckedAndACardMoved) {
+class EveryConnection : public JourneyTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryConnection, AWholeJobSentFetchedCheckedAndACardMoved) {
+  useConnection(GetParam());
+  ASSERT_FALSE(HasFatalFailure());
   QElapsedTimer timer;
   timer.start();
   if (simulated())
@@ -218,6 +223,19 @@ TEST_F(JourneyTest, AWholeJobSentFetchedCheckedAndACardMoved) {
   RecordProperty("journey_ms", static_cast<int>(ms));
   std::printf("[ journey  ] %lld ms\n", static_cast<long long>(ms));
 }
+
+INSTANTIATE_TEST_SUITE_P(Journey, EveryConnection,
+                         ::testing::Values(int(pbxlink::Serial), int(pbxlink::Modem), int(pbxlink::LanToSerial),
+                                           int(pbxlink::Lan), 0 /* Server */),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case pbxlink::Serial: return std::string("Serial");
+                             case pbxlink::Modem: return std::string("Modem");
+                             case pbxlink::LanToSerial: return std::string("LanToSerial");
+                             case pbxlink::Lan: return std::string("Lan");
+                             default: return std::string("Server");
+                           }
+                         });
 
 }  // namespace
 }  // namespace journey
