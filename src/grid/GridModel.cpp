@@ -11,6 +11,23 @@ namespace grid {
 GridModel::GridModel(GridController& grid, QObject* parent) : QAbstractTableModel(parent), grid_(grid) {
   rows_ = std::max(grid_.rows() - 1, 0);
   cols_ = std::max(grid_.cols() - 1, 0);
+  takeRowLabels();
+}
+
+namespace {
+
+// Column 0 of data row r (from 0), read in place.
+const QString& labelOf(const GridController& grid, int r) {
+  static const QString none;
+  const QStringList& cells = grid.table().row(r + 1).cells;
+  return cells.isEmpty() ? none : cells.front();
+}
+
+}  // namespace
+
+void GridModel::takeRowLabels() {
+  rowLabels_.resize(rows_);
+  for (int r = 0; r < rows_; ++r) rowLabels_[r] = labelOf(grid_, r);
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
@@ -61,6 +78,7 @@ void GridModel::reshape() {
   beginResetModel();
   rows_ = std::max(grid_.rows() - 1, 0);
   cols_ = std::max(grid_.cols() - 1, 0);
+  takeRowLabels();
   endResetModel();
 }
 
@@ -70,7 +88,15 @@ bool GridModel::refresh() {
     return true;
   }
   if (rows_ > 0 && cols_ > 0) Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, cols_ - 1));
-  Q_EMIT headerDataChanged(Qt::Vertical, 0, std::max(rows_ - 1, 0));
+  int first = -1, last = -1;
+  for (int r = 0; r < rows_; ++r) {
+    const QString& label = labelOf(grid_, r);
+    if (label == rowLabels_.at(r)) continue;
+    rowLabels_[r] = label;
+    if (first < 0) first = r;
+    last = r;
+  }
+  if (first >= 0) Q_EMIT headerDataChanged(Qt::Vertical, first, last);
   return false;
 }
 

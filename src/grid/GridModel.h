@@ -26,8 +26,14 @@ class GridModel : public QAbstractTableModel {
   bool refresh();
 
  private:
+  // Takes the row numbers (column 0) as the view now shows them.
+  void takeRowLabels();
+
   GridController& grid_;
   int rows_ = 0, cols_ = 0;
+  // The row numbers last announced to the view. Only a changed one is announced again: every
+  // announcement makes the view lay itself out anew, and a sort numbers its rows as they were.
+  QStringList rowLabels_;
 };
 
 }  // namespace grid
