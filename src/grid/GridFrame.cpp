@@ -79,6 +79,18 @@ bool isPaste(const QKeyEvent* e) {
          (e->key() == Qt::Key_Insert && e->modifiers() == Qt::ShiftModifier);
 }
 
+// The row-number column. Its width is fixed to the grid's first column, so the view has no use
+// for a size measured from its texts; measuring them (the view asks on every layout) costs more
+// than the whole rest of a layout on a long table.
+class RowHeader : public QHeaderView {
+ public:
+  explicit RowHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {}
+  QSize sizeHint() const override {
+    if (minimumWidth() != maximumWidth()) return QHeaderView::sizeHint();
+    return {maximumWidth(), defaultSectionSize()};
+  }
+};
+
 }  // namespace
 
 // ---- text editor ----
@@ -132,6 +144,9 @@ void GridFrame::buildGrid() {
   }
   mgTest = new QTableView(this);
   mgTest->setObjectName(QStringLiteral("mgTest"));
+  auto* rowHeader = new RowHeader(mgTest);
+  rowHeader->setSectionsClickable(true);  // as the view's own header
+  mgTest->setVerticalHeader(rowHeader);
   model_ = new GridModel(grid_, this);
   mgTest->setModel(model_);
   mgTest->setSelectionMode(QAbstractItemView::NoSelection);
