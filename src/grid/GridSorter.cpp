@@ -8,13 +8,18 @@ namespace grid {
 namespace {
 
 std::optional<double> asNumber(const QString& text) {
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   qsizetype i = 0;
+  const bool negative = i < t.size() && t[i] == u'-';
   if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) ++i;
   bool digit = false, point = false;
+  double whole = 0;  // the value while it is a whole number of up to 15 digits (exact in a double)
+  int digits = 0;
   for (; i < t.size(); ++i) {
     if (t[i].isDigit() && t[i].unicode() < 128) {
       digit = true;
+      whole = whole * 10 + (t[i].unicode() - u'0');
+      ++digits;
     } else if (t[i] == u'.' && !point) {
       point = true;
     } else {
@@ -22,6 +27,7 @@ std::optional<double> asNumber(const QString& text) {
     }
   }
   if (!digit) return std::nullopt;
+  if (!point && digits <= 15) return negative ? -whole : whole;
   return t.toDouble();
 }
 

@@ -16,10 +16,10 @@ const char* editorName(int editor) {
 
 void GridTable::reset(int rows, int cols) {
   cols_ = cols;
-  rows_.assign(static_cast<size_t>(rows < 1 ? 1 : rows), GridRow{});
-  for (GridRow& r : rows_) {
-    for (int c = 0; c < cols; ++c) r.cells << QString();
-  }
+  // Every row starts as the same list of empty cells, shared until a cell of it is set.
+  GridRow blank;
+  blank.cells.resize(cols < 0 ? 0 : cols);
+  rows_.assign(static_cast<size_t>(rows < 1 ? 1 : rows), blank);
 }
 
 QString GridTable::text(int row, int col) const {
@@ -33,9 +33,8 @@ void GridTable::setText(int row, int col, const QString& text) {
 }
 
 QStringList GridTable::cells(int row) const {
-  QStringList out;
-  for (int c = 1; c < cols_; ++c) out << text(row, c);
-  return out;
+  if (row < 0 || row >= rowCount()) return QStringList(cols_ > 1 ? cols_ - 1 : 0);
+  return rows_[static_cast<size_t>(row)].cells.mid(1, cols_ > 1 ? cols_ - 1 : 0);
 }
 
 }  // namespace grid
