@@ -28,15 +28,15 @@ const QString kSection = QStringLiteral("Port_Def");
 
 QString key(int r) { return QString::number(r).rightJustified(3, u'0'); }
 
-grid::GridSpec spec() {
+grid::GridConfig config() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = kRows + 1;
   s.columns.push_back(column(QStringLiteral("*"), 350));
   const char* titles[] = {"Card", "Channel", "Type", "Config", "Tenan", "Pickup", "Incoming D", "Incoming N",
                           "Number", "PSW", "Expand T"};
   for (const char* t : titles) {
-    ColumnSpec c = column(QString::fromLatin1(t), 800, kText);
+    ColumnConfig c = column(QString::fromLatin1(t), 800, kText);
     c.keyClass = KeyClass::Digit;
     c.typedLimit = 6;
     c.maxLength = 7;
@@ -70,7 +70,7 @@ struct Times {
 Times runGrid(const QString& path) {
   Times t;
   QElapsedTimer clock;
-  grid::GridController g(spec());
+  grid::GridController g(config());
   auto view = std::make_unique<grid::GridFrame>(g);
   view->resize(900, 600);
   view->show();

@@ -27,20 +27,20 @@ void GridHooks::afterSort(bool) {}
 
 // ---- set-up, rows in and out ----
 
-GridController::GridController(const GridSpec& spec, GridHooks* hooks)
-    : spec_(spec), hooks_(hooks ? hooks : &defaultHooks_), sortCaption_(spec.sortCaption) {
+GridController::GridController(const GridConfig& config, GridHooks* hooks)
+    : config_(config), hooks_(hooks ? hooks : &defaultHooks_), sortCaption_(config.sortCaption) {
   for (int e = kList1; e <= kList3; ++e) {
-    lists_[static_cast<size_t>(e - 1)].items = spec_.lists[static_cast<size_t>(e - 1)].items;
-    lists_[static_cast<size_t>(e - 1)].editable = spec_.lists[static_cast<size_t>(e - 1)].editable;
+    lists_[static_cast<size_t>(e - 1)].items = config_.lists[static_cast<size_t>(e - 1)].items;
+    lists_[static_cast<size_t>(e - 1)].editable = config_.lists[static_cast<size_t>(e - 1)].editable;
   }
   resetTable();
 }
 
 void GridController::resetTable() {
-  table_.reset(std::max(spec_.rows, 1), std::max(static_cast<int>(spec_.columns.size()), 1));
-  for (int c = 0; c < cols() && c < static_cast<int>(spec_.columns.size()); ++c)
-    table_.setText(0, c, spec_.columns[static_cast<size_t>(c)].title);
-  numberRows(table_, spec_);
+  table_.reset(std::max(config_.rows, 1), std::max(static_cast<int>(config_.columns.size()), 1));
+  for (int c = 0; c < cols() && c < static_cast<int>(config_.columns.size()); ++c)
+    table_.setText(0, c, config_.columns[static_cast<size_t>(c)].title);
+  numberRows(table_, config_);
   for (int r = 0; r < rows(); ++r) table_.row(r).origin = r;
   hideEditors();
   placeCurrent(1, 1);
@@ -48,7 +48,7 @@ void GridController::resetTable() {
 }
 
 void GridController::loadRows(const QList<QStringList>& data) {
-  spec_.rows = std::max(spec_.rows, static_cast<int>(data.size()) + 1);
+  config_.rows = std::max(config_.rows, static_cast<int>(data.size()) + 1);
   resetTable();
   for (int r = 1; r <= data.size(); ++r) {
     const QStringList& cells = data[r - 1];
@@ -69,9 +69,9 @@ void GridController::setListItems(int editor, const QStringList& items) {
   notify(GridView::Editors);
 }
 
-const ColumnSpec& GridController::column(int col) const {
-  static const ColumnSpec none;
-  return col >= 0 && col < static_cast<int>(spec_.columns.size()) ? spec_.columns[static_cast<size_t>(col)] : none;
+const ColumnConfig& GridController::column(int col) const {
+  static const ColumnConfig none;
+  return col >= 0 && col < static_cast<int>(config_.columns.size()) ? config_.columns[static_cast<size_t>(col)] : none;
 }
 
 int GridController::editorOf(int row, int col) const {
@@ -181,7 +181,7 @@ void GridController::showListEditor(int editor, bool place) {
     hooks_->beforeShowEditor(editor, row_, col_);
     editorRow_ = row_;
     editorCol_ = col_;
-    const ListSpec& ls = spec_.lists[static_cast<size_t>(editor - 1)];
+    const ListConfig& ls = config_.lists[static_cast<size_t>(editor - 1)];
     if (ls.rebuildOnShow) l.items = hooks_->listItems(editor, row_, col_, ls.items);
     selectMatching(editor, text(row_, col_));
   }
@@ -192,7 +192,7 @@ void GridController::showListEditor(int editor, bool place) {
 // Selecting by program never writes the cell: a cell whose text is no item keeps it.
 void GridController::selectMatching(int editor, const QString& cellText) {
   ListState& l = lists_[static_cast<size_t>(editor - 1)];
-  const ListSpec& ls = spec_.lists[static_cast<size_t>(editor - 1)];
+  const ListConfig& ls = config_.lists[static_cast<size_t>(editor - 1)];
   int index = -1;
   if (ls.select == ListSelect::Exact) {
     index = cellText.isEmpty() && !l.items.contains(QString()) ? -1 : static_cast<int>(l.items.indexOf(cellText));
@@ -274,7 +274,7 @@ void GridController::mouseDown(int button, int mouseRow, int mouseCol) {
   if (anchorRow_ > 0 && anchorCol_ > 0) {
     if (shiftHeld_) {
       hideEditors();
-      if (spec_.shiftPressBlocks) blockSelected_ = true;
+      if (config_.shiftPressBlocks) blockSelected_ = true;
     } else {
       const int e = editorOf(row_, col_);
       entryText_ = text(row_, col_);
@@ -329,7 +329,7 @@ void GridController::selChange() {
   else if (!mouseHeld_) showEditor(editorOf(row_, selEndCol_), false);
 }
 
-void GridController::scroll() { hideEditors(spec_.scrollHides); }
+void GridController::scroll() { hideEditors(config_.scrollHides); }
 
 // ---- keys on the grid ----
 
@@ -374,7 +374,7 @@ void GridController::gridKeyUp(int shift) {
 
 void GridController::gridKeyPress(QChar ch) {
   if (hooks_->gridKeyPress(ch)) return;
-  if (!spec_.typingOnGrid) {
+  if (!config_.typingOnGrid) {
     if (ch == kEnter) NextRow();
     return;
   }
@@ -411,8 +411,8 @@ void GridController::gridKeyPress(QChar ch) {
     return;
   }
   if (!textShown_) return;
-  const ColumnSpec& c = column(col_);
-  if (!gridKeyAccepted(c, spec_, ch)) {
+  const ColumnConfig& c = column(col_);
+  if (!gridKeyAccepted(c, config_, ch)) {
     if (ch.unicode() >= 32) {  // a refused character selects the text; control characters do nothing
       text_.selStart = 0;
       text_.selLength = static_cast<int>(text_.text.size());
@@ -422,7 +422,7 @@ void GridController::gridKeyPress(QChar ch) {
     return;
   }
   const QChar key = c.upperCase ? ch.toUpper() : ch;
-  if (c.keyClass == KeyClass::Digit && spec_.firstKeyChecksFirstDigits) {
+  if (c.keyClass == KeyClass::Digit && config_.firstKeyChecksFirstDigits) {
     changed();
     if (key < c.firstLo || key > c.firstHi) {
       text_.selStart = static_cast<int>(text_.text.size());
@@ -431,7 +431,7 @@ void GridController::gridKeyPress(QChar ch) {
       notify(GridView::Editors);
       return;
     }
-  } else if (!(c.keyClass == KeyClass::Digit && spec_.zeroKeyLeavesUnchanged && key == u'0')) {
+  } else if (!(c.keyClass == KeyClass::Digit && config_.zeroKeyLeavesUnchanged && key == u'0')) {
     changed();
   }
   setTextEditor(QString(key), true);
@@ -444,10 +444,10 @@ void GridController::syncTextEditor(const TextState& state) { text_ = state; }
 
 void GridController::editorKeyDown(int keyCode) {
   if (keyCode == kKeyUp && row_ > 1) {
-    if (spec_.upDownHidesEditor) hideEditors(1u << kText);
+    if (config_.upDownHidesEditor) hideEditors(1u << kText);
     setCurrent(row_ - 1, col_);
   } else if (keyCode == kKeyDown && row_ < rows() - 1) {
-    if (spec_.upDownHidesEditor) hideEditors(1u << kText);
+    if (config_.upDownHidesEditor) hideEditors(1u << kText);
     setCurrent(row_ + 1, col_);
   } else if (keyCode == kKeyDelete) {
     changed();
@@ -459,14 +459,14 @@ void GridController::editorKeyPress(QChar ch) {
     NextRow();
     return;
   }
-  const ColumnSpec& c = column(col_);
+  const ColumnConfig& c = column(col_);
   if (ch == kEscape) {
     setTextEditor(entryText_, true);
     focusTo(kFocusGrid);
     if (c.keyClass != KeyClass::Digit) changed();
     return;
   }
-  KeyDecision d = editorKey(c, spec_, text_, ch);
+  KeyDecision d = editorKey(c, config_, text_, ch);
   if (d.accept && ch != kBackspace && !hooks_->keyAllowed(col_, text_, d.ch)) d.accept = false;
   if (d.truncateTo >= 0 && text_.text.size() > d.truncateTo) {
     text_.text.truncate(d.truncateTo);
@@ -487,7 +487,7 @@ void GridController::editorTextChanged(const QString& text) {
 
 void GridController::editorPaste(const QString& pasted) {
   bool taken = false;
-  text_ = pasteText(column(col_), spec_, text_, pasted, &taken);
+  text_ = pasteText(column(col_), config_, text_, pasted, &taken);
   table_.setText(row_, col_, text_.text);
   if (taken) changed();
   notify(GridView::Editors | GridView::Cells);
@@ -504,7 +504,7 @@ void GridController::listChoose(int editor, int index) {
 
 bool GridController::listKeyAccepted(int editor, const TextState& state, QChar ch) {
   if (!list(editor).editable) return false;
-  const KeyDecision d = editorKey(column(col_), spec_, state, ch);
+  const KeyDecision d = editorKey(column(col_), config_, state, ch);
   if (d.setsChanged) changed();
   return d.accept && (ch == kBackspace || hooks_->keyAllowed(col_, state, d.ch)) && d.truncateTo < 0;
 }
@@ -541,8 +541,8 @@ void GridController::listClick(int editor) {
     notify(GridView::Cells);
   } else if (l.index >= 0 && !l.editable) {
     hooks_->afterListPick(editor, row_, col_, l.index);
-    if (spec_.lists[static_cast<size_t>(editor - 1)].blockClick && blockSelected_) changed();
-  } else if (spec_.lists[static_cast<size_t>(editor - 1)].blockClick && blockSelected_) {
+    if (config_.lists[static_cast<size_t>(editor - 1)].blockClick && blockSelected_) changed();
+  } else if (config_.lists[static_cast<size_t>(editor - 1)].blockClick && blockSelected_) {
     changed();
   }
 }
@@ -557,7 +557,7 @@ void GridController::listKeyPress(int editor, QChar ch) {
     NextRow();
   } else if (ch == kEscape) {
     setText(row_, col_, entryText_);
-    if (!(spec_.listEscape == ListEscape::KeepWhenBlank && entryText_.isEmpty()))
+    if (!(config_.listEscape == ListEscape::KeepWhenBlank && entryText_.isEmpty()))
       selectMatching(editor, entryText_);
     focusTo(kFocusGrid);
     notify(GridView::Editors);
@@ -575,7 +575,7 @@ void GridController::deleteCommand() {
     if (list(e).shown && list(e).editable) setListText(e, QString());
     else if (list(e).shown && list(e).index >= 0) setListIndex(e, -1, true);
   }
-  if (spec_.deleteCurrentOnly) {
+  if (config_.deleteCurrentOnly) {
     if (row_ > 0 && col_ > 0 && column(col_).clearable) setText(row_, col_, QString());
   } else {
     ClearCell();
@@ -613,12 +613,12 @@ void GridController::topRow() { setCurrent(1, col_); }
 void GridController::lastRow() { setCurrent(rows() - 1, col_); }
 
 void GridController::sortButton() {
-  if (spec_.sortButton == SortButton::Toggle) {
+  if (config_.sortButton == SortButton::Toggle) {
     const bool ascending = sortCaption_ == QLatin1String("&Sort Asc");
     sortCaption_ = ascending ? QStringLiteral("&Sort Desc") : QStringLiteral("&Sort Asc");
     notify(GridView::Buttons);
     userSort(ascending);
-  } else if (spec_.sort.mode == SortMode::Pack) {
+  } else if (config_.sort.mode == SortMode::Pack) {
     packRows();
   } else {
     userSort(true);
@@ -627,16 +627,16 @@ void GridController::sortButton() {
 
 void GridController::userSort(bool ascending) {
   hideEditors();
-  if (spec_.sort.setsChanged) changed();
-  if (!hooks_->sortTable(ascending)) grid::userSort(table_, spec_, ascending);
+  if (config_.sort.setsChanged) changed();
+  if (!hooks_->sortTable(ascending)) grid::userSort(table_, config_, ascending);
   hooks_->afterSort(ascending);
   notify(GridView::Cells);
 }
 
 void GridController::packRows() {
   hideEditors();
-  if (spec_.sort.setsChanged) changed();
-  pack(table_, spec_);
+  if (config_.sort.setsChanged) changed();
+  pack(table_, config_);
   notify(GridView::Cells);
 }
 
@@ -674,10 +674,10 @@ void GridController::pasteBlock(const QString& clip) {
       QString value = cells[j].trimmed();
       if (column(c).secret) continue;  // a secret is typed, never pasted
       if (e == kText) {
-        value = pasteText(column(c), spec_, TextState{}, value, nullptr).text;
+        value = pasteText(column(c), config_, TextState{}, value, nullptr).text;
       } else if (e >= kList1) {
         if (!value.isEmpty() && !list(e).items.contains(value) &&
-            !spec_.lists[static_cast<size_t>(e - 1)].rebuildOnShow)
+            !config_.lists[static_cast<size_t>(e - 1)].rebuildOnShow)
           continue;  // a list cell takes only one of its items
       } else {
         continue;

@@ -17,7 +17,7 @@
 #include <QStringList>
 #include <array>
 
-#include "grid/GridSpec.h"
+#include "grid/GridConfig.h"
 #include "grid/GridTable.h"
 #include "grid/KeyFilter.h"
 
@@ -89,17 +89,17 @@ struct ListState {
 
 class GridController {
  public:
-  GridController(const GridSpec& spec, GridHooks* hooks = nullptr);
+  GridController(const GridConfig& config, GridHooks* hooks = nullptr);
 
   void setView(GridView* view) { view_ = view; }
-  const GridSpec& spec() const { return spec_; }
-  GridSpec& spec() { return spec_; }
+  const GridConfig& config() const { return config_; }
+  GridConfig& config() { return config_; }
 
   // ---- rows in and out ----
-  // Sizes the grid to spec().rows, writes the titles and row numbers; every data cell "",
+  // Sizes the grid to config().rows, writes the titles and row numbers; every data cell "",
   // origin r for row r. The cells are then filled with setText or loadRows.
   void resetTable();
-  // Sizes the grid to rows.size() + 1 rows (at least spec().rows) and fills columns 1.. of each
+  // Sizes the grid to rows.size() + 1 rows (at least config().rows) and fills columns 1.. of each
   // row from the strings; row r gets origin r.
   void loadRows(const QList<QStringList>& rows);
   GridTable& table() { return table_; }
@@ -193,7 +193,7 @@ class GridController {
   void hideEditors(unsigned mask = 0xF);
 
  private:
-  const ColumnSpec& column(int col) const;
+  const ColumnConfig& column(int col) const;
   int editorOf(int row, int col) const;
   void showEditor(int editor, bool place = true);
   void showTextEditor(bool place);
@@ -210,7 +210,7 @@ class GridController {
   struct Block { int r1, c1, r2, c2; };
   Block orderedBlock() const;
 
-  GridSpec spec_;
+  GridConfig config_;
   GridHooks defaultHooks_;
   GridHooks* hooks_;
   GridView* view_ = nullptr;

@@ -8,8 +8,8 @@
 #include "shell/Globals.h"
 
 GridForm::GridForm(const QString& formName, const QString& caption, const EditorTraits& traits,
-                   const grid::GridSpec& spec, QWidget* parent)
-    : EditorForm(formName, caption, traits, parent), grid_(spec, this) {
+                   const grid::GridConfig& config, QWidget* parent)
+    : EditorForm(formName, caption, traits, parent), grid_(config, this) {
   layout_ = new QVBoxLayout(body());
   layout_->setContentsMargins(0, 0, 0, 0);
   frame_ = new grid::GridFrame(grid_, body());

@@ -2,7 +2,7 @@
 // The base of every grid table window: an EditorForm (load, Save_File, Cancel and the save
 // question, the "PBX" menu, the close) carrying the grid editing frame.
 //
-// A grid window derives from GridForm, passes its GridSpec (columns, editors, lists, keys,
+// A grid window derives from GridForm, passes its GridConfig (columns, editors, lists, keys,
 // buttons, sort) and overrides:
 //   - Load_File(): read its section and fill the grid, either with grid().loadRows(rows of
 //     strings) or cell by cell through table().setText (no redraw per cell); the frame is
@@ -22,7 +22,7 @@ class GridForm : public EditorForm, public grid::GridHooks {
 
  public:
   GridForm(const QString& formName, const QString& caption, const EditorTraits& traits,
-           const grid::GridSpec& spec, QWidget* parent = nullptr);
+           const grid::GridConfig& config, QWidget* parent = nullptr);
   ~GridForm() override;
 
   grid::GridController& grid() { return grid_; }

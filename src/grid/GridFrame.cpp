@@ -134,10 +134,10 @@ GridFrame::~GridFrame() { grid_.setView(nullptr); }
 void GridFrame::buildGrid() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  const GridSpec& spec = grid_.spec();
+  const GridConfig& config = grid_.config();
   QVBoxLayout* gridLayout = layout;
-  if (!spec.frameCaption.isEmpty()) {
-    frame = new QGroupBox(spec.frameCaption, this);
+  if (!config.frameCaption.isEmpty()) {
+    frame = new QGroupBox(config.frameCaption, this);
     frame->setObjectName(QStringLiteral("frame"));
     gridLayout = new QVBoxLayout(frame);
     layout->addWidget(frame, 1);
@@ -157,7 +157,7 @@ void GridFrame::buildGrid() {
   mgTest->horizontalHeader()->setHighlightSections(false);
   mgTest->verticalHeader()->setHighlightSections(false);
   mgTest->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  mgTest->verticalHeader()->setVisible(spec.showRowNumbers);
+  mgTest->verticalHeader()->setVisible(config.showRowNumbers);
   mgTest->installEventFilter(this);
   mgTest->viewport()->installEventFilter(this);
   mgTest->horizontalHeader()->viewport()->installEventFilter(this);
@@ -170,7 +170,7 @@ void GridFrame::buildGrid() {
 
 void GridFrame::buildEditors() {
   std::array<bool, kEditorCount> used{};
-  for (const ColumnSpec& c : grid_.spec().columns)
+  for (const ColumnConfig& c : grid_.config().columns)
     if (c.editor >= 0 && c.editor < kEditorCount) used[static_cast<size_t>(c.editor)] = true;
   QWidget* port = mgTest->viewport();
   if (used[kText]) {
@@ -215,7 +215,7 @@ void GridFrame::buildEditors() {
 }
 
 void GridFrame::buildButtons() {
-  const GridSpec& spec = grid_.spec();
+  const GridConfig& config = grid_.config();
   buttons_ = new QHBoxLayout;
   auto add = [this](const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, this);
@@ -224,20 +224,20 @@ void GridFrame::buildButtons() {
     buttons_->addWidget(b);
     return b;
   };
-  if (spec.topLastButtons) {
+  if (config.topLastButtons) {
     cmdTopRow = add("cmdTopRow", QStringLiteral("&Top Row"));
     cmdLastRow = add("cmdLastRow", QStringLiteral("&Last Row"));
     connect(cmdTopRow, &QPushButton::clicked, this, [this] { grid_.topRow(); });
     connect(cmdLastRow, &QPushButton::clicked, this, [this] { grid_.lastRow(); });
   }
-  if (spec.delRowButton) {
+  if (config.delRowButton) {
     cmdDelRow = add("cmdDelRow", QStringLiteral("&Del Row"));
     cmdDelRow->setEnabled(false);
     connect(cmdDelRow, &QPushButton::clicked, this, [this] { grid_.deleteCommand(); });
   }
-  if (spec.sortButton != SortButton::None) {
-    cmdSort = add("cmdSort", spec.sortCaption);
-    cmdSort->setVisible(spec.sortButtonShown);
+  if (config.sortButton != SortButton::None) {
+    cmdSort = add("cmdSort", config.sortCaption);
+    cmdSort->setVisible(config.sortButtonShown);
     connect(cmdSort, &QPushButton::clicked, this, [this] { grid_.sortButton(); });
   }
   buttons_->addStretch(1);
@@ -245,7 +245,7 @@ void GridFrame::buildButtons() {
 }
 
 void GridFrame::buildMenu() {
-  const GridSpec& spec = grid_.spec();
+  const GridConfig& config = grid_.config();
   mnu_edit = new QMenu(QStringLiteral("Edit"), this);
   mnu_edit->setObjectName(QStringLiteral("mnu_edit"));
   auto item = [this](const char* name, const QString& caption, bool shown) {
@@ -254,13 +254,13 @@ void GridFrame::buildMenu() {
     a->setVisible(shown);
     return a;
   };
-  mnu_delete = item("mnu_delete", QStringLiteral("Delete"), spec.popupDelete);
-  mnu_copy = item("mnu_copy", QStringLiteral("Copy"), spec.popupCopy);
-  mnu_cut = item("mnu_cut", QStringLiteral("Cut"), spec.popupCut);
-  mnu_paste = item("mnu_paste", QStringLiteral("Paste"), spec.popupPaste);
+  mnu_delete = item("mnu_delete", QStringLiteral("Delete"), config.popupDelete);
+  mnu_copy = item("mnu_copy", QStringLiteral("Copy"), config.popupCopy);
+  mnu_cut = item("mnu_cut", QStringLiteral("Cut"), config.popupCut);
+  mnu_paste = item("mnu_paste", QStringLiteral("Paste"), config.popupPaste);
   mnu_Sort = mnu_edit->addMenu(QStringLiteral("Sort"));
   mnu_Sort->setObjectName(QStringLiteral("mnu_Sort"));
-  mnu_Sort->menuAction()->setVisible(spec.popupSort);
+  mnu_Sort->menuAction()->setVisible(config.popupSort);
   mnu_Sort_AZ = mnu_Sort->addAction(QStringLiteral("เรียงจากน้อยไปมาก"));
   mnu_Sort_AZ->setObjectName(QStringLiteral("mnu_Sort_AZ"));
   mnu_Sort_ZA = mnu_Sort->addAction(QStringLiteral("เรียงจากมากไปน้อย"));
@@ -274,18 +274,18 @@ void GridFrame::buildMenu() {
 }
 
 void GridFrame::buildLabels() {
-  const GridSpec& spec = grid_.spec();
-  if (!spec.statusLabels && !spec.changedFlagTimer) return;
+  const GridConfig& config = grid_.config();
+  if (!config.statusLabels && !config.changedFlagTimer) return;
   auto* row = new QHBoxLayout;
   for (int i = 1; i <= 7; ++i) {
-    if (i <= 6 ? !spec.statusLabels : !spec.changedFlagTimer) continue;
+    if (i <= 6 ? !config.statusLabels : !config.changedFlagTimer) continue;
     labels[static_cast<size_t>(i)] = new QLabel(this);
     labels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Label%1").arg(i));
     row->addWidget(labels[static_cast<size_t>(i)]);
   }
   row->addStretch(1);
   static_cast<QVBoxLayout*>(layout())->addLayout(row);
-  if (spec.changedFlagTimer) {
+  if (config.changedFlagTimer) {
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(500);
@@ -306,7 +306,7 @@ QComboBox* GridFrame::listEditor(int editor) const {
 }
 
 void GridFrame::applyWidths() {
-  const auto& cols = grid_.spec().columns;
+  const auto& cols = grid_.config().columns;
   if (!cols.empty()) mgTest->verticalHeader()->setFixedWidth(twips(cols.front().widthTwips));
   int width = mgTest->verticalHeader()->isVisible() ? mgTest->verticalHeader()->width() : 0;
   for (int c = 1; c < static_cast<int>(cols.size()); ++c) {
@@ -341,7 +341,7 @@ void GridFrame::gridChanged(unsigned what) {
     if (cmdDelRow) cmdDelRow->setEnabled(grid_.delRowEnabled());
     if (cmdSort) cmdSort->setText(grid_.sortCaption());
   }
-  if ((what & Caption) && grid_.spec().captionFromCell) Q_EMIT captionWanted(grid_.entryText());
+  if ((what & Caption) && grid_.config().captionFromCell) Q_EMIT captionWanted(grid_.entryText());
   syncLabels();
 }
 
@@ -449,7 +449,7 @@ bool GridFrame::gridKey(QKeyEvent* event) {
     return true;
   }
   if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return false;
-  if (isPaste(event) && grid_.spec().popupPaste) {
+  if (isPaste(event) && grid_.config().popupPaste) {
     grid_.pasteBlock(QApplication::clipboard()->text());
     return true;
   }
@@ -516,7 +516,7 @@ void GridFrame::lineEditKey(QKeyEvent* event) {
 }
 
 bool GridFrame::editingSecret() const {
-  const auto& cols = grid_.spec().columns;
+  const auto& cols = grid_.config().columns;
   const int c = grid_.editorCol();
   return c > 0 && c < static_cast<int>(cols.size()) && cols[static_cast<size_t>(c)].secret;
 }

@@ -5,7 +5,7 @@
 // cmdSort, the pop-up menu mnu_edit and the status labels. Every mouse, key and scroll event
 // becomes a call of the GridController; the widgets then show what its state says.
 //
-// Only the editors some column uses are created; buttons and menu items follow the GridSpec.
+// Only the editors some column uses are created; buttons and menu items follow the GridConfig.
 
 #include <QLineEdit>
 #include <QWidget>
@@ -61,7 +61,7 @@ class GridFrame : public QWidget, public GridView {
   // Where the window adds buttons of its own, next to the frame's.
   QHBoxLayout* buttonRow() const { return buttons_; }
 
-  QGroupBox* frame = nullptr;  // around the grid, when the spec names a caption
+  QGroupBox* frame = nullptr;  // around the grid, when the config names a caption
   QTableView* mgTest = nullptr;
   GridLineEdit* txtMask = nullptr;
   QComboBox* cmbMask = nullptr;

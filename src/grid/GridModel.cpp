@@ -38,21 +38,21 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
   const int r = index.row() + 1, c = index.column() + 1;
   switch (role) {
     case Qt::DisplayRole: {
-      const auto& cols = grid_.spec().columns;
+      const auto& cols = grid_.config().columns;
       const QString text = grid_.text(r, c);
       if (c < static_cast<int>(cols.size()) && cols[static_cast<size_t>(c)].secret)
         return QString(text.size(), QLatin1Char('*'));
       return text;
     }
     case Qt::TextAlignmentRole: {
-      const auto& cols = grid_.spec().columns;
+      const auto& cols = grid_.config().columns;
       return c < static_cast<int>(cols.size()) ? QVariant(cols[static_cast<size_t>(c)].align) : QVariant();
     }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
       const bool current = r == grid_.row() && c == grid_.col();
       const bool selected = grid_.isSelected(r, c);
-      const bool inverted = current || (selected && grid_.spec().colours == Colours::Selection);
+      const bool inverted = current || (selected && grid_.config().colours == Colours::Selection);
       const QPalette pal = QApplication::palette();
       if (inverted)
         return role == Qt::BackgroundRole ? QBrush(pal.color(QPalette::WindowText)) : QBrush(Qt::white);
@@ -69,8 +69,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (role == Qt::DisplayRole)
     return orientation == Qt::Horizontal ? grid_.text(0, section + 1) : grid_.text(section + 1, 0);
-  if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical && !grid_.spec().columns.empty())
-    return QVariant(grid_.spec().columns.front().align);
+  if (role == Qt::TextAlignmentRole && orientation == Qt::Vertical && !grid_.config().columns.empty())
+    return QVariant(grid_.config().columns.front().align);
   return {};
 }
 

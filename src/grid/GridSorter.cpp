@@ -31,11 +31,11 @@ std::optional<double> asNumber(const QString& text) {
   return t.toDouble();
 }
 
-void sortData(GridTable& table, const GridSpec& spec,
+void sortData(GridTable& table, const GridConfig& config,
               const std::function<bool(const GridRow&, const GridRow&)>& less) {
   std::vector<GridRow>& rows = table.rows();
   if (rows.size() > 2) std::stable_sort(rows.begin() + 1, rows.end(), less);
-  numberRows(table, spec);
+  numberRows(table, config);
 }
 
 }  // namespace
@@ -47,22 +47,22 @@ int compareGeneric(const QString& a, const QString& b) {
   return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-QString rowLabel(int row, const GridSpec& spec) {
-  const int n = row - 1 + spec.rowNumberBase;
-  return spec.rowNumberWidth > 0 ? QString::number(n).rightJustified(spec.rowNumberWidth, u'0')
+QString rowLabel(int row, const GridConfig& config) {
+  const int n = row - 1 + config.rowNumberBase;
+  return config.rowNumberWidth > 0 ? QString::number(n).rightJustified(config.rowNumberWidth, u'0')
                                  : QString::number(n);
 }
 
-void numberRows(GridTable& table, const GridSpec& spec) {
-  for (int r = 1; r < table.rowCount(); ++r) table.setText(r, 0, rowLabel(r, spec));
+void numberRows(GridTable& table, const GridConfig& config) {
+  for (int r = 1; r < table.rowCount(); ++r) table.setText(r, 0, rowLabel(r, config));
 }
 
-void userSort(GridTable& table, const GridSpec& spec, bool ascending) {
-  const std::vector<int>& keys = spec.sort.keyColumns;
+void userSort(GridTable& table, const GridConfig& config, bool ascending) {
+  const std::vector<int>& keys = config.sort.keyColumns;
   const int first = keys.empty() ? 1 : keys.front();
   std::vector<GridRow>& rows = table.rows();
   if (rows.size() <= 2) {
-    numberRows(table, spec);
+    numberRows(table, config);
     return;
   }
   // Each key is read once: its text (with the mark in front of a first key) and its number.
@@ -81,7 +81,7 @@ void userSort(GridTable& table, const GridSpec& spec, bool ascending) {
     Entry e{i, rows[i].cells.value(first).trimmed().isEmpty(), {}};
     for (size_t k = 0; k < keys.size(); ++k) {
       QString t = rows[i].cells.value(keys[k]);
-      if (k == 0 && !spec.sort.mark.isEmpty()) t.prepend(spec.sort.mark);
+      if (k == 0 && !config.sort.mark.isEmpty()) t.prepend(config.sort.mark);
       const auto n = asNumber(t);
       e.keys.push_back({std::move(t), n});
     }
@@ -105,11 +105,11 @@ void userSort(GridTable& table, const GridSpec& spec, bool ascending) {
   sorted.push_back(std::move(rows[0]));
   for (const Entry& e : entries) sorted.push_back(std::move(rows[e.row]));
   rows = std::move(sorted);
-  numberRows(table, spec);
+  numberRows(table, config);
 }
 
-void pack(GridTable& table, const GridSpec& spec) {
-  sortData(table, spec, [](const GridRow& a, const GridRow& b) {
+void pack(GridTable& table, const GridConfig& config) {
+  sortData(table, config, [](const GridRow& a, const GridRow& b) {
     auto used = [](const GridRow& r) {
       for (int c = 1; c < r.cells.size(); ++c)
         if (!r.cells[c].isEmpty()) return true;
@@ -119,9 +119,9 @@ void pack(GridTable& table, const GridSpec& spec) {
   });
 }
 
-void sortRows(GridTable& table, const GridSpec& spec,
+void sortRows(GridTable& table, const GridConfig& config,
               const std::function<bool(const GridRow&, const GridRow&)>& less) {
-  sortData(table, spec, less);
+  sortData(table, config, less);
 }
 
 }  // namespace grid

@@ -12,7 +12,7 @@
 #include <QString>
 #include <functional>
 
-#include "grid/GridSpec.h"
+#include "grid/GridConfig.h"
 #include "grid/GridTable.h"
 
 namespace grid {
@@ -22,18 +22,18 @@ namespace grid {
 int compareGeneric(const QString& a, const QString& b);
 
 // Column 0 of row r after a sort: r - 1 + base, zero-padded to `width` digits when width > 0.
-QString rowLabel(int row, const GridSpec& spec);
-void numberRows(GridTable& table, const GridSpec& spec);
+QString rowLabel(int row, const GridConfig& config);
+void numberRows(GridTable& table, const GridConfig& config);
 
-// The user sort of rows 1 .. n on spec.sort's key columns.
-void userSort(GridTable& table, const GridSpec& spec, bool ascending);
+// The user sort of rows 1 .. n on config.sort's key columns.
+void userSort(GridTable& table, const GridConfig& config, bool ascending);
 
 // Rows holding any text in columns 1 .. cols - 1 (blanks count as text) to the top in their
 // order, empty rows after them.
-void pack(GridTable& table, const GridSpec& spec);
+void pack(GridTable& table, const GridConfig& config);
 
 // Any other order a window needs (a stable sort of rows 1 .. n by `less`), renumbered.
-void sortRows(GridTable& table, const GridSpec& spec,
+void sortRows(GridTable& table, const GridConfig& config,
               const std::function<bool(const GridRow&, const GridRow&)>& less);
 
 }  // namespace grid

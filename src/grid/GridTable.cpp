@@ -1,6 +1,6 @@
 #include "grid/GridTable.h"
 
-#include "grid/GridSpec.h"
+#include "grid/GridConfig.h"
 
 namespace grid {
 

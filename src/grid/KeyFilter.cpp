@@ -9,12 +9,12 @@ namespace {
 bool isDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
 
 // Characters no cell may hold: control characters, and "|" in a "|"-separated record.
-bool refusedAnywhere(const GridSpec& spec, QChar ch) {
-  return ch.unicode() < 32 || ch.unicode() == 127 || (spec.barSeparated && ch == u'|');
+bool refusedAnywhere(const GridConfig& config, QChar ch) {
+  return ch.unicode() < 32 || ch.unicode() == 127 || (config.barSeparated && ch == u'|');
 }
 
-bool inClass(const ColumnSpec& col, const GridSpec& spec, QChar ch) {
-  if (refusedAnywhere(spec, ch)) return false;
+bool inClass(const ColumnConfig& col, const GridConfig& config, QChar ch) {
+  if (refusedAnywhere(config, ch)) return false;
   switch (col.keyClass) {
     case KeyClass::Digit: return isDigit(ch);
     case KeyClass::Custom: return col.allowed.contains(ch);
@@ -25,11 +25,11 @@ bool inClass(const ColumnSpec& col, const GridSpec& spec, QChar ch) {
 
 }  // namespace
 
-KeyDecision editorKey(const ColumnSpec& col, const GridSpec& spec, const TextState& state, QChar ch) {
+KeyDecision editorKey(const ColumnConfig& col, const GridConfig& config, const TextState& state, QChar ch) {
   KeyDecision d;
   d.ch = col.upperCase ? ch.toUpper() : ch;
   const bool backspace = ch == kBackspace;
-  if (!backspace && !inClass(col, spec, d.ch)) return d;  // refused, table not marked
+  if (!backspace && !inClass(col, config, d.ch)) return d;  // refused, table not marked
 
   d.setsChanged = true;  // every key of the class marks the table, also when a rule drops it
   const QString& text = state.text;
@@ -73,13 +73,13 @@ TextState applyKey(const TextState& state, QChar ch, int maxLength) {
   return s;
 }
 
-TextState pasteText(const ColumnSpec& col, const GridSpec& spec, const TextState& state,
+TextState pasteText(const ColumnConfig& col, const GridConfig& config, const TextState& state,
                     const QString& pasted, bool* taken) {
   TextState s = state;
   bool any = false;
   for (const QChar ch : pasted) {
     if (ch == kBackspace) continue;
-    const KeyDecision d = editorKey(col, spec, s, ch);
+    const KeyDecision d = editorKey(col, config, s, ch);
     if (d.truncateTo >= 0) {
       s.text.truncate(d.truncateTo);
       s.selStart = std::min(s.selStart, static_cast<int>(s.text.size()));
@@ -94,9 +94,9 @@ TextState pasteText(const ColumnSpec& col, const GridSpec& spec, const TextState
   return s;
 }
 
-bool gridKeyAccepted(const ColumnSpec& col, const GridSpec& spec, QChar ch) {
-  if (!col.firstKeys.isEmpty()) return !refusedAnywhere(spec, ch) && col.firstKeys.contains(ch);
-  return inClass(col, spec, col.upperCase ? ch.toUpper() : ch);
+bool gridKeyAccepted(const ColumnConfig& col, const GridConfig& config, QChar ch) {
+  if (!col.firstKeys.isEmpty()) return !refusedAnywhere(config, ch) && col.firstKeys.contains(ch);
+  return inClass(col, config, col.upperCase ? ch.toUpper() : ch);
 }
 
 }  // namespace grid

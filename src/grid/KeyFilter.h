@@ -9,7 +9,7 @@
 #include <QChar>
 #include <QString>
 
-#include "grid/GridSpec.h"
+#include "grid/GridConfig.h"
 
 namespace grid {
 
@@ -32,7 +32,7 @@ struct KeyDecision {
 };
 
 // A character typed into the text editor over column `col` (Backspace included).
-KeyDecision editorKey(const ColumnSpec& col, const GridSpec& spec, const TextState& state, QChar ch);
+KeyDecision editorKey(const ColumnConfig& col, const GridConfig& config, const TextState& state, QChar ch);
 
 // The text after an accepted key: the selection is replaced by the character, Backspace removes
 // the selection or the character before the caret. The caret ends after the change.
@@ -41,10 +41,10 @@ TextState applyKey(const TextState& state, QChar ch, int maxLength);
 // Text pasted or dropped into the editor: every character goes through editorKey as if typed
 // (line breaks and other control characters are refused). Returns the resulting text and
 // whether any character was taken.
-TextState pasteText(const ColumnSpec& col, const GridSpec& spec, const TextState& state,
+TextState pasteText(const ColumnConfig& col, const GridConfig& config, const TextState& state,
                     const QString& pasted, bool* taken);
 
 // Whether a character typed on the grid may start the text of column `col`.
-bool gridKeyAccepted(const ColumnSpec& col, const GridSpec& spec, QChar ch);
+bool gridKeyAccepted(const ColumnConfig& col, const GridConfig& config, QChar ch);
 
 }  // namespace grid

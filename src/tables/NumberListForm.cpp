@@ -6,12 +6,12 @@
 
 namespace {
 
-grid::GridSpec listSpec(const tables::NumberListKind& kind) {
+grid::GridConfig listConfig(const tables::NumberListKind& kind) {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = kind.rows + 1;
   s.frameCaption = QString::fromLatin1(kind.caption);
-  ColumnSpec number = column(QStringLiteral("Number"), 1700, kText);
+  ColumnConfig number = column(QStringLiteral("Number"), 1700, kText);
   number.maxLength = 17;
   number.keyClass = KeyClass::Digit;
   number.typedLimit = kind.digits;
@@ -35,7 +35,7 @@ void HideSaveButton(EditorForm* form) {
 }
 
 NumberListForm::NumberListForm(const tables::NumberListKind& kind, QWidget* parent)
-    : GridForm(QString::fromLatin1(kind.formName), QString::fromLatin1(kind.caption), HiddenSaveTraits(), listSpec(kind),
+    : GridForm(QString::fromLatin1(kind.formName), QString::fromLatin1(kind.caption), HiddenSaveTraits(), listConfig(kind),
                parent),
       kind_(kind) {
   setObjectName(QString::fromLatin1(kind.formName));

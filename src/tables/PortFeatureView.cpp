@@ -14,16 +14,16 @@ EditorTraits viewTraits() {
   return t;
 }
 
-grid::GridSpec viewSpec(const QString& caption, const QList<FeatureColumn>& columns,
-                        const std::function<void(grid::GridSpec&)>& configure) {
+grid::GridConfig viewConfig(const QString& caption, const QList<FeatureColumn>& columns,
+                        const std::function<void(grid::GridConfig&)>& configure) {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = 1;
   s.frameCaption = caption;
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("Card"), 500),
                column(QStringLiteral("Channel"), 700), column(QStringLiteral("Number"), 800)};
   for (int c = 1; c <= 3; ++c) s.columns[static_cast<size_t>(c)].clearable = false;
-  for (const FeatureColumn& f : columns) s.columns.push_back(f.spec);
+  for (const FeatureColumn& f : columns) s.columns.push_back(f.config);
   s.captionFromCell = true;
   s.topLastButtons = false;
   s.delRowButton = false;
@@ -34,8 +34,8 @@ grid::GridSpec viewSpec(const QString& caption, const QList<FeatureColumn>& colu
 }  // namespace
 
 PortFeatureView::PortFeatureView(const QString& formName, const QString& caption, const QList<FeatureColumn>& columns,
-                                 const std::function<void(grid::GridSpec&)>& configure, QWidget* parent)
-    : GridForm(formName, caption, viewTraits(), viewSpec(caption, columns, configure), parent), columns_(columns) {}
+                                 const std::function<void(grid::GridConfig&)>& configure, QWidget* parent)
+    : GridForm(formName, caption, viewTraits(), viewConfig(caption, columns, configure), parent), columns_(columns) {}
 
 void PortFeatureView::Load_File() {
   rows_ = readPortFeatures(ConfigFilePath);

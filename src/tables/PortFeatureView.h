@@ -10,7 +10,7 @@
 #include "tables/PortFeatureFile.h"
 
 struct FeatureColumn {
-  grid::ColumnSpec spec;
+  grid::ColumnConfig config;
   int field = 0;                                    // port record field it shows
   std::function<QString(const QString&)> shown;     // held field -> cell
   std::function<QString(const QString&)> stored;    // cell -> field written
@@ -21,7 +21,7 @@ class PortFeatureView : public GridForm {
 
  public:
   PortFeatureView(const QString& formName, const QString& caption, const QList<FeatureColumn>& columns,
-                  const std::function<void(grid::GridSpec&)>& configure, QWidget* parent);
+                  const std::function<void(grid::GridConfig&)>& configure, QWidget* parent);
 
  protected:
   void Load_File() override;

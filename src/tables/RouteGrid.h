@@ -1,7 +1,7 @@
 #pragma once
 // What the two route grid windows (route map digits, route lists) share: their editor traits
 // and the frame settings of a grid whose Sort button and save only pack the filled rows.
-#include "grid/GridSpec.h"
+#include "grid/GridConfig.h"
 #include "shell/EditorForm.h"
 
 namespace tables {
@@ -12,7 +12,7 @@ inline EditorTraits routeWindowTraits() {
   return t;
 }
 
-inline void packingGrid(grid::GridSpec& s, const QString& frameCaption, bool packMarksChanged) {
+inline void packingGrid(grid::GridConfig& s, const QString& frameCaption, bool packMarksChanged) {
   s.frameCaption = frameCaption;
   s.captionFromCell = true;
   s.sortButton = grid::SortButton::Fixed;

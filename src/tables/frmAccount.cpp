@@ -22,12 +22,12 @@ EditorTraits windowTraits() {
   return t;
 }
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = kAccounts + 1;
   s.frameCaption = QStringLiteral("Setup Account");
-  ColumnSpec password = digitColumn(QStringLiteral("Password"), 1000, kAccountPasswordLimit);
+  ColumnConfig password = digitColumn(QStringLiteral("Password"), 1000, kAccountPasswordLimit);
   password.secret = true;
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter),
                digitColumn(QStringLiteral("Account"), 800, kAccountCodeLimit),
@@ -53,7 +53,7 @@ QStringList oneTo(int n) {
 }  // namespace
 
 frmAccount::frmAccount(QWidget* parent)
-    : GridForm(QStringLiteral("frmAccount"), QStringLiteral("Account"), windowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmAccount"), QStringLiteral("Account"), windowTraits(), gridConfig(), parent) {
   setObjectName(QStringLiteral("frmAccount"));
   cmdOK->setText(QStringLiteral("Save"));
   cmdOK->hide();

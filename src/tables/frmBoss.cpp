@@ -14,9 +14,9 @@ EditorTraits windowTraits() {
   return t;
 }
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = kBossPairs + 1;
   s.frameCaption = QStringLiteral("Boss and Secretary");
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("BOSS"), 1200, kList1),
@@ -41,7 +41,7 @@ BossPair pairOf(const QStringList& h) {
 }  // namespace
 
 frmBoss::frmBoss(QWidget* parent)
-    : GridForm(QStringLiteral("frmBoss"), QStringLiteral("Boss and Secretary"), windowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmBoss"), QStringLiteral("Boss and Secretary"), windowTraits(), gridConfig(), parent) {
   setObjectName(QStringLiteral("frmBoss"));
   cmdOK->setText(QStringLiteral("Save"));
   // The sort exists but is not offered.

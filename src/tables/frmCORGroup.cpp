@@ -21,13 +21,13 @@ EditorTraits windowTraits() {
   return t;
 }
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = kGridRows;
   s.showRowNumbers = false;
   s.frameCaption = QStringLiteral("COR");
-  ColumnSpec member = column(QStringLiteral("COR Number"), 1850, kList1);
+  ColumnConfig member = column(QStringLiteral("COR Number"), 1850, kList1);
   member.deleteKeyClears = false;
   s.columns = {column(QString(), 0), member};
   s.typingOnGrid = false;
@@ -44,7 +44,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmCORGroup::frmCORGroup(QWidget* parent)
-    : GridForm(QStringLiteral("frmCORGroup"), QStringLiteral("Ban Number Group"), windowTraits(), gridSpec(),
+    : GridForm(QStringLiteral("frmCORGroup"), QStringLiteral("Ban Number Group"), windowTraits(), gridConfig(),
                parent) {
   setObjectName(QStringLiteral("frmCORGroup"));
   cmdOK->setText(QStringLiteral("Save"));
@@ -115,7 +115,7 @@ void frmCORGroup::ShowGroup(int index) {
   QList<QStringList> rows;
   for (int cls : data_.members(index + 1)) rows << QStringList{CorGroupData::caption(cls)};
   // A group read with more than 8 classes shows them all: the grid grows for it.
-  grid().spec().rows = kGridRows;
+  grid().config().rows = kGridRows;
   grid().loadRows(rows);
   gridFrame()->reload();
 }

@@ -27,7 +27,7 @@ QList<FeatureColumn> columns() {
   const char* titles[] = {"Disa", "Co", "Ext", "Busy", "NoAns"};
   for (int i = 0; i < 5; ++i)
     out << FeatureColumn{digitColumn(QString::fromLatin1(titles[i]), 1200, kForwardDigits), 10 + i, held, orF};
-  grid::ColumnSpec ring = digitColumn(QStringLiteral("Ring T."), 700, kRingDigits);
+  grid::ColumnConfig ring = digitColumn(QStringLiteral("Ring T."), 700, kRingDigits);
   ring.firstLo = u'1';
   out << FeatureColumn{ring, 15, held, ringTimeStored};
   return out;
@@ -37,7 +37,7 @@ QList<FeatureColumn> columns() {
 
 frmCallFW::frmCallFW(QWidget* parent)
     : PortFeatureView(QStringLiteral("frmCallFW"), QStringLiteral("Call Forward"), columns(),
-                      [](grid::GridSpec& s) { s.lists[0].items = dnd().choices(true); }, parent) {
+                      [](grid::GridConfig& s) { s.lists[0].items = dnd().choices(true); }, parent) {
   setObjectName(QStringLiteral("frmCallFW"));
   resize(980, 600);
 }

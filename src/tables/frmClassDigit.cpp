@@ -19,17 +19,17 @@ EditorTraits windowTraits() {
   return t;
 }
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = kGridRows;
   s.showRowNumbers = false;
   s.frameCaption = QStringLiteral("Ban / Allow Number");
-  ColumnSpec number = column(QString(), 1850, kText);
+  ColumnConfig number = column(QString(), 1850, kText);
   number.maxLength = 9;
   number.keyClass = KeyClass::Custom;
   number.allowed = QStringLiteral("0123456789*#");
-  ColumnSpec ban = number, allow = number;
+  ColumnConfig ban = number, allow = number;
   ban.title = QStringLiteral("Ban Number");
   allow.title = QStringLiteral("Allow Number");
   s.columns = {column(QString(), 0), ban, allow};
@@ -45,7 +45,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmClassDigit::frmClassDigit(QWidget* parent)
-    : GridForm(QStringLiteral("frmClassDigit"), QStringLiteral("Ban/Allow Number"), windowTraits(), gridSpec(),
+    : GridForm(QStringLiteral("frmClassDigit"), QStringLiteral("Ban/Allow Number"), windowTraits(), gridConfig(),
                parent) {
   setObjectName(QStringLiteral("frmClassDigit"));
   cmdOK->setText(QStringLiteral("Save"));
@@ -115,7 +115,7 @@ void frmClassDigit::ShowClass(int index) {
   const qsizetype count = std::max(lists.bans.size(), lists.allows.size());
   for (qsizetype i = 0; i < count; ++i) rows << QStringList{lists.bans.value(i), lists.allows.value(i)};
   // A class read with more than 20 numbers of a kind shows them all: the grid grows for it.
-  grid().spec().rows = kGridRows;
+  grid().config().rows = kGridRows;
   grid().loadRows(rows);
   gridFrame()->reload();
   grid().setCurrent(1, std::max(grid().col(), 1));

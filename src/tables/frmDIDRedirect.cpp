@@ -16,17 +16,17 @@ EditorTraits windowTraits() {
 // Held fields of a grid row: the stored map number key, the type and number shown for it.
 enum Held { kHeldKey, kHeldType, kHeldNumber, kHeldCount };
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = 1;
   s.frameCaption = QStringLiteral("DID Redirect");
-  ColumnSpec digits = column(QStringLiteral("DID Start"), 1000, kText);
+  ColumnConfig digits = column(QStringLiteral("DID Start"), 1000, kText);
   digits.keyClass = KeyClass::Digit;
   digits.maxLength = 4;
   digits.typedLimit = 4;
   digits.limitOverSelection = true;
-  ColumnSpec end = digits;
+  ColumnConfig end = digits;
   end.title = QStringLiteral("DID End");
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("E1"), 800, kList1),
                digits, end, column(QStringLiteral("Map Type"), 1500, kList2),
@@ -43,7 +43,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmDIDRedirect::frmDIDRedirect(QWidget* parent)
-    : GridForm(QStringLiteral("frmDIDRedirect"), QStringLiteral("DID Redirect"), windowTraits(), gridSpec(),
+    : GridForm(QStringLiteral("frmDIDRedirect"), QStringLiteral("DID Redirect"), windowTraits(), gridConfig(),
                parent) {
   setObjectName(QStringLiteral("frmDIDRedirect"));
   resize(720, 560);

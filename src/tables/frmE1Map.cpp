@@ -16,9 +16,9 @@ EditorTraits windowTraits() {
 constexpr int kHeldKey = 0;
 constexpr int kHeldShown = 2;
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = 1;
   s.frameCaption = QStringLiteral("E1 Mapping");
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("Start"), 1200, kList1),
@@ -39,7 +39,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmE1Map::frmE1Map(QWidget* parent)
-    : GridForm(QStringLiteral("frmE1Map"), QStringLiteral("Form1"), windowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmE1Map"), QStringLiteral("Form1"), windowTraits(), gridConfig(), parent) {
   setObjectName(QStringLiteral("frmE1Map"));
   resize(520, 480);
 }

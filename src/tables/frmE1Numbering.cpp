@@ -17,18 +17,18 @@ EditorTraits windowTraits() {
   return t;
 }
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = 1;
   s.frameCaption = QStringLiteral("E1 Numbering");
   // The editors stop at the length the exchange takes (20 digits, 2 digits).
-  ColumnSpec numbering = column(QStringLiteral("Numbering"), 1800, kText);
+  ColumnConfig numbering = column(QStringLiteral("Numbering"), 1800, kText);
   numbering.keyClass = KeyClass::Custom;
   numbering.allowed = QStringLiteral("0123456789*#");
   numbering.maxLength = 20;
   numbering.typedLimit = 20;
-  ColumnSpec check = column(QStringLiteral("Digit Check"), 1800, kText);
+  ColumnConfig check = column(QStringLiteral("Digit Check"), 1800, kText);
   check.keyClass = KeyClass::Digit;
   check.maxLength = 2;
   check.typedLimit = 2;
@@ -47,7 +47,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmE1Numbering::frmE1Numbering(QWidget* parent)
-    : GridForm(QStringLiteral("frmE1Numbering"), QStringLiteral("E1 Numbering"), windowTraits(), gridSpec(),
+    : GridForm(QStringLiteral("frmE1Numbering"), QStringLiteral("E1 Numbering"), windowTraits(), gridConfig(),
                parent) {
   setObjectName(QStringLiteral("frmE1Numbering"));
   resize(560, 520);

@@ -21,9 +21,9 @@ EditorTraits windowTraits() {
   return t;
 }
 
-grid::ColumnSpec text(const QString& title, int width, int maxLength, grid::KeyClass keys, QChar lo = u'0',
+grid::ColumnConfig text(const QString& title, int width, int maxLength, grid::KeyClass keys, QChar lo = u'0',
                       QChar hi = u'9') {
-  grid::ColumnSpec c = grid::column(title, width, grid::kText);
+  grid::ColumnConfig c = grid::column(title, width, grid::kText);
   c.maxLength = maxLength;
   c.keyClass = keys;
   c.typedLimit = maxLength - 1;
@@ -32,9 +32,9 @@ grid::ColumnSpec text(const QString& title, int width, int maxLength, grid::KeyC
   return c;
 }
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.frameCaption = QStringLiteral("Setup Number");
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter | Qt::AlignVCenter),
                text(QStringLiteral("Number"), 1000, 7, KeyClass::Digit),
@@ -57,7 +57,7 @@ enum : int { kHeldPort, kHeldType, kHeldValue, kHeldSize };
 }  // namespace
 
 frmExtension::frmExtension(QWidget* parent)
-    : GridForm(QStringLiteral("frmExtension"), QStringLiteral("Setup Number"), windowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmExtension"), QStringLiteral("Setup Number"), windowTraits(), gridConfig(), parent) {
   setObjectName(QStringLiteral("frmExtension"));
   cmdOK->hide();  // edits are saved through Cancel's question or when the shell closes the window
   auto button = [this](const char* name, const QString& caption) {
@@ -112,7 +112,7 @@ QList<NumberRow> frmExtension::rows() const {
 }
 
 void frmExtension::showRows(const QList<NumberRow>& rows) {
-  grid().spec().rows = static_cast<int>(rows.size()) + 1;
+  grid().config().rows = static_cast<int>(rows.size()) + 1;
   grid().resetTable();
   for (int r = 1; r <= rows.size(); ++r) {
     const NumberRow& n = rows[r - 1];

@@ -20,14 +20,14 @@ EditorTraits windowTraits() {
 constexpr int kHeldKey = 0;
 constexpr int kHeldShown = 3;
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = 1;
   s.frameCaption = QStringLiteral("Incoming List");
-  ColumnSpec name = column(QStringLiteral("Name"), 1400, kText);
+  ColumnConfig name = column(QStringLiteral("Name"), 1400, kText);
   name.maxLength = 10;
-  ColumnSpec timeOut = column(QStringLiteral("Time Out"), 1000, kText);
+  ColumnConfig timeOut = column(QStringLiteral("Time Out"), 1000, kText);
   timeOut.maxLength = 4;
   timeOut.keyClass = KeyClass::Digit;
   timeOut.firstLo = u'1';
@@ -45,7 +45,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmIncomingLst::frmIncomingLst(QWidget* parent)
-    : GridForm(QStringLiteral("frmIncomingLst"), QStringLiteral("Incoming List"), windowTraits(), gridSpec(),
+    : GridForm(QStringLiteral("frmIncomingLst"), QStringLiteral("Incoming List"), windowTraits(), gridConfig(),
                parent) {
   setObjectName(QStringLiteral("frmIncomingLst"));
   // The pop-up menu's "Add Row" is there and does nothing: the lists are a fixed number of rows.

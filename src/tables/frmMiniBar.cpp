@@ -11,17 +11,17 @@ using namespace tables;
 
 namespace {
 
-grid::GridSpec miniBarSpec() {
+grid::GridConfig miniBarConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = kMiniBarRows + 1;
   s.rowNumberBase = 0;
   s.rowNumberWidth = 3;
   s.frameCaption = QStringLiteral("Mini Bar");
-  ColumnSpec name = column(QStringLiteral("Name"), 1700, kText);
+  ColumnConfig name = column(QStringLiteral("Name"), 1700, kText);
   name.maxLength = 17;
   name.typedLimit = kMiniBarNameLength;
-  ColumnSpec price = column(QStringLiteral("Price"), 1450, kText);
+  ColumnConfig price = column(QStringLiteral("Price"), 1450, kText);
   price.maxLength = 17;
   price.keyClass = KeyClass::Digit;
   price.typedLimit = kMiniBarPriceDigits;
@@ -34,7 +34,7 @@ grid::GridSpec miniBarSpec() {
 }  // namespace
 
 frmMiniBar::frmMiniBar(QWidget* parent)
-    : GridForm(QStringLiteral("frmMiniBar"), QStringLiteral("Mini Bar"), HiddenSaveTraits(), miniBarSpec(), parent) {
+    : GridForm(QStringLiteral("frmMiniBar"), QStringLiteral("Mini Bar"), HiddenSaveTraits(), miniBarConfig(), parent) {
   setObjectName(QStringLiteral("frmMiniBar"));
   HideSaveButton(this);
   resize(330, 600);

@@ -20,8 +20,8 @@ EditorTraits windowTraits() {
   return t;
 }
 
-grid::ColumnSpec digits(const QString& title, int width, int maxLength, QChar firstLo = u'0', int twoDigitMax = 0) {
-  grid::ColumnSpec c = grid::column(title, width, grid::kText);
+grid::ColumnConfig digits(const QString& title, int width, int maxLength, QChar firstLo = u'0', int twoDigitMax = 0) {
+  grid::ColumnConfig c = grid::column(title, width, grid::kText);
   c.maxLength = maxLength;
   c.keyClass = grid::KeyClass::Digit;
   c.typedLimit = maxLength - 1;
@@ -30,9 +30,9 @@ grid::ColumnSpec digits(const QString& title, int width, int maxLength, QChar fi
   return c;
 }
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.frameCaption = QStringLiteral("Port System Define");
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter | Qt::AlignVCenter),
                digits(QStringLiteral("Card"), 500, 3),
@@ -67,7 +67,7 @@ constexpr int kHeldSize = kPortHeld + 4;
 }  // namespace
 
 frmPortSys_Def::frmPortSys_Def(QWidget* parent)
-    : GridForm(QStringLiteral("frmPortDef"), QStringLiteral("Port Define"), windowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmPortDef"), QStringLiteral("Port Define"), windowTraits(), gridConfig(), parent) {
   setObjectName(QStringLiteral("frmPortSys_Def"));
   cmdOK->hide();  // edits are saved through Cancel's question or when the shell closes the window
   auto* row = new QHBoxLayout(aboveGrid());
@@ -116,7 +116,7 @@ QList<PortRow> frmPortSys_Def::rows() const {
 }
 
 void frmPortSys_Def::showRows(const QList<PortRow>& rows) {
-  grid().spec().rows = static_cast<int>(rows.size()) + 1;
+  grid().config().rows = static_cast<int>(rows.size()) + 1;
   grid().resetTable();
   for (int r = 1; r <= rows.size(); ++r) {
     const PortRow& p = rows[r - 1];

@@ -19,13 +19,13 @@ constexpr int kGroupCol = 1, kSeekCol = 2, kDayCol = 3, kDateCol = 4, kMonthCol 
               kEndCol = 7, kSendCol = 8;
 const QString kDialKeys = QStringLiteral("0123456789*#XEANPxeanp");
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = tables::kRouteEntries + 1;
   tables::packingGrid(s, QStringLiteral("Route"), false);
   auto time = [](const QString& title) {
-    ColumnSpec c = column(title, 900, kText);
+    ColumnConfig c = column(title, 900, kText);
     c.keyClass = KeyClass::Digit;
     c.maxLength = 5;
     c.typedLimit = 4;
@@ -34,7 +34,7 @@ grid::GridSpec gridSpec() {
     return c;
   };
   auto dial = [](const QString& title, bool save) {
-    ColumnSpec c = column(title, 1000, kText);
+    ColumnConfig c = column(title, 1000, kText);
     c.keyClass = KeyClass::Custom;
     c.allowed = kDialKeys;
     if (!save) c.firstKeys = QStringLiteral("0123456789*#XEAPxeap");
@@ -58,7 +58,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmRoute::frmRoute(QWidget* parent)
-    : GridForm(QStringLiteral("frmRoute"), QStringLiteral("Route List"), tables::routeWindowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmRoute"), QStringLiteral("Route List"), tables::routeWindowTraits(), gridConfig(), parent) {
   setObjectName(QStringLiteral("frmRoute"));
   cmdOK->setText(QStringLiteral("Save"));
   // The list box stands left of the grid, in its own frame.
@@ -98,7 +98,7 @@ void frmRoute::showList(int index) {
   shown_ = index;
   const QList<tables::RouteEntry>& entries = lists_[static_cast<size_t>(index)];
   // A list loaded with more entries than the grid's 40 rows shows them all.
-  grid().spec().rows = std::max(tables::kRouteEntries, static_cast<int>(entries.size())) + 1;
+  grid().config().rows = std::max(tables::kRouteEntries, static_cast<int>(entries.size())) + 1;
   grid().loadRows(entries);
   lastRow_ = lastCol_ = 0;
   if (gridFrame()) gridFrame()->reload();

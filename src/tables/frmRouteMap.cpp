@@ -16,19 +16,19 @@ namespace {
 constexpr int kDigitCol = 1, kSendCol = 2, kListCol = 3, kReleaseCol = 4, kTimeoutCol = 5;
 const QString kPatternKeys = QStringLiteral("0123456789-*#XZNCYUWLxzncyuwl");
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = tables::kRouteMapRows + 1;
   tables::packingGrid(s, QStringLiteral("Route Map Digit"), true);
-  ColumnSpec digit = column(QStringLiteral("Digit"), 1800, kText);
+  ColumnConfig digit = column(QStringLiteral("Digit"), 1800, kText);
   digit.keyClass = KeyClass::Custom;
   digit.allowed = kPatternKeys;
   digit.maxLength = 20;
   digit.typedLimit = 19;
   digit.limitOverSelection = true;
   digit.upperCase = true;
-  ColumnSpec release = column(QStringLiteral("Release CO"), 1200, kText);
+  ColumnConfig release = column(QStringLiteral("Release CO"), 1200, kText);
   release.keyClass = KeyClass::Custom;
   release.allowed = kPatternKeys;  // the other pattern keys mark the table but are dropped
   release.firstKeys = QStringLiteral("01");
@@ -47,7 +47,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmRouteMap::frmRouteMap(QWidget* parent)
-    : GridForm(QStringLiteral("frmRouteMap"), QStringLiteral("Route Map Digit"), tables::routeWindowTraits(), gridSpec(), parent) {
+    : GridForm(QStringLiteral("frmRouteMap"), QStringLiteral("Route Map Digit"), tables::routeWindowTraits(), gridConfig(), parent) {
   setObjectName(QStringLiteral("frmRouteMap"));
   cmdOK->setText(QStringLiteral("Save"));
   // The Timeout is typed into its box; every change goes into the cell at once.

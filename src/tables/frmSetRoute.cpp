@@ -23,9 +23,9 @@ QStringList numbers(int from, int to) {
   return out;
 }
 
-grid::GridSpec gridSpec() {
+grid::GridConfig gridConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = tables::kLinkRows + 1;
   s.rowNumberBase = 0;
   s.frameCaption = QStringLiteral("PBX Link Table");
@@ -44,7 +44,7 @@ grid::GridSpec gridSpec() {
 }  // namespace
 
 frmSetRoute::frmSetRoute(QWidget* parent)
-    : GridForm(QStringLiteral("frmSetRoute"), QStringLiteral("PBX Link Table"), windowTraits(), gridSpec(),
+    : GridForm(QStringLiteral("frmSetRoute"), QStringLiteral("PBX Link Table"), windowTraits(), gridConfig(),
                parent) {
   setObjectName(QStringLiteral("frmSetRoute"));
   auto* row = new QHBoxLayout(aboveGrid());

@@ -43,7 +43,7 @@ QStringList numbers(int from, int to) {
 
 frmVMBox::frmVMBox(QWidget* parent)
     : PortFeatureView(QStringLiteral("frmVMBox"), QStringLiteral("Voice Mail Box"), columns(),
-                      [](grid::GridSpec& s) {
+                      [](grid::GridConfig& s) {
                         s.lists[0].rebuildOnShow = true;
                         s.lists[0].select = grid::ListSelect::Exact;
                       },

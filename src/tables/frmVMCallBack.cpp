@@ -10,14 +10,14 @@ using namespace tables;
 
 namespace {
 
-grid::GridSpec callBackSpec() {
+grid::GridConfig callBackConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = kCallBackRules + 1;
   s.frameCaption = QStringLiteral("VM Call Back");
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter)};
   for (const char* title : {"Check digit", "Insert digit"}) {
-    ColumnSpec c = column(QString::fromLatin1(title), 1700, kText);
+    ColumnConfig c = column(QString::fromLatin1(title), 1700, kText);
     c.maxLength = 5;
     c.keyClass = KeyClass::Digit;
     c.typedLimit = kCallBackDigits;
@@ -31,7 +31,7 @@ grid::GridSpec callBackSpec() {
 }  // namespace
 
 frmVMCallBack::frmVMCallBack(QWidget* parent)
-    : GridForm(QStringLiteral("frmVMCallBack"), QStringLiteral("VM Call Back"), HiddenSaveTraits(), callBackSpec(),
+    : GridForm(QStringLiteral("frmVMCallBack"), QStringLiteral("VM Call Back"), HiddenSaveTraits(), callBackConfig(),
                parent) {
   setObjectName(QStringLiteral("frmVMCallBack"));
   HideSaveButton(this);

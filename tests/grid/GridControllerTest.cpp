@@ -11,21 +11,21 @@ using namespace grid;
 namespace {
 
 // Card and Channel digits, Type from a list, a free Name, Expand from a fixed list.
-GridSpec testSpec() {
-  GridSpec s;
+GridConfig testConfig() {
+  GridConfig s;
   s.rows = 11;
-  ColumnSpec number = column(QStringLiteral("*"), 350);
-  ColumnSpec card = column(QStringLiteral("Card"), 500, kText);
+  ColumnConfig number = column(QStringLiteral("*"), 350);
+  ColumnConfig card = column(QStringLiteral("Card"), 500, kText);
   card.keyClass = KeyClass::Digit;
   card.typedLimit = 2;
   card.maxLength = 3;
-  ColumnSpec channel = card;
+  ColumnConfig channel = card;
   channel.title = QStringLiteral("Channel");
-  ColumnSpec type = column(QStringLiteral("Type"), 1300, kList3);
-  ColumnSpec name = column(QStringLiteral("Name"), 1600, kText);
+  ColumnConfig type = column(QStringLiteral("Type"), 1300, kList3);
+  ColumnConfig name = column(QStringLiteral("Name"), 1600, kText);
   name.typedLimit = 15;
   name.maxLength = 16;
-  ColumnSpec expand = column(QStringLiteral("Expand T"), 800, kList1);
+  ColumnConfig expand = column(QStringLiteral("Expand T"), 800, kList1);
   s.columns = {number, card, channel, type, name, expand};
   s.lists[2].items = {QStringLiteral("SLIC"), QStringLiteral("TRUNK 16")};
   s.lists[0].items = {QString(), QStringLiteral("USE")};
@@ -60,7 +60,7 @@ class GridControllerTest : public ::testing::Test {
   }
 
   ScriptedDialogs dialogs;
-  GridController g{testSpec()};
+  GridController g{testConfig()};
 };
 
 }  // namespace
@@ -175,7 +175,7 @@ TEST_F(GridControllerTest, FirstKeyAndZeroKeyOptions) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key.toLatin1());
-    GridSpec s = testSpec();
+    GridConfig s = testConfig();
     s.firstKeyChecksFirstDigits = c.firstKey;
     s.zeroKeyLeavesUnchanged = c.zeroKey;
     s.columns[1].firstLo = u'1';
@@ -374,7 +374,7 @@ TEST_F(GridControllerTest, WindowOptions) {
   {
     SCOPED_TRACE("Esc in a list editor with a blank entry text");
     for (const ListEscape rule : {ListEscape::SelectEntry, ListEscape::KeepWhenBlank}) {
-      GridSpec s = testSpec();
+      GridConfig s = testConfig();
       s.listEscape = rule;
       GridController h(s);
       h.loadRows({{"1", "1", ""}});
@@ -388,7 +388,7 @@ TEST_F(GridControllerTest, WindowOptions) {
   {
     SCOPED_TRACE("Shift+press on a data cell");
     for (const bool blocks : {false, true}) {
-      GridSpec s = testSpec();
+      GridConfig s = testConfig();
       s.shiftPressBlocks = blocks;
       GridController h(s);
       h.mouseDown(1, 1, 1);
@@ -401,7 +401,7 @@ TEST_F(GridControllerTest, WindowOptions) {
   }
   {
     SCOPED_TRACE("scrolling hides only the editors named");
-    GridSpec s = testSpec();
+    GridConfig s = testConfig();
     s.scrollHides = 1u << kList1;
     GridController h(s);
     h.mouseDown(1, 1, 1);
@@ -414,7 +414,7 @@ TEST_F(GridControllerTest, WindowOptions) {
   }
   {
     SCOPED_TRACE("Delete of the current cell only");
-    GridSpec s = testSpec();
+    GridConfig s = testConfig();
     s.deleteCurrentOnly = true;
     GridController h(s);
     h.loadRows({{"1", "2"}, {"3", "4"}});
@@ -429,7 +429,7 @@ TEST_F(GridControllerTest, WindowOptions) {
   {
     SCOPED_TRACE("Up and Down hide the text editor first");
     for (const bool hides : {false, true}) {
-      GridSpec s = testSpec();
+      GridConfig s = testConfig();
       s.upDownHidesEditor = hides;
       s.columns[1].editor = kText;
       GridController h(s);
@@ -442,7 +442,7 @@ TEST_F(GridControllerTest, WindowOptions) {
   }
   {
     SCOPED_TRACE("no typing on the grid");
-    GridSpec s = testSpec();
+    GridConfig s = testConfig();
     s.typingOnGrid = false;
     GridController h(s);
     h.loadRows({{"1"}});
@@ -460,7 +460,7 @@ TEST_F(GridControllerTest, WindowOptions) {
 
 // A list whose box also takes typed values (a time-out with its "No Limit" item).
 TEST_F(GridControllerTest, EditableListTakesFilteredTextAndItems) {
-  GridSpec s = testSpec();
+  GridConfig s = testConfig();
   s.lists[0].editable = true;
   s.lists[0].items = {QStringLiteral("No Limit")};
   s.lists[0].rebuildOnShow = false;
@@ -503,7 +503,7 @@ TEST(GridListPickTest, EveryPickIsReportedWithItsItem) {
     QList<std::pair<int, int>> picks;  // (editor, index)
     void afterListPick(int list, int, int, int index) override { picks.append({list, index}); }
   } hooks;
-  GridSpec s;
+  GridConfig s;
   s.rows = 3;
   s.columns = {column(QStringLiteral("*"), 350), column(QStringLiteral("Num"), 1000, kList1)};
   s.lists[0].items = {QStringLiteral("2001"), QStringLiteral("2002"), QStringLiteral("2001")};

@@ -9,8 +9,8 @@ using namespace grid;
 
 namespace {
 
-GridSpec twoKeys(const QString& mark = QString()) {
-  GridSpec s;
+GridConfig twoKeys(const QString& mark = QString()) {
+  GridConfig s;
   s.columns.resize(4);
   s.sort.mode = SortMode::Keys;
   s.sort.keyColumns = {1, 2};
@@ -57,10 +57,10 @@ TEST(GridSorterTest, GenericComparison) {
 }
 
 TEST(GridSorterTest, CardsByNumberBlankKeysLastAndRealZeroKept) {
-  GridSpec spec = twoKeys();
+  GridConfig config = twoKeys();
   GridTable t = tableOf({{"2", "3", "a"}, {"", "1", "b"}, {"16", "1", "c"}, {"0", "5", "d"}, {"2", "10", "e"},
                          {"10", "1", "f"}});
-  userSort(t, spec, false);
+  userSort(t, config, false);
   EXPECT_EQ(column(t, 1), (QStringList{"16", "10", "2", "2", "0", ""}));
   EXPECT_EQ(column(t, 2), (QStringList{"1", "1", "10", "3", "5", "1"}));
   EXPECT_EQ(column(t, 3), (QStringList{"c", "f", "e", "a", "d", "b"}));
@@ -70,41 +70,41 @@ TEST(GridSorterTest, CardsByNumberBlankKeysLastAndRealZeroKept) {
   EXPECT_EQ(t.row(1).held, QStringList{"h3"});
   EXPECT_EQ(t.row(6).origin, 102);
 
-  userSort(t, spec, true);
+  userSort(t, config, true);
   EXPECT_EQ(column(t, 1), (QStringList{"0", "2", "2", "10", "16", ""}));
   EXPECT_EQ(column(t, 3), (QStringList{"d", "a", "e", "f", "c", "b"}));
 }
 
 TEST(GridSorterTest, MarkedNumbersShorterFirstAndFillerValuesKept) {
-  GridSpec spec = twoKeys(QStringLiteral("9"));
+  GridConfig config = twoKeys(QStringLiteral("9"));
   GridTable t = tableOf({{"100", "Port", ""}, {"", "Port", "x"}, {"05", "", ""}, {"99", "", ""}, {"5", "", ""},
                          {"999999", "", ""}});
-  userSort(t, spec, true);
+  userSort(t, config, true);
   EXPECT_EQ(column(t, 1), (QStringList{"5", "05", "99", "100", "999999", ""}));
   EXPECT_EQ(column(t, 2).last(), QStringLiteral("Port"));  // the row without a number keeps its type
   EXPECT_EQ(column(t, 3).last(), QStringLiteral("x"));
-  userSort(t, spec, false);
+  userSort(t, config, false);
   EXPECT_EQ(column(t, 1), (QStringList{"999999", "100", "99", "05", "5", ""}));
 }
 
 TEST(GridSorterTest, SortingTwiceInOneDirectionChangesNothing) {
-  GridSpec spec = twoKeys();
+  GridConfig config = twoKeys();
   GridTable t = tableOf({{"3", "1", "a"}, {"1", "2", "b"}, {"2", "2", "c"}, {"", "", ""}});
-  userSort(t, spec, true);
+  userSort(t, config, true);
   const QStringList once = column(t, 3);
   std::vector<int> origins;
   for (int r = 1; r < t.rowCount(); ++r) origins.push_back(t.row(r).origin);
-  userSort(t, spec, true);
+  userSort(t, config, true);
   EXPECT_EQ(column(t, 3), once);
   for (int r = 1; r < t.rowCount(); ++r) EXPECT_EQ(t.row(r).origin, origins[static_cast<size_t>(r - 1)]);
 }
 
 TEST(GridSorterTest, PackMovesUsedRowsUpInTheirOrder) {
-  GridSpec spec = twoKeys();
-  spec.rowNumberBase = 0;
-  spec.rowNumberWidth = 3;
+  GridConfig config = twoKeys();
+  config.rowNumberBase = 0;
+  config.rowNumberWidth = 3;
   GridTable t = tableOf({{"", "", ""}, {"a", "", ""}, {"", "", ""}, {"", " ", ""}, {"", "", "c"}});
-  pack(t, spec);
+  pack(t, config);
   EXPECT_EQ(column(t, 1), (QStringList{"a", "", "", "", ""}));
   EXPECT_EQ(column(t, 2), (QStringList{"", " ", "", "", ""}));
   EXPECT_EQ(column(t, 3), (QStringList{"", "", "c", "", ""}));

@@ -18,15 +18,15 @@
 
 namespace {
 
-grid::GridSpec probeSpec() {
+grid::GridConfig probeConfig() {
   using namespace grid;
-  GridSpec s;
+  GridConfig s;
   s.rows = 9;
-  ColumnSpec number = column(QStringLiteral("Number"), 1000, kText);
+  ColumnConfig number = column(QStringLiteral("Number"), 1000, kText);
   number.keyClass = KeyClass::Digit;
   number.typedLimit = 4;
   number.maxLength = 5;
-  ColumnSpec name = column(QStringLiteral("Name"), 1600, kText);
+  ColumnConfig name = column(QStringLiteral("Name"), 1600, kText);
   name.typedLimit = 15;
   name.maxLength = 16;
   s.columns = {column(QStringLiteral("*"), 350), number, name, column(QStringLiteral("Type"), 1200, kList1)};
@@ -43,7 +43,7 @@ class ProbeGrid : public GridForm {
 
  public:
   explicit ProbeGrid(QWidget* parent = nullptr)
-      : GridForm(QStringLiteral("frmVMCallBack"), QStringLiteral("Probe"), EditorTraits{}, probeSpec(), parent) {
+      : GridForm(QStringLiteral("frmVMCallBack"), QStringLiteral("Probe"), EditorTraits{}, probeConfig(), parent) {
     setObjectName(QStringLiteral("frmVMCallBack"));
   }
 
@@ -251,7 +251,7 @@ TEST(GridFrameTest, EditableListBoxFiltersTypedKeys) {
   ScriptedDialogs dialogs;
   DataChanged = false;
   FormClosing = false;
-  grid::GridSpec s = probeSpec();
+  grid::GridConfig s = probeConfig();
   s.lists[0].editable = true;
   s.lists[0].items = {QStringLiteral("No Limit")};
   s.columns[3].keyClass = grid::KeyClass::Digit;

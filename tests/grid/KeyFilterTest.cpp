@@ -8,8 +8,8 @@ using namespace grid;
 
 namespace {
 
-ColumnSpec digits(int limit, QChar lo = u'0', QChar hi = u'9', int twoDigitMax = 0) {
-  ColumnSpec c;
+ColumnConfig digits(int limit, QChar lo = u'0', QChar hi = u'9', int twoDigitMax = 0) {
+  ColumnConfig c;
   c.editor = kText;
   c.keyClass = KeyClass::Digit;
   c.typedLimit = limit;
@@ -20,8 +20,8 @@ ColumnSpec digits(int limit, QChar lo = u'0', QChar hi = u'9', int twoDigitMax =
   return c;
 }
 
-ColumnSpec freeText(int limit) {
-  ColumnSpec c;
+ColumnConfig freeText(int limit) {
+  ColumnConfig c;
   c.editor = kText;
   c.typedLimit = limit;
   c.maxLength = limit + 1;
@@ -34,12 +34,12 @@ struct Typed {
   QString text;
   bool changed;
 };
-Typed type(const ColumnSpec& col, const QString& text, int selected, const QString& keys) {
-  GridSpec spec;
+Typed type(const ColumnConfig& col, const QString& text, int selected, const QString& keys) {
+  GridConfig config;
   TextState s{text, selected > 0 ? 0 : static_cast<int>(text.size()), selected};
   bool changed = false;
   for (const QChar ch : keys) {
-    const KeyDecision d = editorKey(col, spec, s, ch);
+    const KeyDecision d = editorKey(col, config, s, ch);
     if (d.truncateTo >= 0) {
       s.text.truncate(d.truncateTo);
       s.selStart = std::min(s.selStart, d.truncateTo);
@@ -57,7 +57,7 @@ TEST(KeyFilterTest, EditorKeysByColumnRules) {
   const QString bs(kBackspace);
   const struct {
     const char* what;
-    ColumnSpec col;
+    ColumnConfig col;
     const char* text;
     int selected;
     QString keys;
@@ -91,7 +91,7 @@ TEST(KeyFilterTest, EditorKeysByColumnRules) {
 }
 
 TEST(KeyFilterTest, CustomSetAndUpperCase) {
-  ColumnSpec c = freeText(6);
+  ColumnConfig c = freeText(6);
   c.keyClass = KeyClass::Custom;
   c.allowed = QStringLiteral("0123456789*#N");
   c.upperCase = true;
@@ -99,10 +99,10 @@ TEST(KeyFilterTest, CustomSetAndUpperCase) {
 }
 
 TEST(KeyFilterTest, PastedTextGoesThroughTheSameFilter) {
-  GridSpec spec;
+  GridConfig config;
   const struct {
     const char* what;
-    ColumnSpec col;
+    ColumnConfig col;
     const char* before;
     int selected;
     QString pasted;
@@ -121,7 +121,7 @@ TEST(KeyFilterTest, PastedTextGoesThroughTheSameFilter) {
     const QString before = QString::fromLatin1(c.before);
     TextState s{before, c.selected > 0 ? 0 : static_cast<int>(before.size()), c.selected};
     bool taken = false;
-    EXPECT_EQ(pasteText(c.col, spec, s, c.pasted, &taken).text, QString::fromLatin1(c.expected));
+    EXPECT_EQ(pasteText(c.col, config, s, c.pasted, &taken).text, QString::fromLatin1(c.expected));
     EXPECT_EQ(taken, c.taken);
   }
 }

@@ -26,10 +26,10 @@ const char* editorName(int editor);
 enum class KeyClass {
   Free,    // any printable character
   Digit,   // "0" to "9"
-  Custom,  // the characters of ColumnSpec::allowed
+  Custom,  // the characters of ColumnConfig::allowed
 };
 
-struct ColumnSpec {
+struct ColumnConfig {
   QString title;
   int widthTwips = 1000;
   Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter;
@@ -56,9 +56,9 @@ struct ColumnSpec {
 };
 
 // A column with its title, width and editor; the key settings are set on the result.
-inline ColumnSpec column(const QString& title, int widthTwips, int editor = kNoEditor,
+inline ColumnConfig column(const QString& title, int widthTwips, int editor = kNoEditor,
                          Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter) {
-  ColumnSpec c;
+  ColumnConfig c;
   c.title = title;
   c.widthTwips = widthTwips;
   c.editor = editor;
@@ -72,7 +72,7 @@ enum class ListSelect {
   Numeric,  // the item whose numeric value equals the cell's, else none
 };
 
-struct ListSpec {
+struct ListConfig {
   QStringList items;              // the fixed items, or the ones the window's load fills in
   bool rebuildOnShow = false;     // the items are asked of GridHooks::listItems at every showing
   std::optional<QString> defaultItem;  // selected when no item matches the cell
@@ -95,7 +95,7 @@ enum class SortMode {
   Pack,  // rows holding any text to the top, in their order
 };
 
-struct SortSpec {
+struct SortConfig {
   SortMode mode = SortMode::None;
   std::vector<int> keyColumns{1, 2};
   // Put in front of a non-blank first key for the comparison only ("9": shorter numbers first).
@@ -115,10 +115,10 @@ enum class ListEscape {
   KeepWhenBlank,   // the same, but a blank entry text leaves the list's selection as it is
 };
 
-struct GridSpec {
+struct GridConfig {
   int rows = 2;                        // with the title row
-  std::vector<ColumnSpec> columns;     // [0] is the row-number column
-  std::array<ListSpec, 3> lists;       // cmbMask, cmbMask2, cmbMask3 (used when a column names it)
+  std::vector<ColumnConfig> columns;     // [0] is the row-number column
+  std::array<ListConfig, 3> lists;       // cmbMask, cmbMask2, cmbMask3 (used when a column names it)
   bool showRowNumbers = true;          // column 0 visible
   int rowNumberBase = 1;               // column 0 of row r shows r - 1 + base
   int rowNumberWidth = 0;              // digits, zero-padded (0: plain)
@@ -144,7 +144,7 @@ struct GridSpec {
   SortButton sortButton = SortButton::None;
   QString sortCaption = QStringLiteral("&Sort Desc");
   bool sortButtonShown = true;         // cmdSort exists but is hidden when false
-  SortSpec sort;
+  SortConfig sort;
   bool deleteCurrentOnly = false;      // the Edit menu's Delete clears the current cell, not the block
   bool popupDelete = true;
   bool popupCopy = false;
