@@ -1,7 +1,15 @@
 #pragma once
 // Small helpers the table windows share when they build their controls.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+class QGroupBox;
+class QPushButton;
+class QTreeWidget;
+class QVBoxLayout;
+class QWidget;
 
 namespace tables {
 
@@ -18,5 +26,15 @@ T* named(T* widget, const char* array, int index) {
   widget->setObjectName(QStringLiteral("%1_%2").arg(QString::fromLatin1(array)).arg(index));
   return widget;
 }
+
+// A captioned frame named `name` around `content`.
+QGroupBox* framed(QWidget* parent, const char* name, const QString& caption, QWidget* content);
+
+// A list view of rows to pick from, several at once (columns `titles`, widths in pixels).
+QTreeWidget* pickView(QWidget* parent, const char* name, const QStringList& titles, const QList<int>& widths);
+
+// The Add and Del buttons between a list of candidates and a group's members, in a column
+// that keeps them in the middle.
+QVBoxLayout* memberButtons(QWidget* parent, QPushButton*& add, QPushButton*& del);
 
 }  // namespace tables

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
 #include "tables/RouteText.h"
+#include "tables/WindowParts.h"
 
 namespace {
 
@@ -18,26 +19,6 @@ EditorTraits windowTraits() {
   EditorTraits t;
   t.okSetsFormClosing = false;
   return t;
-}
-
-QTreeWidget* portView(QWidget* parent, const char* name) {
-  auto* v = new QTreeWidget(parent);
-  v->setObjectName(QString::fromLatin1(name));
-  v->setHeaderLabels({QStringLiteral("Card"), QStringLiteral("Channel")});
-  v->setRootIsDecorated(false);
-  v->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  v->header()->setStretchLastSection(true);
-  v->setColumnWidth(0, 90);
-  return v;
-}
-
-QGroupBox* framed(const QString& caption, const char* name, QWidget* parent, QWidget* inside) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  auto* l = new QVBoxLayout(box);
-  inside->setParent(box);
-  l->addWidget(inside);
-  return box;
 }
 
 }  // namespace
@@ -48,28 +29,19 @@ frmGroupOut::frmGroupOut(QWidget* parent)
   cmdOK->setText(QStringLiteral("Save"));
   lsGroup = new QListWidget(body());
   lsGroup->setObjectName(QStringLiteral("lsGroup"));
-  ListView1 = portView(body(), "ListView1");
-  lvMember = portView(body(), "lvMember");
-  cmdAdd = new QPushButton(QStringLiteral("&Add"), body());
-  cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-  cmdAdd->setToolTip(QStringLiteral("Add Member"));
-  cmdDel = new QPushButton(QStringLiteral("&Del"), body());
-  cmdDel->setObjectName(QStringLiteral("cmdDel"));
-  cmdDel->setToolTip(QStringLiteral("Delete Member"));
+  const QStringList portTitles{QStringLiteral("Card"), QStringLiteral("Channel")};
+  ListView1 = tables::pickView(body(), "ListView1", portTitles, {90});
+  lvMember = tables::pickView(body(), "lvMember", portTitles, {90});
+  QVBoxLayout* buttons = tables::memberButtons(body(), cmdAdd, cmdDel);
 
-  auto* buttons = new QVBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(cmdAdd);
-  buttons->addWidget(cmdDel);
-  buttons->addStretch(1);
   auto* row = new QHBoxLayout(body());
   row->setContentsMargins(0, 0, 0, 0);
-  QGroupBox* groups = framed(QStringLiteral("Group Out"), "fraGroup", body(), lsGroup);
+  QGroupBox* groups = tables::framed(body(), "fraGroup", QStringLiteral("Group Out"), lsGroup);
   groups->setFixedWidth(150);
   row->addWidget(groups);
-  row->addWidget(framed(QStringLiteral("Select Port"), "fraSelect", body(), ListView1), 1);
+  row->addWidget(tables::framed(body(), "fraSelect", QStringLiteral("Select Port"), ListView1), 1);
   row->addLayout(buttons);
-  row->addWidget(framed(QStringLiteral("Members"), "fraMembers", body(), lvMember), 1);
+  row->addWidget(tables::framed(body(), "fraMembers", QStringLiteral("Members"), lvMember), 1);
 
   connect(cmdAdd, &QPushButton::clicked, this, &frmGroupOut::cmdAdd_Click);
   connect(cmdDel, &QPushButton::clicked, this, &frmGroupOut::cmdDel_Click);

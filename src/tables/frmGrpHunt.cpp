@@ -10,6 +10,7 @@
 
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
+#include "tables/WindowParts.h"
 
 using namespace tables;
 
@@ -21,27 +22,6 @@ EditorTraits windowTraits() {
   return t;
 }
 
-constexpr double kTwipsPerPixel = 15.0;
-
-QTreeWidget* listView(QWidget* parent, const char* name, const QStringList& titles, const QList<int>& twips) {
-  auto* v = new QTreeWidget(parent);
-  v->setObjectName(QString::fromLatin1(name));
-  v->setRootIsDecorated(false);
-  v->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  v->setSortingEnabled(false);
-  v->setHeaderLabels(titles);
-  for (int c = 0; c < twips.size(); ++c) v->setColumnWidth(c, static_cast<int>(twips[c] / kTwipsPerPixel));
-  return v;
-}
-
-QGroupBox* frame(QWidget* parent, const char* name, const QString& caption, QWidget* content) {
-  auto* box = new QGroupBox(caption, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  auto* l = new QVBoxLayout(box);
-  l->addWidget(content);
-  return box;
-}
-
 }  // namespace
 
 frmGrpHunt::frmGrpHunt(QWidget* parent)
@@ -51,24 +31,17 @@ frmGrpHunt::frmGrpHunt(QWidget* parent)
   auto* layout = new QGridLayout(body());
   lsGroup = new QListWidget(body());
   lsGroup->setObjectName(QStringLiteral("lsGroup"));
-  ListView1 = listView(body(), "ListView1", {QStringLiteral("Num"), QStringLiteral("Name"), QStringLiteral("Card - Ch")},
-                       {800, 1200, 1200});
-  lvMember = listView(body(), "lvMember", {QStringLiteral("Num"), QStringLiteral("Name")}, {1100, 1500});
-  cmdAdd = new QPushButton(QStringLiteral("&Add"), body());
-  cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
-  cmdAdd->setToolTip(QStringLiteral("Add Member"));
-  cmdDel = new QPushButton(QStringLiteral("&Del"), body());
-  cmdDel->setObjectName(QStringLiteral("cmdDel"));
-  cmdDel->setToolTip(QStringLiteral("Delete Member"));
-  auto* buttons = new QVBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(cmdAdd);
-  buttons->addWidget(cmdDel);
-  buttons->addStretch(1);
-  layout->addWidget(frame(body(), "Frame2", QStringLiteral("Hunt Group"), lsGroup), 0, 0);
-  layout->addWidget(frame(body(), "Frame1", QStringLiteral("Select Number"), ListView1), 0, 1);
+  ListView1 = pickView(body(), "ListView1", {QStringLiteral("Num"), QStringLiteral("Name"), QStringLiteral("Card - Ch")},
+                       {53, 80, 80});
+  lvMember = pickView(body(), "lvMember", {QStringLiteral("Num"), QStringLiteral("Name")}, {73, 100});
+  QVBoxLayout* buttons = memberButtons(body(), cmdAdd, cmdDel);
+  // The group list needs only its captions' width; the rest goes to the numbers and members.
+  QGroupBox* groups = framed(body(), "Frame2", QStringLiteral("Hunt Group"), lsGroup);
+  groups->setFixedWidth(150);
+  layout->addWidget(groups, 0, 0);
+  layout->addWidget(framed(body(), "Frame1", QStringLiteral("Select Number"), ListView1), 0, 1);
   layout->addLayout(buttons, 0, 2);
-  layout->addWidget(frame(body(), "Frame3", QStringLiteral("Members"), lvMember), 0, 3);
+  layout->addWidget(framed(body(), "Frame3", QStringLiteral("Members"), lvMember), 0, 3);
   layout->setColumnStretch(1, 3);
   layout->setColumnStretch(3, 2);
   connect(lsGroup, &QListWidget::currentRowChanged, this, [this] { ShowMembers(); });
