@@ -21,7 +21,7 @@ grid::GridConfig viewConfig(const QString& caption, const QList<FeatureColumn>& 
   s.rows = 1;
   s.frameCaption = caption;
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("Card"), 500),
-               column(QStringLiteral("Channel"), 700), column(QStringLiteral("Number"), 800)};
+               column(QStringLiteral("Channel"), 900), column(QStringLiteral("Number"), 800)};
   for (int c = 1; c <= 3; ++c) s.columns[static_cast<size_t>(c)].clearable = false;
   for (const FeatureColumn& f : columns) s.columns.push_back(f.config);
   s.captionFromCell = true;

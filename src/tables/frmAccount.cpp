@@ -35,7 +35,7 @@ grid::GridConfig gridConfig() {
                column(QStringLiteral("Number"), 1000, kList1),
                column(QStringLiteral("Config"), 800, kList2),
                column(QStringLiteral("Tenan"), 800, kList2),
-               digitColumn(QStringLiteral("Time (sec)"), 900, kAccountTimeLimit)};
+               digitColumn(QStringLiteral("Time (sec)"), 1150, kAccountTimeLimit)};
   s.lists[1].rebuildOnShow = true;
   s.lists[1].select = ListSelect::Numeric;
   s.sortButton = SortButton::Toggle;

@@ -21,13 +21,13 @@ const CodeSet& dnd() {
 QList<FeatureColumn> columns() {
   auto held = [](const QString& h) { return h; };
   auto orF = [](const QString& c) { return c.isEmpty() ? QStringLiteral("F") : c; };
-  QList<FeatureColumn> out{{grid::column(QStringLiteral("DND"), 700, grid::kList1), 9,
+  QList<FeatureColumn> out{{grid::column(QStringLiteral("DND"), 950, grid::kList1), 9,
                             [](const QString& h) { return dnd().shown(h); },
                             [](const QString& c) { return dnd().stored(c); }}};
   const char* titles[] = {"Disa", "Co", "Ext", "Busy", "NoAns"};
   for (int i = 0; i < 5; ++i)
     out << FeatureColumn{digitColumn(QString::fromLatin1(titles[i]), 1200, kForwardDigits), 10 + i, held, orF};
-  grid::ColumnConfig ring = digitColumn(QStringLiteral("Ring T."), 700, kRingDigits);
+  grid::ColumnConfig ring = digitColumn(QStringLiteral("Ring T."), 800, kRingDigits);
   ring.firstLo = u'1';
   out << FeatureColumn{ring, 15, held, ringTimeStored};
   return out;

@@ -22,7 +22,7 @@ grid::GridConfig gridConfig() {
   s.rows = 1;
   s.frameCaption = QStringLiteral("E1 Mapping");
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("Start"), 1200, kList1),
-               column(QStringLiteral("End"), 1200, kList1), column(QStringLiteral("Mode"), 1200, kList2)};
+               column(QStringLiteral("End"), 1200, kList1), column(QStringLiteral("Mode"), 1700, kList2)};
   s.lists[1].items = e1ModeChoices();
   s.typingOnGrid = false;
   s.scrollHides = 1u << kList1;  // the port list only

@@ -40,7 +40,7 @@ grid::GridConfig gridConfig() {
                text(QStringLiteral("Number"), 1000, 7, KeyClass::Digit),
                column(QStringLiteral("Type"), 1500, kList1),
                column(QStringLiteral("Value"), 1500, kList2),
-               text(QStringLiteral("Company"), 800, 2, KeyClass::Digit, u'1', u'4'),
+               text(QStringLiteral("Company"), 950, 2, KeyClass::Digit, u'1', u'4'),
                text(QStringLiteral("Name"), 1600, 16, KeyClass::Free)};
   s.lists[0].items = numberTypeChoices();
   s.lists[1].rebuildOnShow = true;

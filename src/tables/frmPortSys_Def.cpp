@@ -36,16 +36,16 @@ grid::GridConfig gridConfig() {
   s.frameCaption = QStringLiteral("Port System Define");
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter | Qt::AlignVCenter),
                digits(QStringLiteral("Card"), 500, 3),
-               digits(QStringLiteral("Channel"), 700, 3),
-               column(QStringLiteral("Type"), 1300, kList3),
-               digits(QStringLiteral("Config"), 600, 3, u'1', 20),
-               digits(QStringLiteral("Tenan"), 600, 3, u'1', 32),
-               digits(QStringLiteral("Pickup Group"), 1100, 3),
-               column(QStringLiteral("Incoming D"), 1200, kList2),
-               column(QStringLiteral("Incoming N"), 1200, kList2),
-               digits(QStringLiteral("Number"), 1200, 7),
+               digits(QStringLiteral("Channel"), 850, 3),
+               column(QStringLiteral("Type"), 1200, kList3),
+               digits(QStringLiteral("Config"), 650, 3, u'1', 20),
+               digits(QStringLiteral("Tenan"), 700, 3, u'1', 32),
+               digits(QStringLiteral("Pickup Group"), 1300, 3),
+               column(QStringLiteral("Incoming D"), 1100, kList2),
+               column(QStringLiteral("Incoming N"), 1100, kList2),
+               digits(QStringLiteral("Number"), 900, 7),
                digits(QStringLiteral("PSW"), 800, 5),
-               column(QStringLiteral("Expand T"), 800, kList1)};
+               column(QStringLiteral("Expand T"), 1000, kList1)};
   s.lists[0].items = {QString(), QStringLiteral("USE")};
   s.lists[0].rebuildOnShow = true;
   s.lists[0].defaultItem = QString();

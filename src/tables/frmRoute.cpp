@@ -25,7 +25,7 @@ grid::GridConfig gridConfig() {
   s.rows = tables::kRouteEntries + 1;
   tables::packingGrid(s, QStringLiteral("Route"), false);
   auto time = [](const QString& title) {
-    ColumnConfig c = column(title, 900, kText);
+    ColumnConfig c = column(title, 1000, kText);
     c.keyClass = KeyClass::Digit;
     c.maxLength = 5;
     c.typedLimit = 4;
@@ -44,7 +44,7 @@ grid::GridConfig gridConfig() {
     return c;
   };
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("Group"), 1400, kList1),
-               column(QStringLiteral("Type Seek"), 1000, kList2), column(QStringLiteral("Day"), 800, kList2),
+               column(QStringLiteral("Type Seek"), 1000, kList2), column(QStringLiteral("Day"), 700, kList2),
                column(QStringLiteral("Date"), 600, kList3), column(QStringLiteral("Month"), 600, kList3),
                time(QStringLiteral("Start Time")), time(QStringLiteral("End Time")),
                dial(QStringLiteral("Type Send"), false), dial(QStringLiteral("Type Save"), true)};

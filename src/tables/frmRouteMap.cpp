@@ -36,7 +36,7 @@ grid::GridConfig gridConfig() {
   release.typedLimit = 1;
   release.upperCase = true;
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), digit,
-               column(QStringLiteral("Send Number"), 1200, kList1), column(QStringLiteral("Route List"), 1500, kList2),
+               column(QStringLiteral("Send Number"), 1400, kList1), column(QStringLiteral("Route List"), 1500, kList2),
                release, column(QStringLiteral("Timeout"), 1460, kList3)};
   s.lists[0].items = QStringList{QStringLiteral("DID Grp"), QStringLiteral("DID Ext")};
   s.lists[2].items = QStringList{tables::kNoLimit};

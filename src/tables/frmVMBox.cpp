@@ -28,9 +28,9 @@ FeatureColumn asHeld(const QString& title, int twips, int field) {
 }
 
 QList<FeatureColumn> columns() {
-  return {coded(QStringLiteral("VM Use"), 1600, 22, vmUse()), asHeld(QStringLiteral("Group"), 700, 18),
-          asHeld(QStringLiteral("Language"), 850, 19), coded(QStringLiteral("Call Screen"), 950, 21, callScreen()),
-          coded(QStringLiteral("Personal Msg"), 1100, 20, personalMsg())};
+  return {coded(QStringLiteral("VM Use"), 2000, 22, vmUse()), asHeld(QStringLiteral("Group"), 700, 18),
+          asHeld(QStringLiteral("Language"), 1050, 19), coded(QStringLiteral("Call Screen"), 1150, 21, callScreen()),
+          coded(QStringLiteral("Personal Msg"), 1300, 20, personalMsg())};
 }
 
 QStringList numbers(int from, int to) {
