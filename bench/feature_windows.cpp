@@ -1,66 +1,25 @@
 // The voice-mail box (port feature view) and hunt group tables on a full-size configuration:
 // opening the table and saving it after one edit, against one ProfileBatch that writes the
 // same keys with the same values. Prints each ratio and the times.
-#include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <functional>
 
-#include "../tests/tables/PortNumberFixture.h"
-#include "platform/ProfileFile.h"
+#include "TableBench.h"
 #include "shell/ConfigFile.h"
 #include "tables/FeatureFile.h"
 #include "tables/PortFeatureFile.h"
 
-using platform::ProfileBatch;
-using platform::ProfileFile;
-
 namespace {
 
-QTemporaryDir& scratch() {
-  static QTemporaryDir dir;
-  return dir;
-}
-
-QString freshCopy(const QString& name) {
-  static const QByteArray bytes = [] {
-    const QString path = scratch().filePath(QStringLiteral("fixture.tov"));
-    tables::test::PortNumberFixture fx(path, 7);
-    ProfileFile::dropCache();
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-  }();
-  const QString path = scratch().filePath(name);
-  QFile f(path);
-  f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-  f.write(bytes);
-  f.close();
-  ProfileFile::dropCache();
-  return path;
-}
-
-double elapsed(const std::function<void()>& work) {
-  QElapsedTimer t;
-  t.start();
-  work();
-  return t.nsecsElapsed() / 1e6;
-}
-
-struct Timing {
-  double open = 0, save = 0, batch = 0;
-  int keys = 0;
-};
+using namespace bench;
 
 using Keys = QList<std::pair<QString, QString>>;
 
-// Opens and saves through the table layer; then writes the keys the save wrote, with their
-// values, into a fresh copy in one batch.
+// Opens and saves through the table layer; then writes the keys the save reports it wrote, with
+// their values, into a fresh copy in one batch.
 template <class Open, class Save>
-Timing measure(const QString& section, Open open, Save save) {
+Timing measureWritten(const QString& section, Open open, Save save) {
   Timing m;
   const QString path = freshCopy(QStringLiteral("save.tov"));
   decltype(open(path)) table;
@@ -82,7 +41,7 @@ Timing measure(const QString& section, Open open, Save save) {
 }
 
 Timing voiceMail() {
-  return measure(
+  return measureWritten(
       QStringLiteral("Port_Def"), [](const QString& p) { return tables::readPortFeatures(p); },
       [](const QString& p, QList<tables::PortFeatureRow>& rows) {
         Keys keys;
@@ -99,7 +58,7 @@ Timing voiceMail() {
 }
 
 Timing huntGroup() {
-  return measure(
+  return measureWritten(
       QStringLiteral("HuntGroup"), [](const QString& p) { return tables::readHuntTable(p); },
       [](const QString& p, tables::HuntTable& t) {
         if (!t.members[0].isEmpty()) tables::removeHuntMember(t, 0, t.members[0].first());
@@ -128,11 +87,6 @@ void BM_HuntGroupOpenAndSave(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HuntGroupOpenAndSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-void report(const char* what, const Timing& m) {
-  std::printf("%-30s open %6.1f ms, save %6.1f ms, one batch of the same %d keys %6.1f ms, ratio %.2f\n", what, m.open,
-              m.save, m.keys, m.batch, m.save / m.batch);
-}
 
 }  // namespace
 
