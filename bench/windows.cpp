@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "FullFixture.h"
+#include "QuietDialogs.h"
 #include "app/Main.h"
 #include "grid/GridForm.h"
 #include "platform/Dialogs.h"
@@ -84,16 +85,10 @@ PaintWatch& paints() {
   return watch;
 }
 
-// The program's dialogs without a user: questions are answered Yes (the save question among
-// them), file dialogs cancelled; a modal window is shown until it has painted, then closed.
-class BenchDialogs : public platform::Dialogs {
+// Questions answered Yes (the save question among them), file dialogs cancelled; a modal
+// window is shown until it has painted, then closed.
+class BenchDialogs : public bench::QuietDialogs {
  public:
-  int MsgBox(const QString&, int style, const QString&) override {
-    return (style & 0x7) == platform::vbYesNo ? platform::vbYes : platform::vbOK;
-  }
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString browseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   int exec(QDialog& dialog) override {
     paints().watched = &dialog;
     dialog.show();
