@@ -4,17 +4,19 @@
 // Each is run several times; the table printed at the end gives the median and the worst run
 // against the budget of 100 ms.
 //
-// The edit is typed: the last character of the first filled text field (for a grid window the
-// first filled cell of its first text column) is deleted and typed again, so the window marks
-// itself changed through its own key handling and the save writes what it holds. Where no such
-// field is found, the first check box is clicked off and on again; where there is none either,
-// the window is only marked changed ("marked" in the table).
+// The edit is the user's: the last character of the first filled text field (for a grid window
+// the first filled cell of its first text column) is deleted and typed again, so the window
+// marks itself changed through its own key handling; in a grid of lists the first filled cell
+// takes the next entry of its list; in a window of check boxes the first one is clicked off and
+// on again. Where none of these is found the window is only marked changed ("marked" in the
+// table).
 //
 // The program's windows run on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // modal transfer windows are shown, timed once painted, and closed again.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -149,9 +151,8 @@ bool retypeLast(QLineEdit* box) {
   return box->text() == text;
 }
 
-// The edit: in a grid, the first filled cell of the first column that opens the text editor;
-// elsewhere the first filled text field that takes typing.
-bool typeOneEdit(QWidget* window) {
+// The edit (see the top of the file); true when the window took it as a change.
+bool makeOneEdit(QWidget* window) {
   if (auto* form = qobject_cast<GridForm*>(window)) {
     grid::GridController& g = form->grid();
     for (int col = 1; col < g.cols(); ++col)
@@ -163,7 +164,16 @@ bool typeOneEdit(QWidget* window) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
         auto* editor = view->viewport()->findChild<QLineEdit*>(QStringLiteral("txtMask"));
         if (editor && editor->isVisible() && !editor->isReadOnly()) return retypeLast(editor) && DataChanged;
-        break;  // not a text column
+        // A list column: the next entry of the list picked, as with the mouse.
+        for (QComboBox* list : view->viewport()->findChildren<QComboBox*>())
+          if (list->isVisible() && list->count() > 1) {
+            const int next = (list->currentIndex() + 1) % list->count();
+            list->setFocus(Qt::MouseFocusReason);
+            list->setCurrentIndex(next);
+            Q_EMIT list->activated(next);
+            return DataChanged;
+          }
+        break;
       }
     return false;
   }
@@ -206,7 +216,7 @@ void measure(const CommandRow& row, Samples& s) {
     if (window) CloseForm(formName);
     return;
   }
-  if (!typeOneEdit(editor)) {
+  if (!makeOneEdit(editor)) {
     s.marked = true;
     DataChanged = true;
   }
@@ -255,7 +265,7 @@ void printTable() {
       std::snprintf(save[1], sizeof save[1], "%.1f", worst(s.save));
     }
     std::printf("%-30s %9.1f %9.1f %9s %9s  %s%s\n", row.caption, median(s.open), worst(s.open), save[0], save[1],
-                late ? "OVER BUDGET" : "ok", s.marked ? " (marked, not typed)" : "");
+                late ? "OVER BUDGET" : "ok", s.marked ? " (no edit found: marked changed)" : "");
   }
   std::printf("%d window(s) over the budget of %.0f ms (times in ms; \"-\": the window has no save)\n", over,
               kBudgetMs);
