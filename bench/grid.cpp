@@ -1,7 +1,6 @@
 // A 500-row grid window's work through the grid editor: load the rows from the file, sort them
-// as the user does, pack them and save them in one batch; against one plain ProfileBatch write
-// of the same keys. The grid runs with its Qt view on the offscreen platform, as in the
-// program. Prints the absolute times and the ratio of the two.
+// as the user does, pack them and save them in one batch. The grid runs with its Qt view on the
+// offscreen platform, as in the program. Prints the median times of each step.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -115,18 +114,6 @@ Times runGrid(const QString& path) {
   return t;
 }
 
-// The reference: the same keys written in one batch, nothing else.
-double runPlain(const QString& path) {
-  QStringList values;
-  for (int r = 1; r <= kRows; ++r) values << record(kRows + 1 - r);
-  QElapsedTimer clock;
-  clock.start();
-  ProfileBatch batch;
-  for (int r = 1; r <= kRows; ++r) WriteKey(path, kSection, key(r), values[r - 1]);
-  batch.commit();
-  return clock.nsecsElapsed() / 1e6;
-}
-
 QTemporaryDir& scratch() {
   static QTemporaryDir dir;
   return dir;
@@ -139,13 +126,6 @@ void BM_GridLoadSortPackSave(benchmark::State& state) {
 }
 BENCHMARK(BM_GridLoadSortPackSave)->Unit(benchmark::kMillisecond);
 
-void BM_PlainBatchWrite(benchmark::State& state) {
-  const QString path = scratch().filePath(QStringLiteral("plain.tov"));
-  writeFixture(path);
-  for (auto _ : state) benchmark::DoNotOptimize(runPlain(path));
-}
-BENCHMARK(BM_PlainBatchWrite)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,20 +135,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
-  // The printed figures: the median of 15 runs of each, interleaved (the file flush dominates
-  // the plain write and varies with the machine's load).
-  const QString gridPath = scratch().filePath(QStringLiteral("ratio-grid.tov"));
-  const QString plainPath = scratch().filePath(QStringLiteral("ratio-plain.tov"));
+  // The printed figures: the median of 15 runs, after one to warm up.
+  const QString gridPath = scratch().filePath(QStringLiteral("median-grid.tov"));
   std::vector<Times> grids;
-  std::vector<double> plains;
   for (int i = 0; i < 16; ++i) {
     writeFixture(gridPath);
-    writeFixture(plainPath);
     const Times t = runGrid(gridPath);
-    const double p = runPlain(plainPath);
-    if (i == 0) continue;  // warm-up
-    grids.push_back(t);
-    plains.push_back(p);
+    if (i > 0) grids.push_back(t);
   }
   auto median = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -181,11 +154,10 @@ int main(int argc, char** argv) {
   };
   std::vector<double> totals;
   for (const Times& t : grids) totals.push_back(t.total());
-  const double total = median(totals), plain = median(plains);
   std::printf("\n%d rows through the grid editor (median of %zu): load %.1f ms, sort %.1f ms, pack %.1f ms, "
-              "save %.1f ms, total %.1f ms\none plain ProfileBatch write of the same keys: %.1f ms\nratio %.2f\n",
+              "save %.1f ms, total %.1f ms\n",
               kRows, totals.size(), part(&Times::load), part(&Times::sort), part(&Times::pack), part(&Times::save),
-              total, plain, total / plain);
+              median(totals));
   benchmark::Shutdown();
   return 0;
 }

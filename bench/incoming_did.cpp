@@ -1,7 +1,6 @@
 // The incoming list and DID redirection tables on a full-size configuration: opening the table
 // and saving it after an edit (the incoming lists packed, with the repair of the ports' day and
-// night lists; the 400 DID rows packed), against one ProfileBatch that writes the same keys with
-// the same values. Prints each ratio and the times.
+// night lists; the 400 DID rows packed). Prints the times.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -13,6 +13,7 @@
 //   bench_transfer --benchmark_filter='/(115200|full)'    the fast cases only
 //   bench_transfer --benchmark_filter=/9600               the slow ones
 //   bench_transfer --benchmark_filter=GetAll/Serial
+#include "QuietDialogs.h"
 #include "Simulator.h"
 
 #include "billing/BillingFiles.h"
@@ -62,15 +63,9 @@ constexpr int kVersion = 110;
 constexpr int kRequestPauseMs = 100;  // before every table request of the get-all
 const QString kPassword = QStringLiteral("123456");
 
-// Answers every box Yes (the get-all's "replace current file?") and every dialog with nothing.
-class QuietDialogs : public platform::Dialogs {
+// Questions answered Yes, file dialogs cancelled.
+class QuietDialogs : public bench::QuietDialogs {
  public:
-  int MsgBox(const QString&, int style, const QString&) override {
-    return (style & 7) == platform::vbYesNo ? platform::vbYes : platform::vbOK;
-  }
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString browseFolder(QWidget*, const QString&, const QString&) override { return {}; }
   // The login dialog logs in; other dialogs close at once.
   int exec(QDialog& d) override {
     if (auto* login = qobject_cast<frmPassword2*>(&d)) {

@@ -1,49 +1,330 @@
-// The Port Define and Setup Number tables on a full-size configuration: opening the table and
-// saving it after a card is inserted or a number retyped (with the repair of every reference),
-// against one ProfileBatch that writes the same keys with the same values. Prints each ratio
-// and the times.
+// Every window of the command tree on the full-size configuration, as the technician meets it:
+// the time from the click on the window's command to the window shown and painted, and the
+// time of a save after one edit (Save, or Cancel answered Yes where the window has no Save).
+// Each is run several times; the table printed at the end gives the median and the worst run
+// against the budget of 100 ms.
+//
+// The edit is the user's: the last character of the first filled text field (for a grid window
+// the first filled cell of its first text column) is deleted and typed again, so the window
+// marks itself changed through its own key handling; in a grid of lists the first filled cell
+// takes the next entry of its list; in a window of check boxes the first one is clicked off and
+// on again. Where none of these is found the window is only marked changed ("marked" in the
+// table).
+//
+// The program's windows run on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
+// modal transfer windows are shown, timed once painted, and closed again.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
-#include "TableBench.h"
-#include "tables/NumberTable.h"
-#include "tables/PortTable.h"
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
 
-using namespace bench;
+#include "FullFixture.h"
+#include "QuietDialogs.h"
+#include "app/Main.h"
+#include "grid/GridForm.h"
+#include "platform/Dialogs.h"
+#include "platform/ProfileFile.h"
+#include "shell/CommandTable.h"
+#include "shell/EditorForm.h"
+#include "shell/Globals.h"
+#include "shell/MDIForm1.h"
+#include "shell/ShellOps.h"
+#include "shell/SystemFile.h"
+#include "shell/WindowRegistry.h"
 
 namespace {
 
-Timing portDefine() {
-  return measure([](const QString& p) { return tables::readPortTable(p); },
-                 [](tables::PortTable& t) {
-                   tables::insertCard(t.rows, QStringLiteral("1"), QStringLiteral("SLIC 24"), [] { return true; });
-                 },
-                 [](const QString& p, tables::PortTable& t) { tables::savePortTable(p, t); });
+constexpr double kBudgetMs = 100;
+constexpr int kRuns = 7;
+
+QElapsedTimer& benchClock() {
+  static QElapsedTimer t;
+  return t;
+}
+double nowMs() { return benchClock().nsecsElapsed() / 1e6; }
+
+// Notes the first paint of the watched window (or of anything inside it).
+class PaintWatch : public QObject {
+ public:
+  QPointer<QWidget> watched;
+  double paintedAt = -1;
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && paintedAt < 0 && watched) {
+      auto* w = qobject_cast<QWidget*>(object);
+      if (w && (w == watched || watched->isAncestorOf(w))) paintedAt = nowMs();
+    }
+    return false;
+  }
+
+  // Runs the event loop until the watched window has painted (at most two seconds).
+  void waitForPaint() {
+    const double until = nowMs() + 2000;
+    while (paintedAt < 0 && nowMs() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+};
+
+PaintWatch& paints() {
+  static PaintWatch watch;
+  return watch;
 }
 
-Timing setupNumber() {
-  return measure([](const QString& p) { return tables::readNumberTable(p); },
-                 [](tables::NumberTable& t) { t.rows[0].cell[tables::kNumNumber] = QStringLiteral("9"); },
-                 [](const QString& p, tables::NumberTable& t) { tables::saveNumberTable(p, t); });
+// Questions answered Yes (the save question among them), file dialogs cancelled; a modal
+// window is shown until it has painted, then closed.
+class BenchDialogs : public bench::QuietDialogs {
+ public:
+  int exec(QDialog& dialog) override {
+    paints().watched = &dialog;
+    dialog.show();
+    paints().waitForPaint();
+    dialog.reject();
+    return QDialog::Rejected;
+  }
+};
+
+struct Samples {
+  std::vector<double> open, save;
+  bool marked = false;  // the edit could not be typed; the window was only marked changed
+};
+
+std::map<int, Samples>& samples() {
+  static std::map<int, Samples> all;
+  return all;
 }
 
-void BM_PortDefineSave(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(portDefine().save / 1e3);
-}
-BENCHMARK(BM_PortDefineSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+struct Program {
+  QTemporaryDir scratch;
+  QString fixture, work;
+  MDIForm1* main = nullptr;
+};
 
-void BM_SetupNumberSave(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(setupNumber().save / 1e3);
+Program& program() {
+  static Program p;
+  return p;
 }
-BENCHMARK(BM_SetupNumberSave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A fresh copy of the full-size file in place of the open one.
+void restoreFile() {
+  Program& p = program();
+  QFile::remove(p.work);
+  QFile::copy(p.fixture, p.work);
+  QFile(p.work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  platform::ProfileFile::dropCache();
+}
+
+QTreeWidgetItem* nodeOf(const CommandRow& row) { return program().main->node(row.no + 1); }
+
+// Clicks the command's node as the technician does.
+void clickCommand(const CommandRow& row) {
+  QTreeWidget* tree = program().main->tvCommand;
+  QTreeWidgetItem* item = nodeOf(row);
+  tree->scrollToItem(item);
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+// Deletes the last character of `box` and types it again.
+bool retypeLast(QLineEdit* box) {
+  const QString text = box->text();
+  if (text.isEmpty()) return false;
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_End);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, text.right(1));
+  return box->text() == text;
+}
+
+// The edit (see the top of the file); true when the window took it as a change.
+bool makeOneEdit(QWidget* window) {
+  if (auto* form = qobject_cast<GridForm*>(window)) {
+    grid::GridController& g = form->grid();
+    for (int col = 1; col < g.cols(); ++col)
+      for (int row = 1; row < g.rows(); ++row) {
+        if (g.text(row, col).isEmpty()) continue;
+        QTableView* view = form->mgTest;
+        const QModelIndex at = view->model()->index(row - 1, col - 1);
+        view->scrollTo(at);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+        auto* editor = view->viewport()->findChild<QLineEdit*>(QStringLiteral("txtMask"));
+        if (editor && editor->isVisible() && !editor->isReadOnly()) return retypeLast(editor) && DataChanged;
+        // A list column: the next entry of the list picked, as with the mouse.
+        for (QComboBox* list : view->viewport()->findChildren<QComboBox*>())
+          if (list->isVisible() && list->count() > 1) {
+            const int next = (list->currentIndex() + 1) % list->count();
+            list->setFocus(Qt::MouseFocusReason);
+            list->setCurrentIndex(next);
+            Q_EMIT list->activated(next);
+            return DataChanged;
+          }
+        break;
+      }
+    return false;
+  }
+  for (QLineEdit* box : window->findChildren<QLineEdit*>())
+    if (box->isVisible() && box->isEnabled() && !box->isReadOnly() && !box->text().isEmpty() && retypeLast(box))
+      return DataChanged;
+  // A window of check boxes: the first one clicked off and on again.
+  for (QCheckBox* box : window->findChildren<QCheckBox*>())
+    if (box->isVisible() && box->isEnabled()) {
+      QTest::mouseClick(box, Qt::LeftButton);
+      QTest::mouseClick(box, Qt::LeftButton);
+      return DataChanged;
+    }
+  return false;
+}
+
+void measure(const CommandRow& row, Samples& s) {
+  const QString formName = QString::fromLatin1(row.formName);
+  restoreFile();
+  if (!CurrentForm.isEmpty()) CloseForm(CurrentForm);
+  QCoreApplication::processEvents();
+
+  paints().paintedAt = -1;
+  paints().watched = nullptr;
+  const double start = nowMs();
+  clickCommand(row);
+  QWidget* window = shell::liveWindow(formName);
+  if (!row.modal) {
+    if (!window) {
+      std::fprintf(stderr, "%s did not open\n", row.caption);
+      return;
+    }
+    paints().watched = window;
+    paints().waitForPaint();
+  }
+  s.open.push_back(paints().paintedAt - start);
+
+  auto* editor = qobject_cast<EditorForm*>(window);
+  if (!editor) {
+    if (window) CloseForm(formName);
+    return;
+  }
+  if (!makeOneEdit(editor)) {
+    s.marked = true;
+    DataChanged = true;
+  }
+  QPushButton* save = editor->cmdOK ? editor->cmdOK : editor->cmdCancel;
+  const double before = nowMs();
+  save->click();  // Cancel asks the save question, which is answered Yes
+  s.save.push_back(nowMs() - before);
+  QCoreApplication::processEvents();
+  if (shell::liveWindow(formName)) {
+    DataChanged = false;
+    CloseForm(formName);
+  }
+}
+
+void BM_Window(benchmark::State& state, const CommandRow* row) {
+  Samples& s = samples()[row->no];
+  for (auto _ : state) {
+    const size_t opens = s.open.size();
+    measure(*row, s);
+    const double open = s.open.size() > opens ? s.open.back() : 0;
+    state.SetIterationTime(open / 1e3);
+  }
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+void printTable() {
+  std::printf("\nEvery window of the command tree on the full-size file, %d runs each, budget %.0f ms\n", kRuns,
+              kBudgetMs);
+  std::printf("%-30s %9s %9s %9s %9s  %s\n", "command", "open med", "open max", "save med", "save max", "");
+  int over = 0;
+  for (const CommandRow& row : CommandTable()) {
+    const auto found = samples().find(row.no);
+    if (found == samples().end()) continue;
+    const Samples& s = found->second;
+    const bool late = worst(s.open) > kBudgetMs || worst(s.save) > kBudgetMs;
+    over += late;
+    char save[2][16] = {"-", "-"};
+    if (!s.save.empty()) {
+      std::snprintf(save[0], sizeof save[0], "%.1f", median(s.save));
+      std::snprintf(save[1], sizeof save[1], "%.1f", worst(s.save));
+    }
+    std::printf("%-30s %9.1f %9.1f %9s %9s  %s%s\n", row.caption, median(s.open), worst(s.open), save[0], save[1],
+                late ? "OVER BUDGET" : "ok", s.marked ? " (no edit found: marked changed)" : "");
+  }
+  std::printf("%d window(s) over the budget of %.0f ms (times in ms; \"-\": the window has no save)\n", over,
+              kBudgetMs);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  // The offscreen platform's notes on window hints say nothing about the times.
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtWarningMsg || !text.contains(QLatin1String("propagateSizeHints")))
+      std::fprintf(stderr, "%s\n", qPrintable(text));
+  });
+  benchClock().start();
   benchmark::Initialize(&argc, argv);
+
+  Program& p = program();
+  const QString folder = p.scratch.filePath(QStringLiteral("program"));
+  QDir().mkpath(folder);
+  QFile::copy(QStringLiteral(TRELLIUM_SOURCE_DIR "/data/system.qxr"), folder + QStringLiteral("/system.qxr"));
+  SetProgramFolder(folder);
+  p.fixture = p.scratch.filePath(QStringLiteral("fixture.tov"));
+  p.work = p.scratch.filePath(QStringLiteral("full.tov"));
+  if (!fixture::WriteFullFixture(p.fixture, 1).written) {
+    std::fprintf(stderr, "cannot write the full-size file\n");
+    return 1;
+  }
+  restoreFile();
+
+  BenchDialogs dialogs;
+  platform::Dialogs::set(&dialogs);
+  app.installEventFilter(&paints());
+  registerAllWindows();
+  InitGlobals();
+  p.main = new MDIForm1;
+  p.main->resize(1366, 740);
+  p.main->show();
+  QCoreApplication::processEvents();
+  // File/Open, as the technician opens the file.
+  ConfigFilePath.clear();
+  p.main->OpenFile(p.work);
+
+  for (const CommandRow& row : CommandTable()) {
+    // One warm-up run, then the measured ones.
+    Samples warm;
+    measure(row, warm);
+    benchmark::RegisterBenchmark(row.caption, BM_Window, &row)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kRuns);
+  }
   benchmark::RunSpecifiedBenchmarks();
-  std::printf("\n");
-  report("Port Define, card inserted:", portDefine());
-  report("Setup Number, number retyped:", setupNumber());
+  printTable();
   benchmark::Shutdown();
+
+  if (!CurrentForm.isEmpty()) CloseForm(CurrentForm);
+  delete p.main;
+  platform::Dialogs::set(nullptr);
   return 0;
 }

@@ -1,6 +1,5 @@
 // The route lists window on the full-size configuration (50 lists, 200 entries, the route map
-// and 400 DID redirection rows read for the repair): the time to open it, to save it, and one
-// batch write of the same keys the save writes, with their ratio.
+// and 400 DID redirection rows read for the repair): the time to open it and to save it.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,13 +10,12 @@
 #include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
-#include "tables/RouteText.h"
 #include "tables/frmRoute.h"
 
 namespace {
 
 QString fixturePath, workPath;
-double openMs = 0, saveMs = 0, batchMs = 0;
+double openMs = 0, saveMs = 0;
 
 void freshCopy() {
   QFile::remove(workPath);
@@ -60,25 +58,6 @@ void BM_RouteWindowSave(benchmark::State& state) {
 }
 BENCHMARK(BM_RouteWindowSave)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The keys the save writes ("Route" 001-200, "Route_List" 01-50, with their values), written
-// in one batch without the window.
-void BM_BatchWriteOfTheSameKeys(benchmark::State& state) {
-  freshCopy();
-  QList<QPair<QString, QString>> route, lists;
-  for (int k = 1; k <= 200; ++k) route << qMakePair(tables::threeDigits(k), ReadKey(workPath, "Route", tables::threeDigits(k)));
-  for (int n = 1; n <= 50; ++n) lists << qMakePair(tables::twoDigits(n), ReadKey(workPath, "Route_List", tables::twoDigits(n)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    freshCopy();
-    state.ResumeTiming();
-    platform::ProfileBatch batch;
-    for (const auto& kv : route) WriteKey(workPath, QStringLiteral("Route"), kv.first, kv.second);
-    for (const auto& kv : lists) WriteKey(workPath, QStringLiteral("Route_List"), kv.first, kv.second);
-    if (!batch.commit()) state.SkipWithError("flush failed");
-  }
-}
-BENCHMARK(BM_BatchWriteOfTheSameKeys)->Unit(benchmark::kMillisecond)->Iterations(20);
-
 class Collect : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -86,7 +65,6 @@ class Collect : public benchmark::ConsoleReporter {
       const double ms = r.GetAdjustedRealTime();  // in the benchmark's unit
       if (r.benchmark_name().find("Open") != std::string::npos) openMs = ms;
       else if (r.benchmark_name().find("Save") != std::string::npos) saveMs = ms;
-      else if (r.benchmark_name().find("Batch") != std::string::npos) batchMs = ms;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -113,9 +91,6 @@ int main(int argc, char** argv) {
   Collect reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (batchMs > 0)
-    std::printf("\nroute lists window, full-size file: open %.1f ms, save %.1f ms; one batch write of the "
-                "same keys %.1f ms; save / batch %.1f, open + save / batch %.1f\n",
-                openMs, saveMs, batchMs, saveMs / batchMs, (openMs + saveMs) / batchMs);
+  std::printf("\nroute lists window, full-size file: open %.1f ms, save %.1f ms\n", openMs, saveMs);
   return 0;
 }

@@ -141,6 +141,7 @@ void TransferForm::wireCommonButtons(QPushButton* setting, QPushButton* ping, QP
   connect(setting, &QPushButton::clicked, this, &TransferForm::cmdSetting_Click);
   connect(ping, &QPushButton::clicked, this, &TransferForm::cmdIdle_Click);
   connect(close, &QPushButton::clicked, this, &TransferForm::cmdCancel_Click);
+  closeButton_ = close;
   watchTraceWordOn(send);
 }
 
@@ -272,4 +273,12 @@ bool TransferForm::eventFilter(QObject* watched, QEvent* event) {
     if (!text.isEmpty()) WatchTraceWord(text.at(0).unicode());
   }
   return ModalForm::eventFilter(watched, event);
+}
+
+void TransferForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && closeButton_ && !closeButton_->isEnabledTo(this)) {
+    event->accept();
+    return;
+  }
+  ModalForm::keyPressEvent(event);
 }

@@ -123,6 +123,8 @@ class TransferForm : public ModalForm, public pbxlink::TransferView {
   bool loaded() const { return loaded_; }
 
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Esc does what the Close button does: nothing while a transfer keeps the button disabled.
+  void keyPressEvent(QKeyEvent* event) override;
 
   pbxlink::TransferCore core_;
   // The window does not read key "compare": CompareMode keeps its value.
@@ -133,6 +135,7 @@ class TransferForm : public ModalForm, public pbxlink::TransferView {
 
   pbxlink::SendLogFile sendLog_;
   QPushButton* traceButton_ = nullptr;
+  QPushButton* closeButton_ = nullptr;
   QString log_;
   QString TraceKeys;
   int TraceKeyCount = 0;

@@ -156,6 +156,9 @@ void frmSetting::showEvent(QShowEvent* event) {
   if (!loaded_) {
     loaded_ = true;
     LoadSettings();
+    // The dialog opens on its first choice, the connection type in use.
+    for (QRadioButton* b : Option1)
+      if (b->isChecked()) b->setFocus();
   }
 }
 

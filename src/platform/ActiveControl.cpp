@@ -116,9 +116,9 @@ std::unique_ptr<ActiveControl> ActiveControl::create(const QString& progId, QWid
   const Guid clsid = Registry::classOf(progId);
   const QString path = Registry::serverOf(clsid);
   if (clsid.isNull() || path.isEmpty()) {
-    message = QStringLiteral("The control %1 is not registered for this user.\n"
-                             "Register its library (ctlreg LIBRARY) and try again.")
-                  .arg(quoted);
+    message = QStringLiteral("The control %1 is not registered for this user: the component registry %2 "
+                             "names no library for it.")
+                  .arg(quoted, Registry::path());
     return nullptr;
   }
   if (const QString why = unsafeReason(path); !why.isEmpty()) {

@@ -89,6 +89,9 @@ class MDIForm1 : public QMainWindow {
   void setPaneTwips(int twips);
   bool openWindow(const CommandRow& row);
   void setBusyCursor(bool busy);
+  // Where the New and Open dialogs start: the dialog's file name when it has one, else the
+  // folder of the open or the last used file, else the user's documents folder.
+  QString dialogStart() const;
 
   QString dialogFileName_;
   QString recent_[6];

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QAction>
 
@@ -52,10 +53,23 @@ QString menuText(const QString& path) {
 
 }  // namespace
 
+QString MDIForm1::dialogStart() const {
+  if (!dialogFileName_.isEmpty()) return dialogFileName_;
+  QStringList used{ConfigFilePath};
+  for (int k = 1; k <= 5; ++k) used << recent_[k];
+  for (const QString& path : used) {
+    if (path.isEmpty()) continue;
+    const QDir folder = QFileInfo(path).absoluteDir();
+    if (folder.exists()) return folder.absolutePath();
+  }
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 void MDIForm1::mnu_new_Click() {
   dialogFileName_.clear();
   const QString path =
-      Dialogs::get().saveFileName(this, QStringLiteral("Save As"), dialogFileName_, kFileFilter);
+      Dialogs::get().saveFileName(this, QStringLiteral("Save As"), dialogStart(), kFileFilter);
   if (path.isEmpty()) return;
   dialogFileName_ = path;
   if (QFileInfo::exists(path) &&
@@ -113,7 +127,7 @@ bool MDIForm1::NewDefault(const QString& path) {
 
 void MDIForm1::mnu_open_Click() {
   const QString path =
-      Dialogs::get().openFileName(this, QStringLiteral("Open"), dialogFileName_, kFileFilter);
+      Dialogs::get().openFileName(this, QStringLiteral("Open"), dialogStart(), kFileFilter);
   if (path.isEmpty()) return;
   dialogFileName_ = path;
   OpenFile(path);

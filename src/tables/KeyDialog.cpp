@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -50,6 +51,17 @@ void KeyDialog::finish(QGridLayout* grid, const QList<QRadioButton*>& options, c
     connect(options[k], &QRadioButton::clicked, this, [this] { touched_ = true; });
   }
   for (KeyEntryBox* box : boxes) connect(box, &QLineEdit::textEdited, this, [this] { touched_ = true; });
+}
+
+void KeyDialog::focusAtOpening(QWidget* field, QRadioButton* chosen) {
+  if (field && field->isEnabled() && !field->isHidden()) {
+    field->setFocus();
+    // Typing replaces the value shown, as in any field the focus enters.
+    if (auto* box = qobject_cast<QLineEdit*>(field)) box->selectAll();
+  } else if (chosen && !chosen->isHidden())
+    chosen->setFocus();
+  else
+    cmdApply->setFocus();
 }
 
 void KeyDialog::keyPressEvent(QKeyEvent* event) {

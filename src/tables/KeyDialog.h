@@ -34,6 +34,10 @@ class KeyDialog : public QDialog {
   void finish(QGridLayout* grid, const QList<QRadioButton*>& options, const QList<KeyEntryBox*>& boxes, int width,
               int height);
   virtual void optionClick(int k) = 0;
+  // The focus as the dialog opens: on `field`, the first entry field of the chosen option, its
+  // text selected so that typing replaces it; on the chosen option itself when it has no field
+  // to type in.
+  void focusAtOpening(QWidget* field, QRadioButton* chosen);
 
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

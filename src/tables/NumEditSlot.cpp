@@ -1,6 +1,7 @@
 #include "tables/NumEditSlot.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QVariantMap>
 
@@ -33,6 +34,10 @@ NumEditSlot::NumEditSlot(QWidget* parent, const QString& name, quint32 backColor
     });
     return;
   }
+  // Not registered, or registered where the file no longer is: say how to register it.
+  const QString registered = platform::ActiveControl::registeredLibrary(kNumEditProgId);
+  if (registered.isEmpty() || !QFileInfo::exists(registered))
+    error_ += QStringLiteral("\nTo register it, run: build/tools/ctlreg/ctlreg /path/to/%1").arg(kNumEditLibrary);
   const QColor back(backColor & 0xFF, (backColor >> 8) & 0xFF, (backColor >> 16) & 0xFF);
   standIn_ = new QLineEdit(parent);
   standIn_->setObjectName(name);

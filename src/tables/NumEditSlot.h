@@ -19,6 +19,8 @@ class ActiveControl;
 namespace tables {
 
 inline const QString kNumEditProgId = QStringLiteral("TallyboxProject_NB.MaskEdNum_NB");
+// The file of the control library, as the build makes it.
+inline const QString kNumEditLibrary = QStringLiteral("libtallybox.so");
 
 class NumEditSlot {
  public:

@@ -42,6 +42,9 @@ frmInsertDss::frmInsertDss(QWidget* parent) : KeyDialog(QStringLiteral("frmInser
   ParseValue();
   loading_ = false;
   atLoad_ = entry();
+  const int chosen = atLoad_.option;
+  focusAtOpening(chosen == kDssTel ? txtDialNum : chosen == kDssPort ? txtExt : nullptr,
+                 Option1[static_cast<size_t>(chosen)]);
 }
 
 void frmInsertDss::ParseValue() {

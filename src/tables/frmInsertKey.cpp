@@ -72,6 +72,8 @@ frmInsertKey::frmInsertKey(const QStringList& keyCellTexts, QWidget* parent)
   ParseValue(keyCellTexts);
   loading_ = false;
   atLoad_ = entry();
+  const auto chosen = static_cast<size_t>(atLoad_.option);
+  focusAtOpening(firstField(atLoad_.option), Option1[chosen]);
 }
 
 void frmInsertKey::ParseValue(const QStringList& keyCellTexts) {
@@ -117,8 +119,12 @@ void frmInsertKey::EnableOption(int k) {
 void frmInsertKey::optionClick(int k) {
   EnableOption(k);
   if (loading_) return;
-  QWidget* first[] = {nullptr, txtTel, txtTrunk, txtExt, cmbGrpOut, cmbMulti};
-  if (first[k]) first[k]->setFocus();
+  if (QWidget* first = firstField(k)) first->setFocus();
+}
+
+QWidget* frmInsertKey::firstField(int k) const {
+  QWidget* const first[] = {nullptr, txtTel, txtTrunk, txtExt, cmbGrpOut, cmbMulti};
+  return k >= 0 && k < 6 ? first[k] : nullptr;
 }
 
 KeyEntry frmInsertKey::entry() const {

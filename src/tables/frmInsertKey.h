@@ -40,6 +40,8 @@ class frmInsertKey : public KeyDialog {
  private:
   void ParseValue(const QStringList& keyCellTexts);
   void EnableOption(int k);
+  // The first entry field of option k (nullptr for "Not Set").
+  QWidget* firstField(int k) const;
   void boxAction(tables::BoxAction action);
   tables::KeyEntry entry() const;
 

@@ -15,7 +15,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -36,6 +38,24 @@ void runTransfer(W& w, QPushButton* button, qint64 waitMs = 600000) {
   QTest::mouseClick(button, Qt::LeftButton);
   platform::clock::pumpUntil([&w] { return !w.core().transferRunning(); }, waitMs);
   EXPECT_FALSE(w.core().transferRunning());
+}
+
+// Clicks `button` of `w` and, at every change of the log while the transfer runs, presses Esc
+// on the control that has the focus (the window when none has it), as an impatient user would;
+// waits until the transfer has ended and returns the number of presses.
+template <class W>
+int runPressingEsc(W& w, QPushButton* button, qint64 waitMs = 600000) {
+  auto presses = std::make_shared<int>(0);
+  const QMetaObject::Connection watch = QObject::connect(w.Text1, &QPlainTextEdit::textChanged, &w, [&w, presses] {
+    QTimer::singleShot(0, &w, [&w, presses] {
+      if (!w.core().transferRunning() || !w.isVisible()) return;
+      QTest::keyClick(w.focusWidget() ? w.focusWidget() : &w, Qt::Key_Escape);
+      ++*presses;
+    });
+  });
+  runTransfer(w, button, waitMs);
+  QObject::disconnect(watch);
+  return *presses;
 }
 
 template <class W>

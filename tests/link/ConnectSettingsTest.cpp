@@ -214,6 +214,7 @@ TEST_F(Settings, DialogShowsStoredValues) {
   EXPECT_EQ(d.cmbPBX->currentText(), QStringLiteral("0"));
   EXPECT_EQ(d.cmbPort->currentText(), QStringLiteral("Com3"));
   EXPECT_TRUE(d.fraSettingSerial->isVisibleTo(&d));
+  EXPECT_EQ(d.focusWidget(), d.Option1[1]) << "the focus on the connection type in use";
   d.cmdApply_Click();
   EXPECT_EQ(get("BPS"), QString());
   EXPECT_EQ(LoadConnectSetting(path).PortSpeed, QStringLiteral("9600"));

@@ -46,6 +46,7 @@ TEST_F(NumeditTest, WithoutRegistrationTheControlIsNotCreated) {
   EXPECT_EQ(create(), nullptr);
   EXPECT_TRUE(error.contains(QStringLiteral("\"TallyboxProject_NB.MaskEdNum_NB\" is not registered")))
       << error.toStdString();
+  EXPECT_TRUE(error.contains(registryFile())) << "names where it looked: " << error.toStdString();
   EXPECT_TRUE(dialogs.boxes.empty()) << "the caller decides what to show";
 }
 

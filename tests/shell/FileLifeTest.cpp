@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -97,9 +98,45 @@ TEST_F(FileLifeTest, OpenDialogUsesTheFilterAndForgetsAFailedName) {
   trigger(QStringLiteral("mnu_open"));
   ASSERT_EQ(dialogs.fileAsks.size(), 2u);
   EXPECT_EQ(dialogs.fileAsks[0].filter, QStringLiteral("PBX Config File (*.tov)|*.tov"));
-  EXPECT_EQ(dialogs.fileAsks[1].startPath, QString());
+  EXPECT_NE(dialogs.fileAsks[1].startPath, bad);
   EXPECT_EQ(dialogs.boxes.size(), 1u);
   expectClosedShell();
+}
+
+// New and Open start in the user's documents folder on a first run, then in the folder of the
+// open or last used file; never in the working folder.
+TEST_F(FileLifeTest, FileDialogsStartInTheFolderOfTheLastFile) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_TRUE(QDir().mkpath(documents));
+  ASSERT_NE(QDir::currentPath(), documents);
+  dialogs.files = {QString(), QString()};  // both cancelled
+  trigger(QStringLiteral("mnu_new"));
+  trigger(QStringLiteral("mnu_open"));
+  ASSERT_EQ(dialogs.fileAsks.size(), 2u);
+  EXPECT_EQ(dialogs.fileAsks[0].startPath, documents);
+  EXPECT_EQ(dialogs.fileAsks[1].startPath, documents);
+
+  const QString sub = dir.filePath(QStringLiteral("site"));
+  ASSERT_TRUE(QDir().mkpath(sub));
+  const QString path = configFile(QStringLiteral("site/a.tov"));
+  openThroughMenu(path);
+  trigger(QStringLiteral("mnu_close"));
+  dialogs.files = {QString(), QString()};
+  trigger(QStringLiteral("mnu_new"));
+  trigger(QStringLiteral("mnu_open"));
+  ASSERT_EQ(dialogs.fileAsks.size(), 5u);
+  EXPECT_EQ(dialogs.fileAsks[3].startPath, sub);
+  EXPECT_EQ(dialogs.fileAsks[4].startPath, sub);
+  EXPECT_EQ(dialogs.fileAsks[3].kind, QStringLiteral("save"));
+
+  // A later run starts where the last run's file was.
+  delete main;
+  main = new MDIForm1;
+  main->show();
+  dialogs.files = {QString()};
+  trigger(QStringLiteral("mnu_open"));
+  ASSERT_EQ(dialogs.fileAsks.size(), 6u);
+  EXPECT_EQ(dialogs.fileAsks[5].startPath, sub);
 }
 
 TEST_F(FileLifeTest, NewFileIsTheSystemFileWithoutItsCountryTable) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include "ControlRegistration.h"
+#include "platform/ComponentRegistry.h"
 #include "SysWindowFixture.h"
 #include "shell/Globals.h"
 #include "tables/BillingModeData.h"
@@ -288,7 +289,11 @@ TEST_F(BillingModeTest, WithoutTheControlLibraryThePercentagesAreKept) {
   ASSERT_FALSE(w->MaskEdNum[0]->live());
   snapshot(w, QStringLiteral("frmBillingMode-no-control"));
   EXPECT_TRUE(w->lblNumEdit->isVisible());
-  EXPECT_TRUE(w->lblNumEdit->text().contains(tables::kNumEditProgId)) << w->lblNumEdit->text().toStdString();
+  const QString says = w->lblNumEdit->text();
+  EXPECT_TRUE(says.contains(tables::kNumEditProgId)) << says.toStdString();
+  // Where the program looked for the library, and the command that registers it.
+  EXPECT_TRUE(says.contains(component::Registry::path())) << says.toStdString();
+  EXPECT_TRUE(says.contains(QStringLiteral("build/tools/ctlreg/ctlreg /path/to/libtallybox.so"))) << says.toStdString();
   EXPECT_TRUE(w->lblNumEdit->text().endsWith(QStringLiteral("The percentage charges are shown but cannot be changed.")));
   EXPECT_EQ(w->MaskEdNum[0]->text(), QStringLiteral("1.5"));
   type(w->Text1[12], QStringLiteral("9"));

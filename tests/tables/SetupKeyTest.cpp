@@ -1,5 +1,6 @@
 // The key programming window: sections "Key" and "DSS" shown one key group at a time, keys
 // edited through the two "Select Number" dialogs, values kept exactly as stored.
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QMouseEvent>
@@ -353,7 +354,8 @@ TEST_F(SetupKeyTest, DssDialogComposesPortAndTelephoneNumbers) {
     EXPECT_TRUE(d.txtExt->isEnabled());
     EXPECT_FALSE(d.txtDialNum->isEnabled());
     EXPECT_FALSE(d.txtTrunk->isVisible());
-    d.txtExt->setFocus();
+    EXPECT_EQ(d.focusWidget(), d.txtExt);
+    QTest::keyClick(d.txtExt, Qt::Key_End);  // after the number, not over it
     QTest::keyClicks(d.txtExt, QStringLiteral("*#9999"));  // digits only, six at most
     EXPECT_EQ(d.txtExt->text(), QStringLiteral("201999"));
     d.cmdApply->click();
@@ -380,6 +382,78 @@ TEST_F(SetupKeyTest, DssDialogComposesPortAndTelephoneNumbers) {
   });
   saveThroughCancel();
   EXPECT_EQ(dssRecordOf(2), QStringLiteral("EX201999|") + times("F|", 62) + "TE*12#34|");
+}
+
+// Both dialogs open with the focus in the field of the chosen option, its text selected, so the
+// technician types the number at once; on the chosen option when it has no field.
+TEST_F(SetupKeyTest, SelectNumberOpensWithTheFocusInItsField) {
+  const fixture::FullFixture f = fixture::WriteFullFixture(dir.filePath(QStringLiteral("full.tov")), 7);
+  ASSERT_TRUE(f.written);
+  useFixture(f.path);
+  w_ = open();
+  ASSERT_NE(w_, nullptr);
+  // The first cell of group 1 whose text starts with `kind` ("" for an unset key).
+  auto cellOf = [](const std::vector<QLabel*>& cells, const QString& kind) -> int {
+    for (int i = 0; i < static_cast<int>(cells.size()); ++i)
+      if (kind.isEmpty() ? cells[i]->text().isEmpty() : cells[i]->text().startsWith(kind)) return i;
+    return -1;
+  };
+  std::vector<QLabel*> dss, keys;
+  for (int i = 0; i < kGroupDss; ++i) dss.push_back(dssCell(i));
+  for (int i = 0; i < kGroupKeys; ++i) keys.push_back(keyCell(i));
+  auto focusOf = [](QDialog& d) {
+    QWidget* f = d.focusWidget();
+    EXPECT_EQ(QApplication::focusWidget(), f) << "the dialog is the active window";
+    return f ? f->objectName() : QString();
+  };
+  const struct {
+    bool dss;
+    const char* kind;
+    const char* focus;
+  } cases[] = {
+      {true, "TE", "txtDialNum"}, {true, "EX", "txtExt"},       {true, "", "txtDialNum"},
+      {true, "TR", "cmdApply"},   {false, "TE", "txtTel"},      {false, "GO", "cmbGrpOut"},
+      {false, "TR", "txtTrunk"},  {false, "", "Option1_0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.dss ? "DSS " : "key ") + c.kind);
+    const int i = cellOf(c.dss ? dss : keys, QString::fromLatin1(c.kind));
+    ASSERT_GE(i, 0) << "no such key in group 1 of the fixture";
+    const QString want = QString::fromLatin1(c.focus);
+    auto check = [&](QDialog& d) {
+      EXPECT_EQ(focusOf(d), want);
+      if (auto* box = qobject_cast<QLineEdit*>(d.focusWidget())) {
+        EXPECT_EQ(box->selectedText(), box->text());
+      }
+    };
+    if (c.dss)
+      editDss(i, [&](frmInsertDss& d) { check(d); });
+    else
+      editKey(i, [&](frmInsertKey& d) { check(d); });
+  }
+  EXPECT_FALSE(DataChanged);
+
+  // Typed digits and Enter: on a DSS key Enter goes on to the next control, and on to OK.
+  const int tel = cellOf(dss, QStringLiteral("TE"));
+  editDss(tel, [](frmInsertDss& d) {
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("201"));
+    EXPECT_EQ(d.txtDialNum->text(), QStringLiteral("201"));
+    for (int presses = 0; presses < 4 && d.isVisible(); ++presses) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  });
+  EXPECT_EQ(dssCell(tel)->text(), QStringLiteral("TE201"));
+  // On a programmable key's number Enter is OK.
+  const int key = cellOf(keys, QStringLiteral("TE"));
+  editKey(key, [](frmInsertKey& d) {
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0812345678"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_EQ(keyCell(key)->text(), QStringLiteral("TE0812345678"));
+  saveThroughCancel();
+  EXPECT_EQ(readKey(QStringLiteral("DSS"), QStringLiteral("01")).section(u'|', tel, tel), QStringLiteral("TE201"));
+  EXPECT_EQ(readKey(QStringLiteral("Key"), QStringLiteral("01")).section(u'|', key, key), QStringLiteral("TE0812345678"));
 }
 
 TEST_F(SetupKeyTest, HoverHighlightsOneCellOfEachKind) {
