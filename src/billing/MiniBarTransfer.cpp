@@ -20,6 +20,8 @@ using pbxlink::TransferCore;
 using pbxlink::TransferView;
 
 const QString kNoPbx = QStringLiteral("Cannot connect to PBX\r\nPlease checked your connection");
+// The step of the get's poll.
+constexpr qint64 kPollStepMs = 10;
 
 QString dots(int n) { return QString(n, QLatin1Char('.')); }
 
@@ -150,6 +152,11 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
     items << t.MiniBarItem;
     received += t.MiniBarItem.size();
     ++record;
+    // What follows (the next request, or normal mode at the end) waits for the get's poll
+    // step, as a record is taken up on the step timer: the acknowledgement of this record and
+    // the next command reach the exchange apart, so an exchange that takes one packet per
+    // arrival misses neither.
+    clk::pumpFor(kPollStepMs);
   }
   view.setProgress(512);
 

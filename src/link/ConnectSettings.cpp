@@ -207,17 +207,11 @@ ConnectSettings LoadConnectSetting(const QString& path) {
   return s;
 }
 
-void writeFetchedFileKeys(const ConnectSettings& s, const QString& path, int version, int exchangeId, int cardId) {
+void writeFetchedFileKeys(const ConnectSettings& s, const QString& path, int exchangeId, int cardId) {
   auto put = [&](const char* name, const QString& value) {
     WriteKey(path, kSettingsSection, QString::fromLatin1(name), value);
   };
   const QString marker = QStringLiteral("tovrin");
-  if (version == 100) {
-    put("Chk", marker);
-    put("Port", QString::number(s.SerialPort));
-    put("BPS", s.PortSpeed);
-    return;
-  }
   put("Port", QString::number(s.SerialPort));
   put("PortM", QString::number(s.ModemPort));
   put("Tel", s.DialNumber);

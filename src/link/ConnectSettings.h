@@ -68,9 +68,8 @@ ConnectSettings LoadConnectSetting(const QString& configPath);
 
 // The key table of section "Chk_Tovrin" that the get-all finish writes into the file it
 // fetched, in this order: "Port", "PortM", "Tel", "By", "IPHost", "IPPort", "DCPU", "PID",
-// "CID", the marker "Chk" = "tovrin" (without it the file is no configuration file), "BPS".
-// Version 100 writes "Chk", "Port" and "BPS" only. "PID" and "CID" are the IDs the transfer
-// used (15 on a direct link).
-void writeFetchedFileKeys(const ConnectSettings& s, const QString& path, int version, int exchangeId, int cardId);
+// "CID", the marker "Chk" = "tovrin" (without it the file is no configuration file), "BPS",
+// at every version. "PID" and "CID" are the IDs the transfer used (15 on a direct link).
+void writeFetchedFileKeys(const ConnectSettings& s, const QString& path, int exchangeId, int cardId);
 
 }  // namespace pbxlink

@@ -252,6 +252,7 @@ HResult ControlObject::GetTypeInfo(const Guid& iid, const MemberInfo** table, in
     *table = events(count);
     return S_OK;
   }
+  if ((*table = enumeration(iid, count))) return S_OK;
   *table = nullptr;
   *count = 0;
   return E_NOINTERFACE;

@@ -80,7 +80,14 @@ void MaskEdNum_NB::resizeEvent(QResizeEvent*) { txtNumber->setGeometry(0, 0, wid
 
 QString MaskEdNum_NB::Text() const { return txtNumber->text(); }
 
-void MaskEdNum_NB::setText(const QString& text) { txtNumber->setText(text); }
+// The engine sets the text and then the caret; the text alone leaves the caret where it was
+// (a line edit would put it at the end), so a key the engine leaves the caret alone for keeps
+// it in place.
+void MaskEdNum_NB::setText(const QString& text) {
+  const int caret = int(txtNumber->cursorPosition());
+  txtNumber->setText(text);
+  txtNumber->setCursorPosition(qMin(caret, int(txtNumber->text().size())));
+}
 
 int MaskEdNum_NB::SelStart() const {
   return txtNumber->hasSelectedText() ? int(txtNumber->selectionStart())

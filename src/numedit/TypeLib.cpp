@@ -44,7 +44,32 @@ const component::MemberInfo kEvents[] = {
     {"MouseUp", EVENT_MouseUp, kMethod, "", "Button As Integer, Shift As Integer, X As Single, Y As Single", "Occurs when the user releases the mouse button while an object has the focus."},
 };
 
+// The enumerations: each constant with its value, the enumeration as its type.
+const component::MemberInfo kAZero[] = {
+    {"Normal", Normal, 0, "AZero", "", ""},
+    {"Greate_Than", Greate_Than, 0, "AZero", "", ""},
+    {"Greate_Equal", Greate_Equal, 0, "AZero", "", ""},
+};
+
+const component::MemberInfo kAKeyPress13[] = {
+    {"Yes", Yes, 0, "AKeyPress13", "", ""},
+    {"No", No, 0, "AKeyPress13", "", ""},
+};
+
 }  // namespace
+
+const component::MemberInfo* enumeration(const Guid& id, int* count) {
+  if (id == GUID_AZero) {
+    *count = int(std::size(kAZero));
+    return kAZero;
+  }
+  if (id == GUID_AKeyPress13) {
+    *count = int(std::size(kAKeyPress13));
+    return kAKeyPress13;
+  }
+  *count = 0;
+  return nullptr;
+}
 
 const component::MemberInfo* members(int* count) {
   *count = int(std::size(kMembers));

@@ -66,6 +66,9 @@ enum AKeyPress13 : int { Yes = 0, No = 1 };
 // The members in declaration order, and the events.
 const component::MemberInfo* members(int* count);
 const component::MemberInfo* events(int* count);
+// The constants of the enumeration `id` (GUID_AZero, GUID_AKeyPress13) in value order; null
+// for any other identifier.
+const component::MemberInfo* enumeration(const Guid& id, int* count);
 // The member (or event) of that name, compared without case; null when none.
 const component::MemberInfo* memberNamed(const component::MemberInfo* table, int count,
                                          const QString& name);

@@ -181,7 +181,9 @@ class IControl : public IUnknown {
   ~IControl() = default;
 };
 
-// One member of a dispatch interface, as a type library describes it.
+// One member of a dispatch interface, as a type library describes it. A constant of an
+// enumeration is described the same way: its value in `dispId`, no kinds (0), and the
+// enumeration's name as its type.
 struct MemberInfo {
   const char* name;
   qint32 dispId;
@@ -193,7 +195,9 @@ struct MemberInfo {
 
 class ITypeInfoSource : public IUnknown {
  public:
-  // The members of the interface `iid` (the default interface or the event interface).
+  // The members of the interface `iid` (the default interface or the event interface), or
+  // the constants of the enumeration `iid`; E_NOINTERFACE for an identifier the library
+  // does not describe.
   virtual HResult GetTypeInfo(const Guid& iid, const MemberInfo** members, int* count) = 0;
 
  protected:

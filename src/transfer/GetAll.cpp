@@ -48,9 +48,12 @@ constexpr qint64 kStallMs = 15000;
 
 const QString kOutputName = QStringLiteral("outcfg.tov");
 const QString kSaveFilter = QStringLiteral("PBX Config File (*.tov)|*.tov");
-// Settings of the open file's "Chk_Tovrin" that the window does not hold; they go with the
-// file into its replacement.
-const char* const kKeptKeys[] = {"CUT", "compare", "LastBil"};
+// Settings of the open file's "Chk_Tovrin" that go with the file into its replacement: the
+// connection settings as the file holds them (the window's copy stands in only for a key the
+// file lacks, so a direct link's IDs and the keys of the other connection types stay), and
+// the keys the window does not hold.
+const char* const kKeptKeys[] = {"Port", "PortM", "Tel",  "By",  "IPHost",  "IPPort", "DCPU",
+                                 "PID",  "CID",   "BPS",  "CUT", "compare", "LastBil"};
 
 class GetAll {
  public:
@@ -255,7 +258,7 @@ void GetAll::finish() {
   host.appendLog(kLineBreak + kLineBreak + QStringLiteral("Averate Recieved Rate : ") +
                  rateText(pbxlink::transfer().BytesReceived, clk::nowMs() - startMs_) + QStringLiteral(" KBps"));
 
-  pbxlink::writeFetchedFileKeys(host.connectionSettings(), outputPath_, version_, host.exchangeId(), host.cardId());
+  pbxlink::writeFetchedFileKeys(host.connectionSettings(), outputPath_, host.exchangeId(), host.cardId());
   for (const char* key : kKeptKeys) {
     const QString name = QString::fromLatin1(key);
     const QString value = ReadKey(ConfigFilePath, kMarkerSection, name);

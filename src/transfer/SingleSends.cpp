@@ -75,6 +75,7 @@ bool SendMiniBarBlocks(const QList<QByteArray>& blocks, int connectionType, quin
   pbxlink::CommandLayer& layer = pbxlink::commandLayerFor(connectionType);
   for (int item = 1; item <= blocks.size(); ++item) {
     const QByteArray& block = blocks[item - 1];
+    if (progress) progress(item);  // the item under way, while it waits for its acknowledgement
     if (!layer.SendMiniBar(block, static_cast<qint32>(block.size()), static_cast<qint16>(item - 1), pid, cid))
       return false;
     if (progress) progress(item);

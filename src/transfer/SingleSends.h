@@ -19,7 +19,7 @@ namespace transfer {
 // std::runtime_error with the description before anything is sent. They log nothing.
 bool Send_TblRoute(TransferHost& host, int version);
 bool Send_IP(TransferHost& host, int version);
-// Sets the progress to the item's number after each item; stops at the first item the
+// Sets the progress to the number of the item being sent; stops at the first item the
 // exchange does not acknowledge.
 bool Send_MiniBar(TransferHost& host);
 
@@ -27,8 +27,8 @@ bool Send_MiniBar(TransferHost& host);
 // first value that does not fit (nothing is sent then).
 bool BuildMiniBarBlocks(const QString& configPath, QList<QByteArray>* blocks, QString* error);
 // Sends the blocks through the command layer of `connectionType` (block i as index i), calling
-// `progress` with the item's number after each acknowledged one; stops at the first block the
-// exchange does not acknowledge.
+// `progress` with the item's number before it is sent and again once it is acknowledged; stops
+// at the first block the exchange does not acknowledge.
 bool SendMiniBarBlocks(const QList<QByteArray>& blocks, int connectionType, quint8 pid, quint8 cid,
                        const std::function<void(int item)>& progress);
 

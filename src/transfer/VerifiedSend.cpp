@@ -329,17 +329,16 @@ void VerifiedSend::finish() {
   log(QStringLiteral("\r\nSending All Data Config Finished !!!"));
   const bool normal = layer().SendSetMode(pbxlink::ModeNormal, pid(), cid());
   if (!host_) return;
-  TransferHost& host = *host_;
   if (!normal) {
+    // Every table is in the exchange and compared equal: the failure is shown, and the
+    // statistics and the finished box still follow. The transfer ends once, at the end.
     log(QStringLiteral("Set Mode to normal ") + dots(27) + QStringLiteral("Failed"));
-    host.stopElapsedClock();
+    host_->stopElapsedClock();
     box(QStringLiteral("Set Mode Failed (RE)"));
-    host.closeSerialPort();
-    // Ends here: no statistics and no "Finished" box after a failure; the window's end also
-    // withdraws this sequence, so nothing below may reach host_.
-    end();
-    return;
+    if (!host_) return;  // the window was closed while the box was up
+    host_->closeSerialPort();
   }
+  TransferHost& host = *host_;
   if (host.connectionType() == pbxlink::Modem) {
     host.hangUpModem();
     host.closeSerialPort();

@@ -285,7 +285,7 @@ TEST_F(MiniBar, BlockNotAcknowledgedStopsTheSend) {
   EXPECT_TRUE(logLines().last().endsWith(dots(18) + QStringLiteral("Failed"))) << win->logText().toStdString();
   EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Sending Mini Bar Failed (RE)"));
   EXPECT_EQ(dialogs.boxes.back().style, platform::vbCritical);
-  EXPECT_EQ(win->ProgressBar1->value(), 0) << "the bar stays at the failed item";
+  EXPECT_EQ(win->ProgressBar1->value(), 1) << "the bar stays at the failed item, the first";
   EXPECT_TRUE(hungUp());
 }
 

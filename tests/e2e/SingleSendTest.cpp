@@ -474,7 +474,7 @@ TEST_F(SingleSend, MiniBarShowsItsProgressAndStopsAtTheFirstUnacknowledgedItem) 
   ASSERT_GE(progress.size(), 101);
   EXPECT_EQ(progress.first(), 0);
   for (int item = 1; item <= 100; ++item) ASSERT_EQ(progress[item], item);
-  EXPECT_EQ(win->ProgressBar1->value(), 100);
+  EXPECT_EQ(win->ProgressBar1->value(), 101) << "the bar stays at the item not acknowledged";
   EXPECT_EQ(logLines().last(), QStringLiteral("Sending Mini Bar data...") + dots(18) + QStringLiteral("Failed"));
   ASSERT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Sending Mini Bar Failed (RE)"));

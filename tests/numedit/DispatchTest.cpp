@@ -184,6 +184,65 @@ TEST_F(DispatchTest, TheMaskFollowsTheNumbersWhenItIsBuilt) {
   }
 }
 
+// A container shows a property of an enumerated type by name: the member's type names the
+// enumeration, and the type information lists that enumeration's constants with their values.
+TEST_F(DispatchTest, TheTypeInformationDescribesTheEnumerations) {
+  QVariantMap saved = fieldProperties();
+  saved.insert(QStringLiteral("FieidZero"), 2);
+  auto control = create(&saved);
+  ASSERT_NE(control, nullptr) << error.toStdString();
+  IDispatch* dispatch = control->dispatch();
+  ITypeInfoSource* types = nullptr;
+  ASSERT_EQ(dispatch->QueryInterface(IID_ITypeInfoSource, reinterpret_cast<void**>(&types)), S_OK);
+  const MemberInfo* members = nullptr;
+  int memberCount = 0;
+  ASSERT_EQ(types->GetTypeInfo(Guid::fromString(u"{FA51CE50-2A81-11D4-A031-00A024512ECF}"), &members, &memberCount), S_OK);
+
+  const struct {
+    const char* guid;
+    const char* type;
+    const char* property;  // the member of that type
+    QList<QPair<QString, int>> constants;
+    const char* shown;     // the name of the property's value
+  } cases[] = {
+      {"{FA51CE52-2A81-11D4-A031-00A024512ECF}", "AZero", "FieidZero",
+       {{"Normal", 0}, {"Greate_Than", 1}, {"Greate_Equal", 2}}, "Greate_Equal"},
+      {"{FA51CE53-2A81-11D4-A031-00A024512ECF}", "AKeyPress13", "KeyPress13", {{"Yes", 0}, {"No", 1}}, "No"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    const MemberInfo* constants = nullptr;
+    int count = -1;
+    ASSERT_EQ(types->GetTypeInfo(Guid::fromString(QString::fromLatin1(c.guid)), &constants, &count), S_OK);
+    ASSERT_NE(constants, nullptr);
+    QList<QPair<QString, int>> listed;
+    for (int i = 0; i < count; ++i) {
+      listed << qMakePair(QString::fromLatin1(constants[i].name), int(constants[i].dispId));
+      EXPECT_STREQ(constants[i].type, c.type);
+      EXPECT_EQ(constants[i].kinds, 0) << "a constant answers no call";
+    }
+    EXPECT_EQ(listed, c.constants);
+
+    const MemberInfo* property = nullptr;
+    for (int i = 0; i < memberCount; ++i)
+      if (QLatin1String(members[i].name) == QLatin1String(c.property)) property = &members[i];
+    ASSERT_NE(property, nullptr);
+    EXPECT_STREQ(property->type, c.type);
+    const int value = control->get(property->dispId).toInt();
+    QString shown;
+    for (const auto& [name, v] : listed)
+      if (v == value) shown = name;
+    EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+  }
+  const MemberInfo* none = nullptr;
+  int count = -1;
+  EXPECT_EQ(types->GetTypeInfo(Guid::fromString(u"{FA51CE55-2A81-11D4-A031-00A024512ECF}"), &none, &count), E_NOINTERFACE);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(count, 0);
+  types->Release();
+  dispatch->Release();
+}
+
 TEST_F(DispatchTest, TheFactoryRefusesWhatItDoesNotMakeAndTheLibraryStaysWhileUsed) {
   void* handle = dlopen(QFile::encodeName(library()).constData(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(handle, nullptr);

@@ -75,6 +75,50 @@ TEST_F(InputTest, TypingGoesThroughTheMask) {
   EXPECT_EQ(text(), b("-23.00"));
 }
 
+// After each key the caret is where the mask engine put it, and a key the engine leaves the
+// caret alone for (Backspace at the start, a refused key) does not move it: the box setting
+// its text never takes the caret along. "\b" is Backspace, "\x7f" Delete.
+TEST_F(InputTest, TheCaretStaysWhereTheKeyLeavesIt) {
+  ASSERT_TRUE(open());
+  const struct {
+    const char* text;
+    int caret;
+    const char* key;
+    const char* after;
+    int caretAfter;
+  } cases[] = {
+      {"234.50", 0, "\b", "234.50", 0},  // nothing left of the caret
+      {"234.50", 0, "1", "134.50", 1},   // overtyping the first digit
+      {"__1.50", 0, "3", "_31.50", 1},   // the number closes up around the caret
+      {"234.50", 5, "\b", "234.00", 4},  // a decimal blanked becomes 0
+      {"234.56", 3, "\b", "_23.56", 3},  // the calculator end
+      {"_23.50", 3, ".", "_23.50", 4},   // on to the decimals
+      {"234.50", 4, "-", "234.50", 4},   // refused in the decimals
+      {"234.50", 5, ".", "234.50", 5},   // refused in the decimals
+      {"234.56", 6, "7", "234.56", 6},   // past the last position
+      {"234.50", 0, "\x7f", "_34.50", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.caret) + " key " + std::to_string(int(c.key[0])));
+    box->setText(b(c.text));
+    box->setCursorPosition(c.caret);
+    if (c.key[0] == '\b')
+      QTest::keyClick(box, Qt::Key_Backspace);
+    else if (c.key[0] == '\x7f')
+      QTest::keyClick(box, Qt::Key_Delete);
+    else
+      QTest::keyClicks(box, QString::fromLatin1(c.key));
+    EXPECT_EQ(text(), b(c.after));
+    EXPECT_EQ(box->cursorPosition(), c.caretAfter);
+  }
+  // Backspace at the start, then a digit: the digit takes the first place.
+  box->setText(b("234.50"));
+  box->setCursorPosition(0);
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, QStringLiteral("9"));
+  EXPECT_EQ(text(), b("934.50"));
+}
+
 TEST_F(InputTest, APositiveOnlyFieldHasNoSign) {
   QVariantMap props = fieldProperties();
   props.insert(QStringLiteral("FieidZero"), 1);

@@ -64,9 +64,11 @@ TEST_P(GetAllVersions, CopyReplacesTheFileAndSendsBackTheSameTables) {
     EXPECT_EQ(built(configPath, code, version), sim.exchange().table(code)) << "table " << code;
   EXPECT_NE(ReadKey(configPath, QStringLiteral("Route"), QStringLiteral("001")), QStringLiteral("stale row"));
   const QString chk = QStringLiteral("Chk_Tovrin");
-  // The window's link settings; version 100 keeps the port and its speed only.
-  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("By")), version == 100 ? QString() : QString::number(type));
-  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("IPHost")), version == 100 ? QString() : QStringLiteral("127.0.0.1"));
+  // The open file's link settings at every version; the window's where the file has none.
+  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("By")), QStringLiteral("4"));
+  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("IPHost")), QStringLiteral("127.0.0.1"));
+  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("Tel")), QStringLiteral("021234567"));
+  EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("PID")), QStringLiteral("15"));
   EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("Port")), QStringLiteral("1"));
   EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("BPS")), QStringLiteral("115200"));
   EXPECT_EQ(ReadKey(configPath, chk, QStringLiteral("Chk")), QStringLiteral("tovrin"));

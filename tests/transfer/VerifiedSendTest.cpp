@@ -310,18 +310,24 @@ namespace transfertest {
 namespace {
 
 // Every table went over and compared equal, but the exchange refuses normal mode: the
-// transfer ends once, as a failure, with no statistics and no "Finished" box after it.
-TEST_F(VerifiedSendTest, NormalModeRefusedAtTheEndIsAFailure) {
+// failure is shown, then the statistics and the finished box all the same; the transfer ends
+// once and the exchange stays in configuration mode.
+TEST_F(VerifiedSendTest, NormalModeRefusedAtTheEndStillFinishes) {
   openWithFile(Lan, 110);
   sim.faults().errorCode = 0x0A;
   sim.faults().errorCount = 100;
   run(110);
   EXPECT_EQ(tablesOf(0x02), kVerified);
-  EXPECT_TRUE(host.log.endsWith(QStringLiteral("\r\nSet Mode to normal ") + QString(27, QLatin1Char('.')) +
-                                QStringLiteral("Failed")))
-      << host.log.right(300).toStdString();
-  EXPECT_FALSE(host.log.contains(QStringLiteral("Byte Sent")));
-  expectFailedEnd({QStringLiteral("Set Mode Failed (RE)")});
+  const QString failed = QStringLiteral("\r\nSending All Data Config Finished !!!\r\nSet Mode to normal ") +
+                         QString(27, QLatin1Char('.')) + QStringLiteral("Failed\r\n\r\nByte Sent = ");
+  EXPECT_TRUE(host.log.contains(failed)) << host.log.right(400).toStdString();
+  EXPECT_TRUE(host.log.endsWith(QStringLiteral(" KBps"))) << host.log.right(300).toStdString();
+  EXPECT_EQ(host.ends, 1);
+  EXPECT_FALSE(transfer::VerifiedSendRunning());
+  EXPECT_EQ(sim.exchange().mode(), 1);
+  ASSERT_EQ(dialogs.texts(), QStringList({QStringLiteral("Set Mode Failed (RE)"), QStringLiteral("Send All Data Config Finished")}));
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+  EXPECT_EQ(dialogs.boxes[1].style, platform::vbInformation);
 }
 
 }  // namespace

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   const auto oversize = opt("oversize", "Announce and send N bytes more than a table holds.", "n");
   const auto split = opt("split", "Split COUNT TCP replies after AT bytes.", "at[,count]");
   const auto merge = opt("merge", "Write N TCP replies together with the reply after each.", "n");
+  const auto onePacket = opt("one-packet-per-arrival", "LAN: take one packet of each TCP arrival, lose the rest.");
   const auto bps = opt("bps", "Throttle output to a line of N bits per second.", "n");
   const auto establish = opt("establish", "Answer the PC's establish: ack0 (default), own, none.", "kind");
   const auto rejectSilently = opt("reject-silently", "Refuse a wrong password with silence, not an error reply.");
@@ -149,6 +150,7 @@ int main(int argc, char** argv) {
     f.splitCount = p.size() > 1 ? number(p[1], QStringLiteral("--split count"), 1, 1 << 30) : 1;
   }
   if (cl.isSet(merge)) f.mergeCount = number(cl.value(merge), QStringLiteral("--merge"), 1, 1 << 30);
+  f.onePacketPerArrival = cl.isSet(onePacket);
   if (cl.isSet(bps)) f.lineBps = number(cl.value(bps), QStringLiteral("--bps"), 1, 10000000);
   if (cl.isSet(establish)) {
     const QString e = cl.value(establish);

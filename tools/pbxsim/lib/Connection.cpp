@@ -83,6 +83,13 @@ void Connection::handle(QByteArray bytes) {
       link_->bytesIn(bytes);
       return;
     case Transport::Lan:
+      if (ctx_.faults.onePacketPerArrival && buffer_.isEmpty()) {
+        const int len = session_->packetLength(bytes);
+        if (len > 0 && len < bytes.size()) {
+          ctx_.log(id_, Dir::In, bytes.mid(len), QStringLiteral("packet lost: one packet per arrival (fault)"));
+          bytes.truncate(len);
+        }
+      }
       buffer_ += bytes;
       lanPackets(false);
       return;

@@ -69,6 +69,10 @@ struct Faults {
   int corruptTable = -1;
   int corruptTableCount = 0;
 
+  // LAN only: an exchange that takes one packet per TCP arrival. Of an arrival that carries
+  // more than one packet the first is handled and the rest are lost.
+  bool onePacketPerArrival = false;
+
   // TCP only: split the next `splitCount` replies after `splitAt` bytes into two writes, and
   // write the next `mergeCount` replies together with the reply that follows each.
   int splitAt = 0;
