@@ -179,15 +179,14 @@ QSize MDIForm1::firstSize() const {
 }
 
 int MDIForm1::firstPaneWidth() const {
-  // The widest caption two levels deep, with its picture, the view's frame and margins, a
-  // scroll bar for a low screen and the gap the pane keeps right of the tree.
+  // The widest caption two levels deep, with its picture, the view's frame and margins and
+  // the gap the pane keeps right of the tree.
   const QFontMetrics fm = tvCommand->fontMetrics();
   int text = fm.horizontalAdvance(kRootText);
   for (const CommandRow& row : CommandTable()) text = std::max(text, fm.horizontalAdvance(QLatin1String(row.caption)));
   const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tvCommand) + 1);
   const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tvCommand) + 4;
-  const int width = 2 * tvCommand->indentation() + icon + text + margins + 2 * tvCommand->frameWidth() +
-                    style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tvCommand);
+  const int width = 2 * tvCommand->indentation() + icon + text + margins + 2 * tvCommand->frameWidth();
   return width + toPixels(kTreeRightTwips) + 4;
 }
 

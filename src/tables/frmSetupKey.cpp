@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
@@ -41,13 +42,14 @@ void paintShape(QFrame* shape, bool highlighted) {
 
 // The room of a cell for the longest value its record keeps: on a programmable key a
 // telephone number of 20 digits or a trunk of 6 with 14 map digits, on a DSS key a kind and 6
-// digits. The cell's frame and its indent (half an "x") come on top.
+// digits. The cell's frame (a pixel each side) and its indent (half an "x") come on top. The
+// room is counted in digits: "*" is narrower, and "#", wider, is seldom more than one of them.
 int cellWidth(const QFontMetrics& fm, bool dss) {
   int digit = 0;
-  for (const QChar c : QStringLiteral("0123456789*#")) digit = std::max(digit, fm.horizontalAdvance(c));
+  for (const QChar c : QStringLiteral("0123456789")) digit = std::max(digit, fm.horizontalAdvance(c));
   int kind = 0;
   for (const char* k : {"TE", "TR,", "EX", "GO,", "ML"}) kind = std::max(kind, fm.horizontalAdvance(QLatin1String(k)));
-  return kind + (dss ? 6 : 20) * digit + fm.horizontalAdvance(u'x') + 4;
+  return kind + (dss ? 6 : 20) * digit + (fm.horizontalAdvance(u'x') + 1) / 2 + 3;
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ frmSetupKey::frmSetupKey(QWidget* parent)
     auto* shape = new QFrame(parent);
     shape->setObjectName(shapeName);
     auto* box = new QVBoxLayout(shape);
-    box->setContentsMargins(3, 3, 3, 3);
+    box->setContentsMargins(2, 2, 2, 2);
     auto* label = new QLabel(shape);
     label->setObjectName(cellName);
     label->setMinimumSize(cellWidth(label->fontMetrics(), dss), 20);
@@ -99,13 +101,20 @@ frmSetupKey::frmSetupKey(QWidget* parent)
 
   Frame3 = new QGroupBox(QStringLiteral("Hot Key"), body());
   Frame3->setObjectName(QStringLiteral("Frame3"));
+  // Each key's number stands above its cell, so five cells wide enough for the longest key
+  // values fit a row of a window on a 1366-pixel screen.
   auto* keys = new QGridLayout(Frame3);
+  keys->setHorizontalSpacing(4);
+  keys->setVerticalSpacing(0);
   for (int i = 0; i < kGroupKeys; ++i) {
     const int row = i / 5, col = i % 5;
-    keys->addWidget(numberLabel(Frame3, i, i + 1), row, 2 * col);
+    QLabel* number = numberLabel(Frame3, i, i + 1);
+    number->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    number->setIndent(2);
+    keys->addWidget(number, 2 * row, col);
     lblNum[static_cast<size_t>(i)] =
         cell(Frame3, QStringLiteral("Shape1_%1").arg(i), QStringLiteral("lblNum_%1").arg(i), false, &Shape1[static_cast<size_t>(i)]);
-    keys->addWidget(Shape1[static_cast<size_t>(i)], row, 2 * col + 1);
+    keys->addWidget(Shape1[static_cast<size_t>(i)], 2 * row + 1, col);
   }
 
   // DSS cell i lies in row i / 4 and column i % 4 and is DSS key i + 1, the number beside it.
@@ -147,7 +156,8 @@ frmSetupKey::frmSetupKey(QWidget* parent)
   // Side by side the window needs its panels' width; that is its own size when the area
   // has room, and the arrangement falls back to one above the other when it has not.
   wideWidth_ = panels_->sizeHint().width();
-  resize(sizeHint().expandedTo(QSize(0, 720)));
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+  resize(sizeHint().width() - scroll_->sizeHint().width() + wideWidth_ + scrollBar, 720);
 }
 
 void frmSetupKey::arrangePanels(bool sideBySide) {
@@ -157,17 +167,18 @@ void frmSetupKey::arrangePanels(bool sideBySide) {
   for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame3),
                      static_cast<QWidget*>(lblRemark), static_cast<QWidget*>(Frame2)})
     panelGrid_->removeWidget(w);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < 4; ++i) {
     panelGrid_->setRowStretch(i, 0);
     panelGrid_->setColumnStretch(i, 0);
   }
   if (sideBySide) {
-    // Key | Hot Key over the legend | DSS Key
+    // Key | Hot Key over the legend | DSS Key, the room to spare right of them
     panelGrid_->addWidget(Frame1, 0, 0, 2, 1);
     panelGrid_->addWidget(Frame3, 0, 1, Qt::AlignTop);
     panelGrid_->addWidget(lblRemark, 1, 1);
-    panelGrid_->addWidget(Frame2, 0, 2, 2, 1);
+    panelGrid_->addWidget(Frame2, 0, 2, 2, 1, Qt::AlignTop);
     panelGrid_->setRowStretch(1, 1);
+    panelGrid_->setColumnStretch(3, 1);
   } else {
     // Hot Key over Key | DSS Key | the legend
     panelGrid_->addWidget(Frame3, 0, 0, 1, 3);

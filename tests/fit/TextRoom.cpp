@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -188,6 +189,8 @@ QStringList cutTexts(QWidget* root, const QString& where) {
       button(out, where, b);
     else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && !qobject_cast<QComboBox*>(w->parentWidget()))
       itemView(out, where, v);
+    else if (auto* a = qobject_cast<QScrollArea*>(w); a && a->horizontalScrollBar()->isVisible())
+      out << QStringLiteral("%1: %2 shows a horizontal scroll bar").arg(where, nameOf(a));
   }
   return out;
 }

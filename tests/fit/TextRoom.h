@@ -2,7 +2,8 @@
 // What a technician would see as cut in a window: every text of a visible label, text box,
 // list box, button, check box and item view (grid cells, list rows, column titles) measured in
 // the control's own font against the room the style gives it, every push button against the
-// part of the screen the window really shows, and item views that show a horizontal scroll bar.
+// part of the screen the window really shows, and item views and scrolled panels that show a
+// horizontal scroll bar.
 
 #include <QString>
 #include <QStringList>

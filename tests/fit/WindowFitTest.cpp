@@ -19,6 +19,7 @@
 #include "shell/CommandTable.h"
 #include "shell/Globals.h"
 #include "shell/MDIForm1.h"
+#include "tables/TableWindows.h"
 
 namespace {
 
@@ -37,6 +38,11 @@ QByteArray bytesOf(const QString& path) {
 
 class WindowFitTest : public ShellTest {
  protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    tables::registerTableWindows();  // the real Boss and Secretary window, not the shell's probe
+  }
+
   // Every command node lies whole in the tree's view, its caption not cut.
   void expectWholeTree() {
     QTreeWidget* tree = main->tvCommand;
@@ -108,4 +114,29 @@ TEST_F(WindowFitTest, EveryWindowFitsTheFirstSizeOnA1366x768Screen) {
   }
   trigger(QStringLiteral("mnu_close"));
   if (!previous.isEmpty()) expectSameFile(previous);
+}
+
+// Setup Key Config puts its panels side by side where the window has room for them, and the
+// hot keys above the group list and the DSS keys where it has not; Cancel stays in view.
+TEST_F(WindowFitTest, SetupKeyPanelsSideBySideOnlyWhereThereIsRoom) {
+  const fixture::FullFixture f = fixture::WriteFullFixture(dir.filePath(QStringLiteral("full.tov")), 1);
+  ASSERT_TRUE(f.written);
+  openThroughMenu(f.path);
+  clickNode(30);  // "29 - Setup Key Config"
+  QWidget* form = live(QStringLiteral("frmSetupKey"));
+  ASSERT_NE(form, nullptr);
+  auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  QWidget* hotKeys = form->findChild<QWidget*>(QStringLiteral("Frame3"));
+  QWidget* dss = form->findChild<QWidget*>(QStringLiteral("Frame2"));
+  auto below = [&] { return dss->mapTo(form, QPoint()).y() > hotKeys->mapTo(form, QPoint()).y() + hotKeys->height() / 2; };
+
+  EXPECT_TRUE(below()) << "at the first size the DSS keys lie below the hot keys";
+  main->resize(2200, 1100);
+  sub->resize(main->mdiArea->viewport()->size());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(below()) << "with room the DSS keys lie beside the hot keys";
+  for (const QString& line : fit::hiddenButtons(form, main, QStringLiteral("wide"))) ADD_FAILURE() << line.toStdString();
+  for (const QString& line : fit::cutTexts(form, QStringLiteral("wide"))) ADD_FAILURE() << line.toStdString();
+  EXPECT_TRUE(main->grab().save(shotPath(QStringLiteral("frmSetupKey-wide"))));
 }
