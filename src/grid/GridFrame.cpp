@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -305,22 +306,74 @@ QComboBox* GridFrame::listEditor(int editor) const {
   }
 }
 
+void GridFrame::measureColumns() {
+  // The room each column needs, in the grid's font: its title, the longest text its editor
+  // takes (the typing limit in the widest character the column accepts), its list's items and
+  // every text it holds now.
+  const auto& cols = grid_.config().columns;
+  const QFontMetrics fm = mgTest->fontMetrics();
+  const QFontMetrics titles = mgTest->horizontalHeader()->fontMetrics();
+  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mgTest) + 1);
+  const int titleMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, mgTest->horizontalHeader());
+  auto widestChar = [&fm](const QString& chars) {
+    int w = 0;
+    for (const QChar c : chars) w = std::max(w, fm.horizontalAdvance(c));
+    return w;
+  };
+  // Free text: the mean width of the capital letters, so a name in capitals shows whole.
+  const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  const int freeChar = (fm.horizontalAdvance(capitals) + int(capitals.size()) - 1) / int(capitals.size());
+  const int rows = grid_.rows();
+  needed_.assign(cols.size(), 0);
+  for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
+    const ColumnConfig& col = cols[static_cast<size_t>(c)];
+    const QFontMetrics& head = c == 0 ? fm : titles;
+    int w = c == 0 ? 0 : head.horizontalAdvance(grid_.text(0, c)) + titleMargin;
+    const int chars = std::max(col.maxLength, col.typedLimit);
+    if (col.editor == kText && chars > 0) {
+      int each = freeChar;
+      if (col.secret) each = fm.horizontalAdvance(u'*');
+      else if (col.keyClass == KeyClass::Digit) each = widestChar(QStringLiteral("0123456789"));
+      else if (col.keyClass == KeyClass::Custom) each = widestChar(col.allowed);
+      w = std::max(w, chars * each + cellMargin);
+    }
+    if (col.editor >= kList1 && col.editor <= kList3)
+      for (const QString& item : grid_.list(col.editor).items) w = std::max(w, fm.horizontalAdvance(item) + cellMargin);
+    for (int r = 1; r < rows; ++r) {
+      const QString& text = grid_.text(r, c);
+      if (text.isEmpty()) continue;
+      const int shown = col.secret ? int(text.size()) * fm.horizontalAdvance(u'*') : fm.horizontalAdvance(text);
+      w = std::max(w, shown + (c == 0 ? titleMargin : cellMargin));
+    }
+    needed_[static_cast<size_t>(c)] = w;
+  }
+}
+
+int GridFrame::columnWidth(int c) const {
+  const auto& cols = grid_.config().columns;
+  const int configured = twips(cols[static_cast<size_t>(c)].widthTwips);
+  return c < static_cast<int>(needed_.size()) ? std::max(configured, needed_[static_cast<size_t>(c)]) : configured;
+}
+
 void GridFrame::applyWidths() {
   const auto& cols = grid_.config().columns;
-  if (!cols.empty()) mgTest->verticalHeader()->setFixedWidth(twips(cols.front().widthTwips));
+  if (!cols.empty()) mgTest->verticalHeader()->setFixedWidth(columnWidth(0));
   int width = mgTest->verticalHeader()->isVisible() ? mgTest->verticalHeader()->width() : 0;
   for (int c = 1; c < static_cast<int>(cols.size()); ++c) {
-    mgTest->setColumnWidth(c - 1, twips(cols[static_cast<size_t>(c)].widthTwips));
-    width += twips(cols[static_cast<size_t>(c)].widthTwips);
+    mgTest->setColumnWidth(c - 1, columnWidth(c));
+    width += columnWidth(c);
   }
-  // The grid is as wide as its columns (and a scroll bar), not as the window.
+  // The grid is as wide as its columns (and a scroll bar), not as the window, and never
+  // narrower: every column shows whole without a horizontal scroll bar.
   width += 2 * mgTest->frameWidth() + mgTest->verticalScrollBar()->sizeHint().width();
   mgTest->setMaximumWidth(width);
+  mgTest->setMinimumWidth(width);
   if (frame) frame->setMaximumWidth(width + frame->contentsMargins().left() + frame->contentsMargins().right() + 12);
 }
 
 void GridFrame::reload() {
   model_->reshape();
+  measureColumns();
   applyWidths();
   gridChanged(All);
 }

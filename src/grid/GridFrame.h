@@ -104,6 +104,8 @@ class GridFrame : public QWidget, public GridView {
   void buildButtons();
   void buildMenu();
   void buildLabels();
+  void measureColumns();
+  int columnWidth(int col) const;  // the configured width, or the room the column needs
   void applyWidths();
   void syncEditors();
   void syncLabels();
@@ -121,6 +123,7 @@ class GridFrame : public QWidget, public GridView {
   QHBoxLayout* buttons_ = nullptr;
   bool syncing_ = false;
   bool programScroll_ = false;
+  std::vector<int> needed_;  // by column: the room measureColumns found
 };
 
 }  // namespace grid

@@ -7,11 +7,16 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QStyle>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "shell/CommandTable.h"
 #include "shell/Globals.h"
 #include "shell/ShellOps.h"
 
@@ -23,9 +28,27 @@ constexpr int kTreeRightTwips = 50;     // gap right of the tree in its pane
 constexpr int kPaneMinTwips = 1000;
 constexpr int kPaneMarginTwips = 1500;  // the pane stays this much narrower than the window
 constexpr int kPaneStepTwips = 50;
-constexpr int kPaneStartTwips = 3600;
+constexpr int kSplitterPixels = 8;  // wide enough to grab, as a splitter handle
+
+// The first size: room for the whole command tree and the largest table window. It fits a
+// 1366x768 screen with a task bar and the window's frame; a smaller screen gets all of its
+// room (less a frame) and the scroll bars of the window area.
+constexpr QSize kFirstSize(1344, 680);
+constexpr QSize kFrameRoom(16, 48);  // a window frame and its title bar
 
 int toPixels(int twips) { return qRound(twips / double(MDIForm1::kTwipsPerPixel)); }
+
+// Tree rows as high as a caption or its picture, without the view's extra spacing, so the
+// root and the 33 commands fit the tree at the first size on a low screen.
+class CompactRows : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(option.fontMetrics.height() + 1, option.decorationSize.height()));
+    return size;
+  }
+};
 }  // namespace
 
 MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
@@ -37,7 +60,7 @@ MDIForm1::MDIForm1(QWidget* parent) : QMainWindow(parent) {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   setStatusBar(StatusBar1);
-  resize(960, 640);
+  resize(firstSize());
 
   // Load.
   setWindowTitle(kMainCaption);
@@ -115,12 +138,14 @@ void MDIForm1::buildPanes() {
 
   Picture1 = new QWidget(central);
   Picture1->setObjectName(QStringLiteral("Picture1"));
-  Picture1->setFixedWidth(toPixels(kPaneStartTwips));
   Picture1->installEventFilter(this);
   tvCommand = new QTreeWidget(Picture1);
   tvCommand->setObjectName(QStringLiteral("tvCommand"));
   tvCommand->setHeaderHidden(true);
   tvCommand->setColumnCount(1);
+  tvCommand->setUniformRowHeights(true);
+  tvCommand->setItemDelegate(new CompactRows(tvCommand));
+  Picture1->setFixedWidth(firstPaneWidth());
   // The open window's node shows by its background colour alone.
   tvCommand->setSelectionMode(QAbstractItemView::NoSelection);
   tvCommand->move(0, 0);
@@ -129,7 +154,7 @@ void MDIForm1::buildPanes() {
 
   Picture2 = new QWidget(central);
   Picture2->setObjectName(QStringLiteral("Picture2"));
-  Picture2->setFixedWidth(5);
+  Picture2->setFixedWidth(kSplitterPixels);
   Picture2->setCursor(Qt::SplitHCursor);
   Picture2->setMouseTracking(true);
   Picture2->installEventFilter(this);
@@ -145,6 +170,24 @@ void MDIForm1::buildPanes() {
   layout->addWidget(Picture2);
   layout->addWidget(mdiArea, 1);
   setCentralWidget(central);
+}
+
+QSize MDIForm1::firstSize() const {
+  const QScreen* shown = screen();
+  if (!shown) return kFirstSize;
+  return kFirstSize.boundedTo(shown->availableGeometry().size() - kFrameRoom);
+}
+
+int MDIForm1::firstPaneWidth() const {
+  // The widest caption two levels deep, with its picture, the view's frame and margins and
+  // the gap the pane keeps right of the tree.
+  const QFontMetrics fm = tvCommand->fontMetrics();
+  int text = fm.horizontalAdvance(kRootText);
+  for (const CommandRow& row : CommandTable()) text = std::max(text, fm.horizontalAdvance(QLatin1String(row.caption)));
+  const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tvCommand) + 1);
+  const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, tvCommand) + 4;
+  const int width = 2 * tvCommand->indentation() + icon + text + margins + 2 * tvCommand->frameWidth();
+  return width + toPixels(kTreeRightTwips) + 4;
 }
 
 void MDIForm1::setFileOpen(bool open) {
@@ -224,6 +267,15 @@ bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
     Picture1_Resize();
   } else if (watched == Picture2) {
     switch (event->type()) {
+      case QEvent::Paint: {
+        // A splitter's handle, so the bar shows where to grab it.
+        QPainter painter(Picture2);
+        QStyleOption option;
+        option.initFrom(Picture2);
+        option.state |= QStyle::State_Horizontal;
+        style()->drawControl(QStyle::CE_Splitter, &option, &painter, Picture2);
+        return true;
+      }
       case QEvent::MouseButtonPress:
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) Picture2_MouseDown();
         return true;

@@ -51,6 +51,11 @@ class MDIForm1 : public QMainWindow {
   void LoadRecent();
   QString recentPath(int index) const { return recent_[index]; }
 
+  // The window's size when it opens: see kFirstSize.
+  QSize firstSize() const;
+  // The pane's width when the window opens: the tree's captions whole.
+  int firstPaneWidth() const;
+
   // Frame events.
   void Toolbar1_ButtonClick(const QString& key);
   void MDIForm_Resize();

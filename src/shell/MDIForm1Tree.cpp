@@ -116,6 +116,10 @@ bool MDIForm1::openWindow(const CommandRow& row) {
   frame->setWindowTitle(widget->windowTitle());
   frame->setWindowIcon(style()->standardIcon(QStyle::SP_FileIcon));
   frame->show();
-  frame->resize(wanted + (frame->size() - widget->size()));
+  // The window's own size, no larger than the area shows, so its buttons are in view: its
+  // layout fits the controls to what is left. Only a window whose smallest size is larger
+  // than the area (a small screen) reaches past it, and the area's scroll bars reach the rest.
+  const QSize framed = wanted + (frame->size() - widget->size());
+  frame->resize(framed.boundedTo(mdiArea->viewport()->size()).expandedTo(frame->minimumSizeHint()));
   return true;
 }

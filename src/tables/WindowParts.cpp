@@ -1,7 +1,9 @@
 #include "tables/WindowParts.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -13,14 +15,32 @@ QGroupBox* framed(QWidget* parent, const char* name, const QString& caption, QWi
   return box;
 }
 
-QTreeWidget* pickView(QWidget* parent, const char* name, const QStringList& titles, const QList<int>& widths) {
+QTreeWidget* pickView(QWidget* parent, const char* name, const QStringList& titles, const QStringList& longest) {
   auto* v = named(new QTreeWidget(parent), name);
   v->setRootIsDecorated(false);
   v->setSelectionMode(QAbstractItemView::ExtendedSelection);
   v->setHeaderLabels(titles);
-  for (int c = 0; c < widths.size(); ++c) v->setColumnWidth(c, widths[c]);
+  const QFontMetrics fm = v->fontMetrics();
+  const QFontMetrics titleFm = v->header()->fontMetrics();
+  const int cellMargin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+  const int titleMargin = 2 * v->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, v->header());
+  int total = 0;
+  for (int c = 0; c < titles.size(); ++c) {
+    const int width = std::max(titleFm.horizontalAdvance(titles[c]) + titleMargin,
+                               fm.horizontalAdvance(longest.value(c)) + cellMargin);
+    v->setColumnWidth(c, width);
+    total += width;
+  }
+  v->header()->setMinimumSectionSize(0);
+  v->setMinimumWidth(total + 2 * v->frameWidth() + v->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, v) + 2);
+  v->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   return v;
 }
+
+QString longestDigits(int digits) { return QString(digits, QLatin1Char('0')); }
+
+// Capital letters are the widest most names hold; "N" is about their mean width.
+QString longestName(int chars) { return QString(chars, QLatin1Char('N')); }
 
 QVBoxLayout* memberButtons(QWidget* parent, QPushButton*& add, QPushButton*& del) {
   add = named(new QPushButton(QStringLiteral("&Add"), parent), "cmdAdd");

@@ -30,8 +30,14 @@ T* named(T* widget, const char* array, int index) {
 // A captioned frame named `name` around `content`.
 QGroupBox* framed(QWidget* parent, const char* name, const QString& caption, QWidget* content);
 
-// A list view of rows to pick from, several at once (columns `titles`, widths in pixels).
-QTreeWidget* pickView(QWidget* parent, const char* name, const QStringList& titles, const QList<int>& widths);
+// A list view of rows to pick from, several at once (columns `titles`). Each column is as wide
+// as its title and `longest`, the longest value it can show, in the view's font; the view is
+// never narrower than its columns, so it needs no horizontal scroll bar.
+QTreeWidget* pickView(QWidget* parent, const char* name, const QStringList& titles, const QStringList& longest);
+
+// Samples of the longest values for pickView: `digits` digits, a name of `chars` characters.
+QString longestDigits(int digits);
+QString longestName(int chars);
 
 // The Add and Del buttons between a list of candidates and a group's members, in a column
 // that keeps them in the middle.

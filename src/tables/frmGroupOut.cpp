@@ -30,8 +30,9 @@ frmGroupOut::frmGroupOut(QWidget* parent)
   lsGroup = new QListWidget(body());
   lsGroup->setObjectName(QStringLiteral("lsGroup"));
   const QStringList portTitles{QStringLiteral("Card"), QStringLiteral("Channel")};
-  ListView1 = tables::pickView(body(), "ListView1", portTitles, {90});
-  lvMember = tables::pickView(body(), "lvMember", portTitles, {90});
+  const QStringList longest{tables::longestDigits(3), tables::longestDigits(3)};
+  ListView1 = tables::pickView(body(), "ListView1", portTitles, longest);
+  lvMember = tables::pickView(body(), "lvMember", portTitles, longest);
   QVBoxLayout* buttons = tables::memberButtons(body(), cmdAdd, cmdDel);
 
   auto* row = new QHBoxLayout(body());

@@ -31,9 +31,11 @@ frmGrpHunt::frmGrpHunt(QWidget* parent)
   auto* layout = new QGridLayout(body());
   lsGroup = new QListWidget(body());
   lsGroup->setObjectName(QStringLiteral("lsGroup"));
+  // A number of seven digits, a name of sixteen characters, a card and channel of three each.
+  const QString number = longestDigits(7), name = longestName(16);
   ListView1 = pickView(body(), "ListView1", {QStringLiteral("Num"), QStringLiteral("Name"), QStringLiteral("Card - Ch")},
-                       {53, 80, 80});
-  lvMember = pickView(body(), "lvMember", {QStringLiteral("Num"), QStringLiteral("Name")}, {73, 100});
+                       {number, name, longestDigits(3) + QStringLiteral(" - ") + longestDigits(3)});
+  lvMember = pickView(body(), "lvMember", {QStringLiteral("Num"), QStringLiteral("Name")}, {number, name});
   QVBoxLayout* buttons = memberButtons(body(), cmdAdd, cmdDel);
   // The group list needs only its captions' width; the rest goes to the numbers and members.
   QGroupBox* groups = framed(body(), "Frame2", QStringLiteral("Hunt Group"), lsGroup);

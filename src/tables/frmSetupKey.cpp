@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
@@ -38,6 +40,18 @@ void paintShape(QFrame* shape, bool highlighted) {
                                    : QStringLiteral("QFrame#%1 { background: #FFFFFF; }").arg(shape->objectName()));
 }
 
+// The room of a cell for the longest value its record keeps: on a programmable key a
+// telephone number of 20 digits or a trunk of 6 with 14 map digits, on a DSS key a kind and 6
+// digits. The cell's frame (a pixel each side) and its indent (half an "x") come on top. The
+// room is counted in digits: "*" is narrower, and "#", wider, is seldom more than one of them.
+int cellWidth(const QFontMetrics& fm, bool dss) {
+  int digit = 0;
+  for (const QChar c : QStringLiteral("0123456789")) digit = std::max(digit, fm.horizontalAdvance(c));
+  int kind = 0;
+  for (const char* k : {"TE", "TR,", "EX", "GO,", "ML"}) kind = std::max(kind, fm.horizontalAdvance(QLatin1String(k)));
+  return kind + (dss ? 6 : 20) * digit + (fm.horizontalAdvance(u'x') + 1) / 2 + 3;
+}
+
 }  // namespace
 
 frmSetupKey::frmSetupKey(QWidget* parent)
@@ -48,14 +62,14 @@ frmSetupKey::frmSetupKey(QWidget* parent)
   mnu_delete = mnu_edit->addAction(QStringLiteral("Delete"));
   mnu_delete->setObjectName(QStringLiteral("mnu_delete"));
 
-  auto cell = [this](QWidget* parent, const QString& shapeName, const QString& cellName, int width, QFrame** shapeOut) {
+  auto cell = [this](QWidget* parent, const QString& shapeName, const QString& cellName, bool dss, QFrame** shapeOut) {
     auto* shape = new QFrame(parent);
     shape->setObjectName(shapeName);
     auto* box = new QVBoxLayout(shape);
-    box->setContentsMargins(3, 3, 3, 3);
+    box->setContentsMargins(2, 2, 2, 2);
     auto* label = new QLabel(shape);
     label->setObjectName(cellName);
-    label->setMinimumSize(width, 20);
+    label->setMinimumSize(cellWidth(label->fontMetrics(), dss), 20);
     label->setFrameShape(QFrame::Box);
     label->setStyleSheet(QStringLiteral("QLabel { background: white; color: black; }"));
     label->setCursor(Qt::PointingHandCursor);
@@ -87,13 +101,20 @@ frmSetupKey::frmSetupKey(QWidget* parent)
 
   Frame3 = new QGroupBox(QStringLiteral("Hot Key"), body());
   Frame3->setObjectName(QStringLiteral("Frame3"));
+  // Each key's number stands above its cell, so five cells wide enough for the longest key
+  // values fit a row of a window on a 1366-pixel screen.
   auto* keys = new QGridLayout(Frame3);
+  keys->setHorizontalSpacing(4);
+  keys->setVerticalSpacing(0);
   for (int i = 0; i < kGroupKeys; ++i) {
     const int row = i / 5, col = i % 5;
-    keys->addWidget(numberLabel(Frame3, i, i + 1), row, 2 * col);
+    QLabel* number = numberLabel(Frame3, i, i + 1);
+    number->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    number->setIndent(2);
+    keys->addWidget(number, 2 * row, col);
     lblNum[static_cast<size_t>(i)] =
-        cell(Frame3, QStringLiteral("Shape1_%1").arg(i), QStringLiteral("lblNum_%1").arg(i), 170, &Shape1[static_cast<size_t>(i)]);
-    keys->addWidget(Shape1[static_cast<size_t>(i)], row, 2 * col + 1);
+        cell(Frame3, QStringLiteral("Shape1_%1").arg(i), QStringLiteral("lblNum_%1").arg(i), false, &Shape1[static_cast<size_t>(i)]);
+    keys->addWidget(Shape1[static_cast<size_t>(i)], 2 * row + 1, col);
   }
 
   // DSS cell i lies in row i / 4 and column i % 4 and is DSS key i + 1, the number beside it.
@@ -105,7 +126,7 @@ frmSetupKey::frmSetupKey(QWidget* parent)
     const int row = i / 4, col = i % 4;
     dss->addWidget(numberLabel(Frame2, kGroupKeys + i, i + 1), row, 2 * col);
     lblDSS[static_cast<size_t>(i)] =
-        cell(Frame2, QStringLiteral("Shape2_%1").arg(i), QStringLiteral("lblDSS_%1").arg(i), 90, &Shape2[static_cast<size_t>(i)]);
+        cell(Frame2, QStringLiteral("Shape2_%1").arg(i), QStringLiteral("lblDSS_%1").arg(i), true, &Shape2[static_cast<size_t>(i)]);
     dss->addWidget(Shape2[static_cast<size_t>(i)], row, 2 * col + 1);
   }
   for (QGroupBox* f : {Frame3, Frame2}) {
@@ -115,19 +136,62 @@ frmSetupKey::frmSetupKey(QWidget* parent)
 
   lblRemark = new QLabel(body());
   lblRemark->setObjectName(QStringLiteral("lblRemark"));
+  lblRemark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(Frame1, 1);
-  auto* middle = new QVBoxLayout;
-  middle->addWidget(Frame3);
-  middle->addWidget(lblRemark);
-  middle->addStretch(1);
-  auto* layout = new QHBoxLayout(body());
+  // The panels lie in an area that scrolls only when the window is lower or narrower than
+  // they are, so Cancel below it is always in view.
+  panels_ = new QWidget;
+  panels_->setObjectName(QStringLiteral("panels"));
+  panelGrid_ = new QGridLayout(panels_);
+  panelGrid_->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(body());
+  scroll_->setObjectName(QStringLiteral("scroll"));
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setWidget(panels_);
+  auto* layout = new QVBoxLayout(body());
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addLayout(left);
-  layout->addLayout(middle);
-  layout->addWidget(Frame2, 1);
-  resize(1200, 720);
+  layout->addWidget(scroll_);
+  arrangePanels(true);
+  // Side by side the window needs its panels' width; that is its own size when the area
+  // has room, and the arrangement falls back to one above the other when it has not.
+  wideWidth_ = panels_->sizeHint().width();
+  const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+  resize(sizeHint().width() - scroll_->sizeHint().width() + wideWidth_ + scrollBar, 720);
+}
+
+void frmSetupKey::arrangePanels(bool sideBySide) {
+  if (arranged_ && sideBySide == sideBySide_) return;
+  arranged_ = true;
+  sideBySide_ = sideBySide;
+  for (QWidget* w : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame3),
+                     static_cast<QWidget*>(lblRemark), static_cast<QWidget*>(Frame2)})
+    panelGrid_->removeWidget(w);
+  for (int i = 0; i < 4; ++i) {
+    panelGrid_->setRowStretch(i, 0);
+    panelGrid_->setColumnStretch(i, 0);
+  }
+  if (sideBySide) {
+    // Key | Hot Key over the legend | DSS Key, the room to spare right of them
+    panelGrid_->addWidget(Frame1, 0, 0, 2, 1);
+    panelGrid_->addWidget(Frame3, 0, 1, Qt::AlignTop);
+    panelGrid_->addWidget(lblRemark, 1, 1);
+    panelGrid_->addWidget(Frame2, 0, 2, 2, 1, Qt::AlignTop);
+    panelGrid_->setRowStretch(1, 1);
+    panelGrid_->setColumnStretch(3, 1);
+  } else {
+    // Hot Key over Key | DSS Key | the legend
+    panelGrid_->addWidget(Frame3, 0, 0, 1, 3);
+    panelGrid_->addWidget(Frame1, 1, 0);
+    panelGrid_->addWidget(Frame2, 1, 1);
+    panelGrid_->addWidget(lblRemark, 1, 2);
+    panelGrid_->setColumnStretch(2, 1);
+  }
+}
+
+void frmSetupKey::resizeEvent(QResizeEvent* event) {
+  EditorForm::resizeEvent(event);
+  arrangePanels(scroll_->viewport()->width() >= wideWidth_);
 }
 
 void frmSetupKey::Form_Load() {

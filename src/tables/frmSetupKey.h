@@ -13,9 +13,11 @@
 #include "tables/SetupKeyFile.h"
 
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QListWidget;
+class QScrollArea;
 
 class frmSetupKey : public EditorForm {
   Q_OBJECT
@@ -50,15 +52,24 @@ class frmSetupKey : public EditorForm {
   bool writeTables() override;
   void Form_Load() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ShowGroup(int g);
   void highlightKey(int i);
   void highlightDss(int i);
+  // The three panels side by side, or the hot keys above the group list, DSS keys and legend.
+  void arrangePanels(bool sideBySide);
 
   tables::KeyTables KeyValues;  // with the DSS values
   int ShownGroup = 0;
   int highlightedKey_ = -1;
   int highlightedDss_ = -1;
   std::array<QLabel*, tables::kGroupKeys + tables::kGroupDss> numberLabels_{};
+  QScrollArea* scroll_ = nullptr;
+  QWidget* panels_ = nullptr;
+  QGridLayout* panelGrid_ = nullptr;
+  int wideWidth_ = 0;  // the panels' width side by side
+  bool arranged_ = false;
+  bool sideBySide_ = false;
 };

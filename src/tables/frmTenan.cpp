@@ -21,7 +21,7 @@ EditorTraits windowTraits() {
 }
 
 constexpr int kPage = 16;
-constexpr int kCellPixels = 24;  // 360 twips
+constexpr int kCellPixels = 22;  // the matrix and its buttons fit a window on a 768-pixel screen
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& text) {
   auto* b = new QPushButton(text, parent);
@@ -36,11 +36,16 @@ frmTenan::frmTenan(QWidget* parent)
   setObjectName(QStringLiteral("frmTenan"));
   cmdOK->setText(QStringLiteral("Save"));
   auto* outer = new QVBoxLayout(body());
+  outer->setContentsMargins(0, 0, 0, 0);
   TabStrip1 = new QTabBar(body());
   TabStrip1->setObjectName(QStringLiteral("TabStrip1"));
   TabStrip1->addTab(QStringLiteral("Day"));
   TabStrip1->addTab(QStringLiteral("Night"));
-  outer->addWidget(TabStrip1);
+  // Set All and Clear All beside the tabs, so the matrix keeps the window's height.
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(TabStrip1);
+  buttons->addStretch(1);
+  outer->addLayout(buttons);
   Frame1 = new QGroupBox(QStringLiteral("Setup Tenan -- ( Day )"), body());
   Frame1->setObjectName(QStringLiteral("Frame1"));
   outer->addWidget(Frame1, 1);
@@ -77,13 +82,10 @@ frmTenan::frmTenan(QWidget* parent)
   HScroll1->setRange(0, kTenants - kPage);
   HScroll1->setPageStep(kPage);
   page->addWidget(HScroll1, kPage + 2, 1, 1, kPage);
-  auto* buttons = new QHBoxLayout;
   cmdSetAll = button(body(), QStringLiteral("cmdSetAll"), QStringLiteral("&Set All"));
   cmdClearAll = button(body(), QStringLiteral("cmdClearAll"), QStringLiteral("C&lear All"));
   buttons->addWidget(cmdSetAll);
   buttons->addWidget(cmdClearAll);
-  buttons->addStretch(1);
-  outer->addLayout(buttons);
   connect(cmdSetAll, &QPushButton::clicked, this, [this] { setAll(true); });
   connect(cmdClearAll, &QPushButton::clicked, this, [this] { setAll(false); });
   connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) {

@@ -7,6 +7,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 
 #include "ScriptedDialogs.h"
@@ -275,4 +277,20 @@ TEST(GridFrameTest, EditableListBoxFiltersTypedKeys) {
   QTest::keyClick(edit, Qt::Key_Escape);
   EXPECT_EQ(g.text(1, 3), QStringLiteral("12"));
   EXPECT_TRUE(DataChanged);
+}
+
+// Every column is wide enough, in the grid's font, for the longest value it takes: five digits
+// in Number, a name of sixteen characters, the longest list item, whatever width the window
+// gave it.
+TEST_F(GridWindowTest, ColumnsHoldTheLongestValueTheyTake) {
+  QTableView* v = form()->mgTest;
+  const QFontMetrics fm = v->fontMetrics();
+  const int margin = 2 * (v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1);
+  const struct {
+    int column;
+    const char* longest;
+  } cases[] = {{0, "80808"}, {1, "RECEPTION DESK 1"}, {2, "Port"}};
+  for (const auto& c : cases)
+    EXPECT_GE(v->columnWidth(c.column), fm.horizontalAdvance(QLatin1String(c.longest)) + margin) << c.longest;
+  EXPECT_FALSE(v->horizontalScrollBar()->isVisible());
 }

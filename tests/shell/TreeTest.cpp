@@ -87,10 +87,10 @@ TEST_F(TreeTest, EveryCommandOpensAndClosesItsWindow) {
   EXPECT_FALSE(highlighted(kAboutNode));
 }
 
-// A table window taller than the window area, at the main window's first size, scrolls into
-// reach: the buttons at its foot (Cancel saves Setup Number) can be clicked.
+// On a screen too low for a table window even at its smallest, the window scrolls into reach:
+// the buttons at its foot (Cancel saves Setup Number) can be clicked.
 TEST_F(TreeTest, AWindowTallerThanTheAreaScrollsIntoReach) {
-  main->resize(960, 640);
+  main->resize(640, 300);
   clickNode(kExtensionNode);
   QCoreApplication::processEvents();
   QWidget* form = live(QStringLiteral("frmExtension"));
@@ -100,6 +100,7 @@ TEST_F(TreeTest, AWindowTallerThanTheAreaScrollsIntoReach) {
   QScrollBar* bar = main->mdiArea->verticalScrollBar();
   ASSERT_TRUE(bar->isVisible());
   bar->setValue(bar->maximum());
+  main->mdiArea->horizontalScrollBar()->setValue(main->mdiArea->horizontalScrollBar()->maximum());
   QCoreApplication::processEvents();
   auto* cancel = form->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
   ASSERT_NE(cancel, nullptr);
