@@ -185,6 +185,7 @@ void GridController::showListEditor(int editor, bool place) {
     if (ls.rebuildOnShow) l.items = hooks_->listItems(editor, row_, col_, ls.items);
     selectMatching(editor, text(row_, col_));
     l.picked = false;
+    heldAtShow_ = table_.row(row_).held;
   }
   l.shown = true;
   notify(GridView::Editors);
@@ -565,6 +566,9 @@ void GridController::listKeyPress(int editor, QChar ch) {
     setText(row_, col_, entryText_);
     if (!(config_.listEscape == ListEscape::KeepWhenBlank && entryText_.isEmpty()))
       selectMatching(editor, entryText_);
+    // A pick the window noted in the row's held fields goes back with the text.
+    if (lists_.at(static_cast<size_t>(editor - 1)).picked && editorRow_ == row_ && row_ > 0 && row_ < rows())
+      table_.row(row_).held = heldAtShow_;
     lists_.at(static_cast<size_t>(editor - 1)).picked = false;
     focusTo(kFocusGrid);
     notify(GridView::Editors);

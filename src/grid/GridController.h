@@ -232,6 +232,7 @@ class GridController {
   TextState text_;
   int textMaxLength_ = 0;
   std::array<ListState, 3> lists_;
+  QStringList heldAtShow_;  // the held fields of the row a list was laid over, for Esc
   int editorRow_ = 0, editorCol_ = 0;
 };
 

@@ -240,11 +240,12 @@ TEST_F(IncomingListTest, FullConfigurationSavesUnchanged) {
 }
 
 // Two Assign rows with one number: the pick list opens with the first of them highlighted. An
-// Enter, or a click on that highlighted item, is no choice of another row: the destination
-// keeps the row it named through the next save.
+// Enter, or a click on that highlighted item, is no choice of another row, and Esc takes back a
+// choice: the destination keeps the row it named through the next save.
 TEST_F(IncomingListTest, TheHighlightedItemIsNoChoiceOfAnotherRow) {
-  for (const bool byClick : {false, true}) {
-    SCOPED_TRACE(byClick ? "click" : "Enter");
+  enum Action { kEnter, kClick, kOtherThenEsc };
+  for (const Action action : {kEnter, kClick, kOtherThenEsc}) {
+    SCOPED_TRACE(action);
     useFullFixture(5);
     const QString assign = QStringLiteral("Assign");
     const QString digits = GetField(readKey(assign, QStringLiteral("007")), 1);
@@ -259,13 +260,17 @@ TEST_F(IncomingListTest, TheHighlightedItemIsNoChoiceOfAnotherRow) {
     QComboBox* numbers = list(QStringLiteral("cmbMask"));
     ASSERT_NE(numbers, nullptr);
     EXPECT_EQ(numbers->currentIndex(), numbers->findText(digits));  // row 003's item
-    if (byClick) {
+    if (action == kClick) {
       chooseAt(QStringLiteral("cmbMask"), numbers->currentIndex());
-    } else {
+    } else if (action == kEnter) {
       key(Qt::Key_F2);
       key(Qt::Key_Return);
+    } else {
+      choose(QStringLiteral("cmbMask"), QStringLiteral("DID"));
+      key(Qt::Key_Escape);
+      EXPECT_EQ(cell(1, 2), digits);
     }
-    EXPECT_FALSE(DataChanged);
+    EXPECT_EQ(DataChanged, action == kOtherThenEsc);
     clickButton(QStringLiteral("cmdSort"));  // an unrelated change: the lists stay where they are
     save();
     EXPECT_EQ(fixture::ReadSections(file), before);
