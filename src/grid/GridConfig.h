@@ -81,6 +81,8 @@ struct ListConfig {
   // key filter and every change of the text goes into the cell and marks the table changed.
   bool editable = false;
   ListSelect select = ListSelect::Exact;
+  // A key typed on the grid (Backspace included) over a cell of this list gives it the focus.
+  bool typedKeysFocus = true;
 };
 
 enum class SortButton {

@@ -184,6 +184,8 @@ void GridController::showListEditor(int editor, bool place) {
     const ListConfig& ls = config_.lists[static_cast<size_t>(editor - 1)];
     if (ls.rebuildOnShow) l.items = hooks_->listItems(editor, row_, col_, ls.items);
     selectMatching(editor, text(row_, col_));
+    l.picked = false;
+    heldAtShow_ = table_.row(row_).held;
   }
   l.shown = true;
   notify(GridView::Editors);
@@ -389,9 +391,10 @@ void GridController::gridKeyPress(QChar ch) {
     }
   }
   const int e = editorOf(row_, col_);
+  const bool listTakesKeys = e >= kList1 && list(e).shown && config_.lists[static_cast<size_t>(e - 1)].typedKeysFocus;
   if (ch == kBackspace) {
     if (e >= kList1) {
-      if (list(e).shown) focusTo(e);
+      if (listTakesKeys) focusTo(e);
     } else if (e == kText && !text(row_, col_).isEmpty()) {
       QString t = text(row_, col_);
       t.chop(1);
@@ -407,7 +410,7 @@ void GridController::gridKeyPress(QChar ch) {
   }
   if (ch == kEscape || e == kNoEditor) return;
   if (e >= kList1) {
-    if (list(e).shown) focusTo(e);
+    if (listTakesKeys) focusTo(e);
     return;
   }
   if (!textShown_) return;
@@ -461,9 +464,11 @@ void GridController::editorKeyPress(QChar ch) {
   }
   const ColumnConfig& c = column(col_);
   if (ch == kEscape) {
+    // Putting back a text the cell still holds changes nothing.
+    const bool restores = text(row_, col_) != entryText_;
     setTextEditor(entryText_, true);
     focusTo(kFocusGrid);
-    if (c.keyClass != KeyClass::Digit) changed();
+    if (restores && c.keyClass != KeyClass::Digit) changed();
     return;
   }
   KeyDecision d = editorKey(c, config_, text_, ch);
@@ -497,7 +502,9 @@ void GridController::editorPaste(const QString& pasted) {
 
 void GridController::listChoose(int editor, int index) {
   ListState& l = lists_.at(static_cast<size_t>(editor - 1));
-  l.index = index >= 0 && index < l.items.size() ? index : -1;
+  index = index >= 0 && index < l.items.size() ? index : -1;
+  if (index != l.index) l.picked = true;
+  l.index = index;
   if (l.editable && l.index >= 0) l.editText = l.items[l.index];
   listClick(editor);
 }
@@ -540,7 +547,7 @@ void GridController::listClick(int editor) {
     if (l.index >= 0) hooks_->afterListPick(editor, row_, col_, l.index);
     notify(GridView::Cells);
   } else if (l.index >= 0 && !l.editable) {
-    hooks_->afterListPick(editor, row_, col_, l.index);
+    if (l.picked) hooks_->afterListPick(editor, row_, col_, l.index);
     if (config_.lists[static_cast<size_t>(editor - 1)].blockClick && blockSelected_) changed();
   } else if (config_.lists[static_cast<size_t>(editor - 1)].blockClick && blockSelected_) {
     changed();
@@ -552,13 +559,17 @@ void GridController::listKeyPress(int editor, QChar ch) {
     // Only a chosen item is written: a list showing no item leaves the cell as it is.
     if (list(editor).index >= 0) {
       setText(row_, col_, list(editor).text());
-      hooks_->afterListPick(editor, row_, col_, list(editor).index);
+      if (list(editor).picked) hooks_->afterListPick(editor, row_, col_, list(editor).index);
     }
     NextRow();
   } else if (ch == kEscape) {
     setText(row_, col_, entryText_);
     if (!(config_.listEscape == ListEscape::KeepWhenBlank && entryText_.isEmpty()))
       selectMatching(editor, entryText_);
+    // A pick the window noted in the row's held fields goes back with the text.
+    if (lists_.at(static_cast<size_t>(editor - 1)).picked && editorRow_ == row_ && row_ > 0 && row_ < rows())
+      table_.row(row_).held = heldAtShow_;
+    lists_.at(static_cast<size_t>(editor - 1)).picked = false;
     focusTo(kFocusGrid);
     notify(GridView::Editors);
   }

@@ -45,7 +45,8 @@ class GridHooks {
   // After a list choice changed the cell (row, col) from `oldText`.
   virtual void afterListChoice(int list, int row, int col, const QString& oldText);
   // After the user picked item `index` of a list for the cell (row, col) by a click or Enter,
-  // also when the cell already showed that text (two items may read alike).
+  // also when the cell already showed that text (two items may read alike). The item the list
+  // selected itself when it was laid over the cell is no pick until the user chose another.
   virtual void afterListPick(int list, int row, int col, int index);
   // A key pressed on the grid (codes as gridKeyDown), before the frame sees it; true when the
   // window handled it (the frame then only keeps ShiftHeld and moves the current cell).
@@ -79,6 +80,9 @@ struct ListState {
   bool shown = false;
   QStringList items;
   int index = -1;
+  // The user chose an item since the list was laid over its cell. Until then the selected item
+  // is only the one that reads like the cell, and Enter or a click on it picks nothing.
+  bool picked = false;
   bool editable = false;
   QString editText;  // the box's text (editable lists)
   QString text() const {
@@ -228,6 +232,7 @@ class GridController {
   TextState text_;
   int textMaxLength_ = 0;
   std::array<ListState, 3> lists_;
+  QStringList heldAtShow_;  // the held fields of the row a list was laid over, for Esc
   int editorRow_ = 0, editorCol_ = 0;
 };
 

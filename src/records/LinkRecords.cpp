@@ -48,6 +48,18 @@ void Get_RunScript(QByteArrayView data, KeyWriter& out) {
   out.write(kRunScript, QStringLiteral("Data"), steps.join(QLatin1Char('|')));
 }
 
+QString linkCard(const QString& field1, const QString& field2) {
+  const QString f = field1.trimmed();
+  if (f.isEmpty() || f == QLatin1String("0")) return {};
+  const QChar c = f.size() == 1 ? f[0].toUpper() : QChar();
+  if (c == u'F') {
+    const QString d = field2.trimmed();
+    return d.isEmpty() || d.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0 ? QString() : QStringLiteral("15");
+  }
+  if (c >= u'A' && c <= u'E') return QString::number(10 + (c.unicode() - 'A'));
+  return f;
+}
+
 Built Build_TblRoute(const KeyReader& in) {
   RecordWriter w(37, 18);
   const QString pid = in.key(kTblRoute, QStringLiteral("PID"));
@@ -70,9 +82,10 @@ Built Build_TblRoute(const KeyReader& in) {
       continue;
     }
     int half[2] = {0, 0};
+    const QString card = linkCard(GetField(text, 1), GetField(text, 2));
     for (int n = 1; n <= 2; ++n) {
       w.at(kTblRoute, key, n);
-      const double v = numValue(GetField(text, n));
+      const double v = numValue(n == 1 ? card : GetField(text, n));
       const double rounded = std::nearbyint(v);
       if (!(rounded >= 0 && rounded <= 15)) w.fail(QStringLiteral("Overflow"), QString::number(v));
       else half[n - 1] = static_cast<int>(rounded);

@@ -125,11 +125,13 @@ void saveIncomingTables(const QString& path, const IncomingTables& tables) {
   const auto& rows = tables.rows;
   WriteKey(path, kSection, QStringLiteral("Now"), QString::number(rows.size()));
   OldKeys old;
+  QList<bool> kept{false};  // [r]: row r was written (a row that holds only blanks is deleted)
   for (int r = 1; r <= rows.size(); ++r) {
     const IncomingList& row = rows[r - 1];
     old.add(key3(row.origin), r);
     const QString rec = incomingRecord(row, tables.numbers);
-    if (rec == QLatin1String("F|F|F|F|F")) DeleteKey(path, kSection, key2(r));
+    kept << (rec != QLatin1String("F|F|F|F|F"));
+    if (!kept.back()) DeleteKey(path, kSection, key2(r));
     else WriteKey(path, kSection, key2(r), rec);
   }
   for (int p = 1; p < tables.portRefs.size(); ++p) {
@@ -141,7 +143,7 @@ void saveIncomingTables(const QString& path, const IncomingTables& tables) {
       const QString& ref = tables.portRefs[p][d];
       const int r = ref.isEmpty() ? -1 : old.row(ref);
       if (r < 1) continue;  // no list of that key: unchanged
-      rec = SetField(rec, 7 + d, rows[r - 1].inUse() ? movedKey(ref, key3(r)) : kF);
+      rec = SetField(rec, 7 + d, kept[r] ? movedKey(ref, key3(r)) : kF);
     }
     if (rec != before) WriteKey(path, kPorts, key, rec);
   }

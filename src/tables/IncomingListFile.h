@@ -59,8 +59,8 @@ IncomingTables readIncomingTables(const QString& path);
 
 // Writes the lists in their grid order as rows 1..n ("F|F|F|F|F" deletes the key), "Now" as
 // the number of rows, and moves every port's day and night list after its list. A port whose
-// list ends up empty (deleted) gets "F"; a list still in use keeps its ports even without a
-// name. Runs inside the caller's ProfileBatch.
+// list is deleted (it held nothing but blanks) gets "F"; a list still in use keeps its ports
+// even without a name. Runs inside the caller's ProfileBatch.
 void saveIncomingTables(const QString& path, const IncomingTables& tables);
 
 }  // namespace tables

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shell/ConfigFile.h"
+#include "tables/RouteListFile.h"
 #include "tables/RouteText.h"
 
 namespace tables {
@@ -15,15 +16,9 @@ const QString kSection = QStringLiteral("Route_Map_Digit");
 
 QStringList routeListChoices(const QString& path) {
   QStringList out{QStringLiteral("Extension")};
-  const int max = leadingInt(ReadKey(path, QStringLiteral("Route_List"), QStringLiteral("Max")));
-  int highest = 0;
-  for (int n = 1; n <= max; ++n) {
-    const int v = leadingInt(ReadKey(path, QStringLiteral("Route_List"), twoDigits(n)));
-    if (v > highest) {
-      out << listName(n);
-      highest = v;
-    }
-  }
+  const RouteLists lists = readRouteLists(path);
+  for (int n = 1; n <= kRouteLists; ++n)
+    if (!lists.lists[static_cast<size_t>(n - 1)].isEmpty()) out << listName(n);
   return out;
 }
 

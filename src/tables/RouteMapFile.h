@@ -12,8 +12,8 @@ namespace tables {
 inline constexpr int kRouteMapRows = 200;
 inline const QString kNoLimit = QStringLiteral("No Limit");
 
-// "Extension", then "List n" for every route list with entries: a list whose "Route_List"
-// value is above 0 and above the values of every list before it.
+// "Extension", then "List n" for every route list with entries, as the route lists window
+// reads them (all 50 lists, whatever "Route_List" "Max" says).
 QStringList routeListChoices(const QString& path);
 
 // The five cells of a stored record, and the record of five cells.

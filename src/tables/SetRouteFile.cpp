@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "records/LinkRecords.h"
 #include "shell/ConfigFile.h"
 
 namespace tables {
@@ -31,19 +32,7 @@ bool leadingNumber(const QString& text, double* value) {
 
 }  // namespace
 
-QString cardCell(const QString& field1, const QString& field2) {
-  const QString f = field1.trimmed();
-  if (f.isEmpty() || f == QLatin1String("0")) return {};
-  if (isF(f)) {
-    const QString d = field2.trimmed();
-    return d.isEmpty() || isF(d) ? QString() : QStringLiteral("15");
-  }
-  if (f.size() == 1) {
-    const QChar c = f[0].toUpper();
-    if (c >= u'A' && c <= u'E') return QString::number(10 + (c.unicode() - 'A'));
-  }
-  return f;
-}
+QString cardCell(const QString& field1, const QString& field2) { return records::linkCard(field1, field2); }
 
 int pidIndex(const QString& stored) {
   const QString t = stored.trimmed();

@@ -21,9 +21,8 @@ struct LinkTable {
 
 inline constexpr int kLinkRows = 16;
 
-// The card ID cell of a stored field 1 (field 2 tells a card "F" from an empty field):
-// "", "F" (with an empty field 2) and "0" show empty; "A" to "F" are card IDs 10 to 15 written
-// as hexadecimal digits and show in decimal; any other text shows as it is.
+// The card ID cell of a stored field 1 (field 2 tells a card "F" from an empty field): the
+// reading the table's builder sends (records::linkCard), so "A" to "F" show as 10 to 15.
 QString cardCell(const QString& field1, const QString& field2);
 
 // PID and GW as the selectors show them: a value outside the list selects the first item.

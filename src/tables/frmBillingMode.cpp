@@ -277,7 +277,11 @@ bool frmBillingMode::writeTables() {
   Text1[17]->setText(MaskEdNum[3]->text());
 
   BillingRecord rec;
-  rec.field[1] = LocalCodeField(cmbLocalCode->currentText(), LocalCodes);
+  // A stored index that names none of the country's local codes shows no code; it stays as
+  // stored until the user picks one.
+  rec.field[1] = cmbLocalCode->currentIndex() < 0 && !storedLocalCode_.isEmpty()
+                     ? storedLocalCode_
+                     : LocalCodeField(cmbLocalCode->currentText(), LocalCodes);
   for (int i = 0; i <= 3; ++i) rec.field[i + 2] = Check1[i]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   for (int i = 0; i < 18; ++i) rec.field[fieldOfBox(i)] = Text1[i]->text();
   rec.field[23] = Check1[4]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");

@@ -24,7 +24,8 @@ grid::GridConfig gridConfig() {
   s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("Start"), 1200, kList1),
                column(QStringLiteral("End"), 1200, kList1), column(QStringLiteral("Mode"), 1700, kList2)};
   s.lists[1].items = e1ModeChoices();
-  s.typingOnGrid = false;
+  // Keys typed on the grid enter nothing: over Start and End they give the port list the focus.
+  s.lists[1].typedKeysFocus = false;
   s.scrollHides = 1u << kList1;  // the port list only
   s.captionFromCell = true;
   s.topLastButtons = false;

@@ -151,7 +151,7 @@ bool frmRouteMap::timeoutBoxKey(QKeyEvent* event) {
     return true;
   }
   if (ch == grid::kEscape) {
-    markChanged();
+    if (grid().text(row, kTimeoutCol) != grid().entryText()) markChanged();  // else nothing changes
     grid().listKeyPress(grid::kList3, ch);
     showTimeoutText(grid().text(grid().row(), kTimeoutCol));
     return true;

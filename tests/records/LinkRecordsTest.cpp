@@ -45,16 +45,23 @@ TEST_F(LinkRecordsTest, LinkTableRoundTrips) {
   set(kLink, QStringLiteral("GW"), QStringLiteral("0"));
   set(kLink, QStringLiteral("01"), QStringLiteral("3|1"));
   set(kLink, QStringLiteral("02"), QStringLiteral("12|0"));  // cards above 9 keep their number
+  // Cards 10 to 15 written as hexadecimal letters (files received by older versions) are the
+  // same cards; "F" beside no device is an entry not in use.
   set(kLink, QStringLiteral("03"), QStringLiteral("F|1"));
+  set(kLink, QStringLiteral("04"), QStringLiteral("a|0"));
+  set(kLink, QStringLiteral("05"), QStringLiteral("E|1"));
+  set(kLink, QStringLiteral("06"), QStringLiteral("F|F"));
+  set(kLink, QStringLiteral("07"), QStringLiteral("0|1"));
   set(kLink, QStringLiteral("16"), QStringLiteral("15|1"));
   const Built b = Build_TblRoute(reader);
   ASSERT_TRUE(b.ok()) << b.error.toStdString();
-  EXPECT_EQ(show(b.bytes), show(hex("03 01 13 0C 10 10 10 10 10 10 10 10 10 10 10 10 10 1F")));
+  EXPECT_EQ(show(b.bytes), show(hex("03 01 13 0C 1F 0A 1E 00 10 10 10 10 10 10 10 10 10 1F")));
 
   Get_TblRoute(b.bytes, out);
   const struct {
     const char *key, *value;
-  } back[] = {{"PID", "3"}, {"GW", "1"}, {"01", "3|1"}, {"02", "12|0"}, {"03", "0|1"}, {"04", "0|1"}, {"16", "15|1"}};
+  } back[] = {{"PID", "3"}, {"GW", "1"}, {"01", "3|1"}, {"02", "12|0"}, {"03", "15|1"}, {"04", "10|0"},
+              {"05", "14|1"}, {"06", "0|0"},  {"07", "0|1"},  {"08", "0|1"}, {"16", "15|1"}};
   for (const auto& k : back) EXPECT_EQ(got(kLink, QString::fromLatin1(k.key)), QString::fromLatin1(k.value)) << k.key;
 }
 

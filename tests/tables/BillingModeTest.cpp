@@ -151,7 +151,7 @@ TEST_F(BillingModeTest, ShortRecordAndAnIndexBeyondTheList) {
   EXPECT_TRUE(w->Check1[1]->isChecked());
   EXPECT_FALSE(w->Check1[2]->isChecked());
   EXPECT_EQ(w->Text1[16]->text(), QStringLiteral("0"));
-  EXPECT_EQ(saved(), QStringLiteral("0|1|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0"));
+  EXPECT_EQ(saved(), QStringLiteral("09|1|1|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0"));
 }
 
 TEST_F(BillingModeTest, TypingAndClicksMarkTheWindowChanged) {

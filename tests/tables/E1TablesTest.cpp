@@ -5,6 +5,7 @@
 
 #include "FullFixture.h"
 #include "WindowFixture.h"
+#include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/E1Tables.h"
 #include "tables/TableRows.h"
@@ -44,6 +45,15 @@ TEST(E1TablesTest, ModesAndNumberingRecords) {
 
 class E1MapTest : public WindowTest {
  protected:
+  // The spans of a file, in sorted order (a save orders them by port).
+  static QStringList spans(const fixture::Sections& s) {
+    QStringList out;
+    const auto map = s.value(QStringLiteral("E1Map"));
+    for (auto it = map.begin(); it != map.end(); ++it)
+      if (it.key() != QLatin1String("Max") && it.key() != QLatin1String("Now")) out << it.value();
+    out.sort();
+    return out;
+  }
   static QStringList ports() {
     return {"[Port_Def]", "Max=7",
             "001=1|1|6|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F", "002=1|2|6|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F|F",
@@ -200,16 +210,72 @@ TEST_F(E1MapTest, FullConfigurationKeepsSpansAndReferences) {
   clickButton(QStringLiteral("cmdSort"));
   clickButton(QStringLiteral("cmdOK"));
   fixture::Sections after = fixture::ReadSections(file);
-  auto spans = [](const fixture::Sections& s) {
-    QStringList out;
-    const auto map = s.value(QStringLiteral("E1Map"));
-    for (auto it = map.begin(); it != map.end(); ++it)
-      if (it.key() != QLatin1String("Max") && it.key() != QLatin1String("Now")) out << it.value();
-    out.sort();
-    return out;
-  };
   EXPECT_EQ(spans(after), spans(before));
   for (const QString& other : {QStringLiteral("Port_Def"), QStringLiteral("Assign"), QStringLiteral("Incoming_List")})
     EXPECT_EQ(after.value(other), before.value(other)) << other.toStdString();
   EXPECT_EQ(fixture::BrokenReferences(file), QStringList());
+}
+
+// Two E1 ports with one label: the port list opens with the first of them highlighted, and an
+// Enter or a click on that item is no choice of another port; the span keeps its start port.
+TEST_F(E1MapTest, TheHighlightedItemIsNoChoiceOfAnotherPort) {
+  for (const bool byClick : {false, true}) {
+    SCOPED_TRACE(byClick ? "click" : "Enter");
+    useFullFixture(4);
+    const QString portDef = QStringLiteral("Port_Def");
+    QString first;  // the first E1 port: it takes the card and channel of a span's start port
+    for (int p = 1; first.isEmpty() && p <= 500; ++p)
+      if (GetField(readKey(portDef, key3(p)), 3) == QLatin1String("6")) first = key3(p);
+    int row = 1;
+    while (row < 10 && GetField(readKey(QStringLiteral("E1Map"), key2(row)), 1) == first) ++row;
+    const QString start = GetField(readKey(QStringLiteral("E1Map"), key2(row)), 1);
+    ASSERT_NE(start, first);
+    const QString startRec = readKey(portDef, start);
+    QString rec = readKey(portDef, first);
+    rec = SetField(SetField(rec, 1, GetField(startRec, 1)), 2, GetField(startRec, 2));
+    ASSERT_TRUE(WriteKey(file, portDef, first, rec));
+    const fixture::Sections before = fixture::ReadSections(file);
+
+    ASSERT_NE(openWindow<frmE1Map>(QStringLiteral("frmE1Map")), nullptr);
+    clickCell(row, 1);
+    QComboBox* ports = list(QStringLiteral("cmbMask"));
+    ASSERT_NE(ports, nullptr);
+    EXPECT_EQ(ports->currentIndex(), 0);  // the first port's item
+    if (byClick) {
+      chooseAt(QStringLiteral("cmbMask"), 0);
+    } else {
+      key(Qt::Key_F2);
+      key(Qt::Key_Return);
+    }
+    EXPECT_FALSE(DataChanged);
+    clickButton(QStringLiteral("cmdSort"));
+    clickButton(QStringLiteral("cmdOK"));
+    EXPECT_EQ(spans(fixture::ReadSections(file)), spans(before));
+  }
+}
+
+// Keys typed on the grid enter nothing: over Start and End a key or Backspace gives the port
+// list the focus, over Mode nothing happens.
+TEST_F(E1MapTest, TypedKeysGiveThePortListTheFocus) {
+  useFullFixture(4);
+  const QByteArray before = fileBytes();
+  ASSERT_NE(openWindow<frmE1Map>(QStringLiteral("frmE1Map")), nullptr);
+  const struct {
+    int col;
+    Qt::Key key;
+    const char* focus;
+  } cases[] = {{1, Qt::Key_5, "cmbMask"}, {2, Qt::Key_Backspace, "cmbMask"}, {1, Qt::Key_A, "cmbMask"},
+               {3, Qt::Key_5, "mgTest"},  {3, Qt::Key_Backspace, "mgTest"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.col);
+    clickCell(3, c.col);
+    const QString shown = cell(3, c.col);
+    ASSERT_EQ(focused()->objectName(), QStringLiteral("mgTest"));
+    key(c.key);
+    EXPECT_EQ(focused()->objectName(), QString::fromLatin1(c.focus));
+    EXPECT_EQ(cell(3, c.col), shown);
+  }
+  EXPECT_FALSE(DataChanged);
+  clickButton(QStringLiteral("cmdCancel"));
+  EXPECT_EQ(fileBytes(), before);
 }

@@ -7,6 +7,7 @@
 
 #include "FullFixture.h"
 #include "SysWindowFixture.h"
+#include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/frmBillingMode.h"
 #include "tables/frmPABXMode.h"
@@ -57,14 +58,21 @@ TEST_F(FullFileTest, BillingMode) {
   ASSERT_NE(w, nullptr);
   const QString billing = before[QStringLiteral("SystemConfig")][QStringLiteral("Billing")];
   click(w->Check1[2]);
-  // The stored local-code index names no code of the country: no code is shown, and the save
-  // writes "0" for it.
+  // The stored local-code index names no code of the country: no code is shown, and the index
+  // stays as stored through the save of another edit.
   QStringList fields = billing.split(QLatin1Char('|'));
   EXPECT_GT(fields[0].toInt(), 6);
   EXPECT_EQ(w->cmbLocalCode->currentIndex(), -1);
-  fields[0] = QStringLiteral("0");
   fields[3] = fields[3] == QLatin1String("1") ? QStringLiteral("0") : QStringLiteral("1");
   EXPECT_EQ(changed(), QStringList{QStringLiteral("SystemConfig/Billing: %1 -> %2").arg(billing, fields.join(QLatin1Char('|')))});
+
+  // Until the user picks a code.
+  w = open<frmBillingMode>(24);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->cmbLocalCode->currentIndex(), -1);
+  choose(w->cmbLocalCode, 2);
+  closeThroughShell();
+  EXPECT_EQ(GetField(read(QStringLiteral("SystemConfig"), QStringLiteral("Billing")), 1), QStringLiteral("02"));
 }
 
 TEST_F(FullFileTest, RunScript) {

@@ -1,5 +1,6 @@
 // The incoming list window: names, destinations and time-outs of the incoming lists, the pack
 // behind "&Sort" and every save, and the ports' day and night lists following their lists.
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -235,6 +236,78 @@ TEST_F(IncomingListTest, FullConfigurationSavesUnchanged) {
   save();
   const fixture::Sections after = fixture::ReadSections(file);
   EXPECT_EQ(after, before);
+  EXPECT_EQ(fixture::BrokenReferences(file), QStringList());
+}
+
+// Two Assign rows with one number: the pick list opens with the first of them highlighted. An
+// Enter, or a click on that highlighted item, is no choice of another row, and Esc takes back a
+// choice: the destination keeps the row it named through the next save.
+TEST_F(IncomingListTest, TheHighlightedItemIsNoChoiceOfAnotherRow) {
+  enum Action { kEnter, kClick, kOtherThenEsc };
+  for (const Action action : {kEnter, kClick, kOtherThenEsc}) {
+    SCOPED_TRACE(action);
+    useFullFixture(5);
+    const QString assign = QStringLiteral("Assign");
+    const QString digits = GetField(readKey(assign, QStringLiteral("007")), 1);
+    ASSERT_TRUE(WriteKey(file, assign, QStringLiteral("003"),
+                         SetField(readKey(assign, QStringLiteral("003")), 1, digits)));
+    ASSERT_TRUE(WriteKey(file, QStringLiteral("Incoming_List"), QStringLiteral("01"),
+                         SetField(stored(1), 2, QStringLiteral("007"))));
+    const fixture::Sections before = fixture::ReadSections(file);
+    ASSERT_NE(open(), nullptr);
+    clickCell(1, 2);
+    EXPECT_EQ(cell(1, 2), digits);
+    QComboBox* numbers = list(QStringLiteral("cmbMask"));
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(numbers->currentIndex(), numbers->findText(digits));  // row 003's item
+    if (action == kClick) {
+      chooseAt(QStringLiteral("cmbMask"), numbers->currentIndex());
+    } else if (action == kEnter) {
+      key(Qt::Key_F2);
+      key(Qt::Key_Return);
+    } else {
+      choose(QStringLiteral("cmbMask"), QStringLiteral("DID"));
+      key(Qt::Key_Escape);
+      EXPECT_EQ(cell(1, 2), digits);
+    }
+    EXPECT_EQ(DataChanged, action == kOtherThenEsc);
+    clickButton(QStringLiteral("cmdSort"));  // an unrelated change: the lists stay where they are
+    save();
+    EXPECT_EQ(fixture::ReadSections(file), before);
+  }
+}
+
+// A list whose name is only blanks and whose other cells are emptied is deleted by the save;
+// the ports that named it get none, not the row it left.
+TEST_F(IncomingListTest, AListOfBlanksIsDeletedAndItsPortsGetNone) {
+  useFullFixture(5);
+  const fixture::Sections before = fixture::ReadSections(file);
+  const auto ports = before.value(QStringLiteral("Port_Def"));
+  int list = 0;
+  for (auto it = ports.begin(); it != ports.end() && list == 0; ++it)
+    if (it.key() != QLatin1String("Max")) list = GetField(it.value(), 7).toInt();
+  ASSERT_GT(list, 0);
+  ASSERT_NE(open(), nullptr);
+  dragCells(list, 2, list, 5);
+  answerNext(platform::vbYes);
+  clickCell(list, 3, {}, Qt::RightButton);
+  triggerPopupItem(QStringLiteral("mnu_delete"));
+  clickCell(list, 1);
+  key(Qt::Key_Delete);
+  typeKeys(QStringLiteral("  "));
+  EXPECT_EQ(cell(list, 1), QStringLiteral("  "));
+  save();
+  EXPECT_EQ(stored(list), QString());
+  int freed = 0;
+  for (auto it = ports.begin(); it != ports.end(); ++it) {
+    if (it.key() == QLatin1String("Max")) continue;
+    for (int f : {7, 8}) {
+      if (GetField(it.value(), f).toInt() != list) continue;
+      ++freed;
+      EXPECT_EQ(GetField(readKey(QStringLiteral("Port_Def"), it.key()), f), QStringLiteral("F")) << it.key().toStdString();
+    }
+  }
+  EXPECT_GT(freed, 0);
   EXPECT_EQ(fixture::BrokenReferences(file), QStringList());
 }
 

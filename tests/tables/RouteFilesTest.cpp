@@ -93,6 +93,8 @@ TEST_F(RouteFiles, RouteListChoicesAreTheListsWithEntries) {
   const QString p = write({"[Route_List]", "Max=6", "01=0", "02=4", "03=4", "04=6", "05=2", "06=7"});
   EXPECT_EQ(routeListChoices(p), (QStringList{"Extension", "List 2", "List 4", "List 6"}));
   EXPECT_EQ(routeListChoices(write({})), QStringList{"Extension"});
+  // As the route lists window reads them: "Max" aside, and a list ending at record 1 is empty.
+  EXPECT_EQ(routeListChoices(write({"[Route_List]", "01=1", "02=0", "07=3"})), (QStringList{"Extension", "List 7"}));
 }
 
 TEST(RouteListFileTest, StoredEntriesShowAndAreWrittenBack) {

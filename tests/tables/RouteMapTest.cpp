@@ -8,6 +8,7 @@
 #include "FullFixture.h"
 #include "SectionDiff.h"
 #include "WindowFixture.h"
+#include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/RouteText.h"
 #include "tables/frmRouteMap.h"
@@ -197,5 +198,23 @@ TEST_F(RouteMapTest, FullSizeFileSavesUnchangedAndPicture) {
     for (int f : {0, 2, 4}) EXPECT_EQ(b[f], a[f]) << k.toStdString();
     EXPECT_EQ(b[1], a[1] == QLatin1String("0") || a[1] == QLatin1String("1") ? a[1] : QStringLiteral("F"));
     EXPECT_EQ(b[3], a[3] == QLatin1String("1") || a[3] == QLatin1String("F") ? a[3] : QStringLiteral("0"));
+  }
+}
+
+// The route list choices are the lists the route lists window reads with entries, all 50 of
+// them, whatever "Route_List" "Max" says (missing, or smaller than the lists in use).
+TEST_F(RouteMapTest, RouteListChoicesAreTheListsWithEntriesWhateverMaxSays) {
+  useFullFixture(3);
+  QStringList all{QStringLiteral("Extension")};
+  for (int n = 1; n <= 50; ++n) all << QStringLiteral("List %1").arg(n);
+  for (const char* max : {static_cast<const char*>(nullptr), "3", "0"}) {
+    SCOPED_TRACE(max ? max : "(missing)");
+    if (max) WriteKey(file, QStringLiteral("Route_List"), QStringLiteral("Max"), QString::fromLatin1(max));
+    else DeleteKey(file, QStringLiteral("Route_List"), QStringLiteral("Max"));
+    ASSERT_NE(open(), nullptr);
+    clickCell(5, 3);
+    EXPECT_EQ(items(QStringLiteral("cmbMask2")), all);
+    clickButton(QStringLiteral("cmdCancel"));
+    EXPECT_EQ(CurrentForm, QString());
   }
 }

@@ -6,6 +6,7 @@
 
 #include "FullFixture.h"
 #include "WindowFixture.h"
+#include "records/LinkRecords.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/SetRouteFile.h"
@@ -227,6 +228,32 @@ TEST_F(SetRouteTest, FullConfigurationKeepsEverythingElse) {
   expected[QStringLiteral("TblRoute")][QStringLiteral("16")] = QStringLiteral("9|1");
   EXPECT_EQ(after, expected);
   EXPECT_EQ(fixture::BrokenReferences(file), QStringList());
+}
+
+// Cards 10 to 15 written as letters (files received by older versions) send the same cards
+// before the window saved them, and after, when they are written in decimal.
+TEST_F(SetRouteTest, LetterCardsSendTheSameBeforeAndAfterASave) {
+  useFullFixture(3);
+  const struct {
+    const char *key, *stored, *shown, *saved;
+    char sent;
+  } rows[] = {{"02", "B|1", "11", "11|1", 0x1B}, {"03", "e|0", "14", "14|0", 0x0E}, {"04", "F|1", "15", "15|1", 0x1F},
+              {"05", "F|F", "", "F|F", 0x00}};
+  for (const auto& r : rows)
+    ASSERT_TRUE(WriteKey(file, QStringLiteral("TblRoute"), QString::fromLatin1(r.key), QString::fromLatin1(r.stored)));
+  const records::Built before = records::Build_TblRoute(records::KeyReader(file));
+  ASSERT_TRUE(before.ok()) << before.error.toStdString();
+  for (const auto& r : rows) EXPECT_EQ(before.bytes.at(1 + QByteArray(r.key).toInt()), r.sent) << r.key;
+
+  frmSetRoute* w = open();
+  ASSERT_NE(w, nullptr);
+  for (const auto& r : rows) EXPECT_EQ(cell(QByteArray(r.key).toInt(), 1), QString::fromLatin1(r.shown)) << r.key;
+  choose(QStringLiteral("cmbGW"), w->cmbGW->currentText());
+  saveThroughCancel();
+  for (const auto& r : rows)
+    EXPECT_EQ(readKey(QStringLiteral("TblRoute"), QString::fromLatin1(r.key)), QString::fromLatin1(r.saved)) << r.key;
+  const records::Built after = records::Build_TblRoute(records::KeyReader(file));
+  EXPECT_EQ(after.bytes, before.bytes);
 }
 
 TEST_F(SetRouteTest, Screenshot) {
