@@ -97,7 +97,7 @@ void Connection::handle(QByteArray bytes) {
           continue;
         }
         const QByteArray packet = env.mid(5, n);
-        ctx_.log(id_, Dir::In, env, QStringLiteral("envelope: ") + describePacket(packet), isSecret(packet));
+        ctx_.log(id_, Dir::In, env, QStringLiteral("envelope: ") + ctx_.describeIn(id_, packet), isSecret(packet));
         deliver(packet);
       }
       return;
@@ -126,7 +126,7 @@ void Connection::lanPackets(bool flush) {
     flush = false;
     const QByteArray packet = buffer_.left(len);
     buffer_.remove(0, len);
-    ctx_.log(id_, Dir::In, packet, QStringLiteral("packet: ") + describePacket(packet), isSecret(packet));
+    ctx_.log(id_, Dir::In, packet, QStringLiteral("packet: ") + ctx_.describeIn(id_, packet), isSecret(packet));
     deliver(packet);
   }
   if (lanFlush_) lanFlush_->stop();
@@ -214,6 +214,7 @@ void Connection::cut() {
 void Connection::peerClosed() {
   ctx_.log(id_, Dir::In, {}, QStringLiteral("line closed by the PC"));
   ctx_.exchange.logout();
+  ctx_.setLoginDue(id_, false);
   if (kind_ == Transport::Modem && online_) hangUp(QStringLiteral("DTR dropped"));
   if (link_) link_->reset();
   session_->reset();
