@@ -1,19 +1,12 @@
 #include "LineClock.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace pbxsim {
 
 namespace {
 constexpr double kMsNs = 1e6;
-// A timer may wake this late on a busy machine: the last byte's wait is finished by sleeping
-// once it is this close.
-constexpr double kFinishNs = 2 * kMsNs;
-// A sleep may overrun by the kernel's timer slack: the last stretch is waited out awake.
-constexpr double kAwakeNs = 1e5;
 }
 
 LineClock::LineClock(Context& ctx, std::function<void(const QByteArray&)> deliver, QObject* parent)
@@ -63,15 +56,6 @@ void LineClock::handOverDue(double now) {
   }
 }
 
-void LineClock::waitUntil(double ns) const {
-  for (double left = ns - nowNs(); left > 0; left = ns - nowNs()) {
-    if (left > kAwakeNs)
-      std::this_thread::sleep_for(std::chrono::nanoseconds(qint64(left - kAwakeNs)));
-    else
-      std::this_thread::yield();
-  }
-}
-
 double LineClock::nextDueNs() const {
   const Chunk& c = queue_.first();
   const qsizetype next = wholeUnits_ ? c.bytes.size() : c.done + 1;
@@ -85,20 +69,23 @@ void LineClock::release() {
     handOverDue(nowNs());
     if (queue_.isEmpty()) {
       if (drained) drained();
-      if (queue_.isEmpty()) break;
+      if (queue_.isEmpty()) {
+        timer_.stop();
+        break;
+      }
       continue;
     }
-    // The last bytes on the line are handed over each at its own time: once the last is due
-    // within a timer's reach, the waits are waited out here. The bytes before them ride on
-    // timer wake-ups, each at or after its own time.
+    // Bytes ride on timer wake-ups, each handed over at or after its own time. Within the
+    // last millisecond before the last byte is due, a timer of its own would round it up: the
+    // line looks again at every turn of the event loop instead (which goes on meanwhile).
     const double now = nowNs();
     const double toEnd = freeNs_ - now;
-    if (toEnd < kFinishNs) {
-      waitUntil(nextDueNs());
-      continue;
+    if (toEnd < kMsNs) {
+      timer_.start(0);
+      break;
     }
     const double toNext = std::max(0.0, nextDueNs() - now);
-    timer_.start(int(std::min(std::ceil(toNext / kMsNs), std::floor((toEnd - kMsNs) / kMsNs))));
+    timer_.start(int(std::min(std::ceil(toNext / kMsNs), std::floor(toEnd / kMsNs))));
     break;
   }
   releasing_ = false;

@@ -3,9 +3,10 @@
 // of line time (8N1) at the line speed of the fault knobs, starting when it is put on the line
 // or when the byte before it has crossed, whichever is later, and it is handed over once it has
 // crossed, never before. The clock is kept in nanoseconds, so no byte loses or gains line time
-// to a timer's millisecond: a timer wakes the line for the bytes on the way, and the last byte
-// of what was put is handed over at its own time. A line that is not throttled hands every
-// byte over at once, behind any still crossing.
+// to a timer's millisecond: a timer wakes the line for the bytes on the way, and in the last
+// millisecond the line looks at every turn of the event loop, so the last byte of what was put
+// is handed over at its own time. A line that is not throttled hands every byte over at once,
+// behind any still crossing.
 //
 //   LineClock in(ctx, [this](const QByteArray& b) { handle(b); });
 //   in.put(bytes);          // as they were written at the other end
@@ -47,7 +48,6 @@ class LineClock : public QObject {
   void release();
   void handOverDue(double now);
   double nextDueNs() const;
-  void waitUntil(double ns) const;
 
   Context& ctx_;
   std::function<void(const QByteArray&)> deliver_;
