@@ -1,9 +1,9 @@
-// A full 1.10 get-all and a full 1.10 send-all against the exchange simulator at real speed:
+// A full 1.10 get-all, send-all and verified send against the exchange simulator at real speed:
 // on a pseudo-terminal (Serial) with the line throttled to 9,600 and to 115,200 bits per
 // second both ways, and on loopback TCP (LAN) unthrottled. For each case it prints the time
 // taken, the lower bound (every byte that crossed the line, both ways, at 10 bits a byte over
-// the line speed, plus the fixed 100 ms pause before each table request of the get-all; on LAN
-// the pauses only) and their ratio.
+// the line speed, plus the fixed 100 ms pause before each table request of the get-all and of
+// the verified send's read-back; on LAN the pauses only) and their ratio.
 //
 // The billing send (all 14 files, 2,000 bytes each) and the mini-bar get and send (512 items)
 // run through their real windows (frmBilling, frmMiniBarCon) on the Serial line at 9,600 bits
@@ -42,6 +42,7 @@
 #include "transfer/GetAllPlan.h"
 #include "transfer/Sequences.h"
 #include "transfer/TableSteps.h"
+#include "transfer/VerifiedSend.h"
 
 #include <QApplication>
 #include <QDir>
@@ -177,7 +178,16 @@ void startFresh() {
   clk::setSpeed(1);
 }
 
-enum class Kind { GetAll, SendAll };
+enum class Kind { GetAll, SendAll, VerifiedSend };
+
+const char* kindName(Kind kind) {
+  switch (kind) {
+    case Kind::GetAll: return "get-all";
+    case Kind::SendAll: return "send-all";
+    case Kind::VerifiedSend: return "verified";
+  }
+  return "";
+}
 
 void runCase(benchmark::State& state, Kind kind, int type, int bps) {
   for (auto _ : state) {
@@ -211,9 +221,13 @@ void runCase(benchmark::State& state, Kind kind, int type, int bps) {
       transfer::StartGetAll(host, kVersion);
       clk::pumpUntil([] { return !transfer::GetAllRunning(); }, 3600000);
       pauses = static_cast<int>(transfer::fetchedTables(kVersion).size());
-    } else {
+    } else if (kind == Kind::SendAll) {
       transfer::SendData_All(host, kVersion);
       host.endTransfer();
+    } else {
+      transfer::SendToPBX_Compare(host, kVersion);
+      clk::pumpUntil([] { return !transfer::VerifiedSendRunning(); }, 3600000);
+      pauses = static_cast<int>(sim.commands(0x02).size());  // each read-back request
     }
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     state.SetIterationTime(seconds);
@@ -223,13 +237,14 @@ void runCase(benchmark::State& state, Kind kind, int type, int bps) {
     const double bound = (bps ? double(bytes) * 10.0 / double(bps) : 0.0) + pauses * kRequestPauseMs / 1000.0;
     const bool ok = host.log.contains(kind == Kind::GetAll ? QStringLiteral("Get All Config Finished")
                                                           : QStringLiteral("Sending All Data Config Finished !!!"));
+    if (kind == Kind::VerifiedSend) transfer::AbortVerifiedSend();
     if (!ok) state.SkipWithError("the transfer did not finish");
     state.counters["bytes"] = double(bytes);
     state.counters["bound_s"] = bound;
     state.counters["ratio"] = bound > 0 ? seconds / bound : 0.0;
     const std::string ratio = bound > 0 ? std::to_string(seconds / bound).substr(0, 5) : std::string("-");
     std::printf("%-8s %-6s %7d bps: %8.2f s, bound %8.2f s (%lld bytes, %d pauses), ratio %s%s\n",
-                kind == Kind::GetAll ? "get-all" : "send-all", type == Serial ? "Serial" : "LAN", bps, seconds, bound,
+                kindName(kind), type == Serial ? "Serial" : "LAN", bps, seconds, bound,
                 static_cast<long long>(bytes), pauses, ratio.c_str(), ok ? "" : "  FAILED");
     std::fflush(stdout);
     windows::clear();
@@ -343,8 +358,9 @@ int main(int argc, char** argv) {
   // Serial at both line speeds; LAN unthrottled (a throttled LAN get-all does not finish yet).
   const std::pair<int, int> lines[] = {{int(Serial), 115200}, {int(Lan), 0}, {int(Serial), 9600}};
   for (const auto& [type, bps] : lines) {
-    for (const Kind kind : {Kind::GetAll, Kind::SendAll}) {
-      const std::string name = std::string(kind == Kind::GetAll ? "GetAll" : "SendAll") + "/" +
+    for (const Kind kind : {Kind::GetAll, Kind::SendAll, Kind::VerifiedSend}) {
+      const char* word = kind == Kind::GetAll ? "GetAll" : kind == Kind::SendAll ? "SendAll" : "VerifiedSend";
+      const std::string name = std::string(word) + "/" +
                                (type == Serial ? "Serial" : "LAN") + "/" + (bps ? std::to_string(bps) : "full");
       benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { runCase(s, kind, type, bps); })
           ->Iterations(1)

@@ -25,8 +25,22 @@ QString hex(HResult hr) {
       QStringLiteral("0X"), QStringLiteral("0x"));
 }
 
+// Why the folder holding a library must not be trusted ("" when it may be): one that others
+// can write, unless its sticky bit keeps them from replacing files they don't own.
+QString unsafeFolderReason(const QString& folder) {
+  struct stat st {};
+  if (stat(QFile::encodeName(folder).constData(), &st) != 0) return {};
+  if (st.st_mode & S_ISVTX) return {};
+  if (st.st_mode & S_IWOTH)
+    return QStringLiteral("Other users can change the folder it is in (%1).").arg(folder);
+  if (st.st_mode & S_IWGRP)
+    return QStringLiteral("The folder it is in (%1) can be changed by its group.").arg(folder);
+  return {};
+}
+
 // Why a registered library file must not be loaded ("" when it may be): only an absolute
-// path to a regular file that this user (or the system) owns and nobody else can change.
+// path to a regular file that this user (or the system) owns and nobody else can change,
+// neither the file nor the folder it is in (nor, for a link, the folder of the real file).
 QString unsafeReason(const QString& path) {
   if (!QDir::isAbsolutePath(path)) return QStringLiteral("The registered path is not absolute.");
   struct stat st {};
@@ -35,6 +49,11 @@ QString unsafeReason(const QString& path) {
   if (st.st_uid != getuid() && st.st_uid != 0)
     return QStringLiteral("It belongs to another user.");
   if (st.st_mode & S_IWOTH) return QStringLiteral("Other users can change it.");
+  if (st.st_mode & S_IWGRP) return QStringLiteral("Its group can change it.");
+  const QString folder = QFileInfo(path).absolutePath();
+  if (const QString why = unsafeFolderReason(folder); !why.isEmpty()) return why;
+  const QString realFolder = QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath();
+  if (realFolder != folder) return unsafeFolderReason(realFolder);
   return {};
 }
 

@@ -1,6 +1,8 @@
 // The Port Define save: the ports in card and channel order, and every reference other tables
-// hold to a port row brought to the port's new key (or to "F" when the port is gone).
+// hold to a port row brought to the port's new key (or to "F" when the port is gone), the PABX
+// mode's busy transfer target among them.
 
+#include "records/NumberRecords.h"
 #include "shell/ConfigFile.h"
 #include "tables/NumberTable.h"
 #include "tables/PortTable.h"
@@ -154,6 +156,27 @@ void remapAccounts(const QString& path, const Moves& moves, const QStringList& a
   }
 }
 
+// The PABX mode's busy DID transfer names its number by the number's port ("Pbx" field 17):
+// it follows the port to its new key, and becomes "F" once the port is gone or carries no
+// number, as the PABX Mode window would write it then. Runs once the number rows are final.
+void remapPabxTarget(const QString& path, const Moves& moves) {
+  const QString section = QStringLiteral("SystemConfig"), key = QStringLiteral("Pbx");
+  const QString rec = ReadKey(path, section, key).trimmed();
+  const QString target = field(rec, 17);
+  if (rec.isEmpty() || isNone(target) || !moves.row(target)) return;
+  QString port = movedPort(moves, target);
+  if (port != kF) {
+    bool numbered = false;
+    const int rows = std::clamp(readCount(path, kAssign, QStringLiteral("Max")), 0, records::kAssignRows);
+    for (int j = 1; j <= rows && !numbered; ++j) {
+      const QString number = ReadKey(path, kAssign, key3(j)).trimmed();
+      numbered = field(number, 2) == QLatin1String("0") && field(number, 3) == port;
+    }
+    if (!numbered) port = kF;
+  }
+  if (port != target) WriteKey(path, section, key, SetField(rec, 17, port));
+}
+
 }  // namespace
 
 void savePortTable(const QString& path, PortTable& table) {
@@ -189,6 +212,7 @@ void savePortTable(const QString& path, PortTable& table) {
   remapAccounts(path, moves, held.account);
   rebuildNumberTable(path);
   bindPortNumbers(path);
+  remapPabxTarget(path, moves);
 }
 
 }  // namespace tables

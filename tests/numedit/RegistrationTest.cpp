@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QProcess>
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include "ControlRegistration.h"
 #include "NumeditFixture.h"
@@ -163,6 +164,54 @@ TEST_F(NumeditTest, OnlyASafeRegisteredPathIsLoaded) {
   EXPECT_EQ(create(), nullptr);
   EXPECT_TRUE(error.contains(QStringLiteral("could not be loaded"))) << error.toStdString();
   EXPECT_FALSE(loaded(copy));
+}
+
+// Anyone but the owner able to change the library, or to swap it in its folder, keeps it out;
+// each case says which. A sticky folder lets others add files but not replace this one.
+TEST_F(NumeditTest, ALibraryOthersCanChangeIsNotLoaded) {
+  struct Case {
+    const char* name;
+    mode_t file;
+    mode_t folder;
+    bool viaLink;  // registered as a link (in a safe folder) to the file in `folder`
+    const char* refusal;  // "" when it loads
+  } cases[] = {
+      {"group-writable file", 0775, 0755, false, "Its group can change it."},
+      {"world-writable file", 0757, 0755, false, "Other users can change it."},
+      {"group-writable folder", 0755, 0775, false, "can be changed by its group."},
+      {"world-writable folder", 0755, 0777, false, "Other users can change the folder it is in"},
+      {"world-writable folder behind a link", 0755, 0777, true,
+       "Other users can change the folder it is in"},
+      {"sticky world-writable folder", 0755, 01777, false, ""},
+  };
+  const QString cls = QStringLiteral("CLSID\\") + QLatin1String(kClsid);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = scratch.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/libtallybox.so");
+    ASSERT_TRUE(QFile::copy(library(), copy));
+    ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), c.file), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+    ASSERT_EQ(ctlreg({copy}), 0) << toolOutput.toStdString();
+    QString registered = copy;
+    if (c.viaLink) {
+      registered = scratch.filePath(QStringLiteral("link.so"));
+      ASSERT_TRUE(QFile::link(copy, registered));
+      ASSERT_TRUE(platform::ProfileFile::write(registryFile(), cls.toUtf8(), "InprocServer32",
+                                               QFile::encodeName(registered)));
+    }
+    auto control = create();
+    if (*c.refusal) {
+      EXPECT_EQ(control, nullptr);
+      EXPECT_TRUE(error.contains(QStringLiteral("was not loaded:\n") + registered)) << error.toStdString();
+      EXPECT_TRUE(error.contains(QLatin1String(c.refusal))) << error.toStdString();
+      EXPECT_FALSE(loaded(copy));
+    } else {
+      EXPECT_NE(control, nullptr) << error.toStdString();
+      EXPECT_TRUE(loaded(copy));
+    }
+  }
 }
 
 TEST_F(NumeditTest, UnregisteringRemovesExactlyItsOwnEntries) {

@@ -202,8 +202,15 @@ class Checker {
   void system() {
     const QMap<QString, QString> s = data_.value(QStringLiteral("systemconfig"));
     const QString pbx = s.value(QStringLiteral("pbx"));
-    if (field(pbx, 14) == QLatin1String("1") && field(pbx, 16) == QLatin1String("0"))
-      needRow(QStringLiteral("SystemConfig Pbx field 17"), "Assign", field(pbx, 17), 3);
+    // The busy transfer target names the port of a number (the port key of a number row).
+    const QString target = field(pbx, 17);
+    if (field(pbx, 14) == QLatin1String("1") && field(pbx, 16) == QLatin1String("0") && !none(target)) {
+      const QString where = QStringLiteral("SystemConfig Pbx field 17");
+      need(where, "Port_Def", target);
+      bool numbered = false;
+      for (const QString& r : rows("Assign")) numbered = numbered || (field(r, 2) == QLatin1String("0") && field(r, 3) == target);
+      if (!numbered) problems_ << where + QStringLiteral(": no number is bound to port %1").arg(target);
+    }
     const QSet<QString> digits = numberDigits();
     for (const char* k : {"vmnum", "recnum"}) {
       const QString v = s.value(QString::fromLatin1(k));

@@ -310,13 +310,14 @@ class Generator {
 
   void system() {
     const QString s = QStringLiteral("SystemConfig");
-    // PABX mode: fields 7 and 20 share a byte; busy transfer to the operator's number row.
+    // PABX mode: fields 7 and 20 share a byte; busy transfer to the operator's number, which
+    // the record names by the number's port.
     QStringList pbx;
     const QString revision = num(rng_.below(2));
     for (int i = 1; i <= 6; ++i) pbx << num(rng_.below(2));
     pbx << revision << num(rng_.below(2)) << num(rng_.range(1, 3)) << num(rng_.range(0, 9));
     for (int i = 0; i < 3; ++i) pbx << num(rng_.below(2));
-    pbx << QStringLiteral("1") << num(rng_.below(2)) << QStringLiteral("0") << extensionRows_.front();
+    pbx << QStringLiteral("1") << num(rng_.below(2)) << QStringLiteral("0") << out_.numberOfPort.key(extensionRows_.front());
     pbx << num(rng_.below(2)) << num(rng_.below(2)) << revision;
     put(s, QStringLiteral("Pbx"), join(pbx));
 

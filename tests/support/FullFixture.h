@@ -22,8 +22,9 @@
 //   lists of 4 routes, Route 200 rows, Incoming_List 50, DIDRedirect 400, E1Map 10 spans,
 //   E1Number 20, Tenan 4 x 32 masks, Account 200, BOSS 20 pairs, Key and DSS 24 groups,
 //   DialPhone 24, LinkTrunk 30, VMCallBack 10, RunScript, TblRoute (PID, GW, 16 links), IP,
-//   MiniBar 512 items, and SystemConfig (PABX mode, billing, country, voice-mail and record
-//   numbers, day and night times, 50 holidays, voice-mail card and port).
+//   MiniBar 512 items, and SystemConfig (PABX mode, its busy DID calls to the number of the
+//   first extension port; billing, country, voice-mail and record numbers, day and night times,
+//   50 holidays, voice-mail card and port).
 
 #include <QMap>
 #include <QString>

@@ -3,6 +3,8 @@
 
 #include "SmallFile.h"
 
+#include <functional>
+
 using namespace tables;
 using namespace tables::test;
 
@@ -124,6 +126,40 @@ TEST_F(PortRepair, NumbersTypedForPorts) {
       for (int j = 1; j <= 10; ++j) EXPECT_NE(field(rd(path, "Assign", key3(j)), 1), QStringLiteral("201"));
     }
     EXPECT_EQ(refusedTables(path), QString());
+  }
+}
+
+// PABX Mode sends busy DID calls to a number, named by its port: the reference follows the
+// port, and names no port once the port or its number is gone.
+TEST_F(PortRepair, ThePabxBusyTransferFollowsItsPortsNumber) {
+  const QString pbx = QStringLiteral("0|0|0|0|0|0|0|0|0|F|0|0|0|1|0|0|%1|0|0|0");
+  struct Case {
+    const char* name;
+    const char* target;
+    std::function<void(PortTable&)> edit;
+    const char* after;
+  } cases[] = {
+      {"moved by a card before it", "001",
+       [](PortTable& t) { insertCard(t.rows, QStringLiteral("1"), QStringLiteral("E & M"), [] { return false; }); }, "005"},
+      {"card cleared", "001",
+       [this](PortTable& t) { row(t, 1).cell[kPortCard].clear(), row(t, 1).cell[kPortChannel].clear(), row(t, 1).cell[kPortType].clear(); },
+       "F"},
+      {"number cleared", "001", [this](PortTable& t) { row(t, 1).cell[kPortNumber].clear(); }, "F"},
+      {"a port without a number", "002", [](PortTable&) {}, "F"},
+      {"nothing changed", "001", [](PortTable&) {}, "001"},
+      {"no target", "F", [](PortTable&) {}, "F"},
+      {"no port row", "009", [](PortTable&) {}, "009"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    path = dir.filePath(QStringLiteral("pbx%1.tov").arg(++n));
+    SetUp();
+    set("SystemConfig", QStringLiteral("Pbx"), pbx.arg(QLatin1String(c.target)));
+    PortTable t = readPortTable(path);
+    c.edit(t);
+    savePorts(t);
+    EXPECT_EQ(get("SystemConfig", "Pbx"), pbx.arg(QLatin1String(c.after)));
   }
 }
 

@@ -96,6 +96,9 @@ TEST_F(FullFixtureTest, ReferencesLeadToRowsThatExist) {
     EXPECT_EQ(fixture::BrokenReferences(f.path), QStringList()) << seed;
     for (auto it = f.numberOfPort.begin(); it != f.numberOfPort.end(); ++it)
       EXPECT_EQ(ReadKey(f.path, QStringLiteral("Port_Def"), it.key()).section(QLatin1Char('|'), 15, 15), it.value());
+    // PABX Mode sends busy DID calls to the number of the first extension port, by its port.
+    EXPECT_EQ(ReadKey(f.path, QStringLiteral("SystemConfig"), QStringLiteral("Pbx")).section(QLatin1Char('|'), 16, 16),
+              f.extensionPorts.front());
   }
 
   // The check itself finds a reference of each kind that leads nowhere.
@@ -114,16 +117,25 @@ TEST_F(FullFixtureTest, ReferencesLeadToRowsThatExist) {
       {"BOSS", "05", 1, "600", "BOSS 05 field 1: Port_Def 600 is missing"},
       {"PortConfig", "04", 1, "16", "PortConfig 04 field 1: COR_Group 16 is missing"},
       {"Key", "02", 1, "GO33", "Key 02 field 1: Group_Out 33 is missing"},
+      {"SystemConfig", "Pbx", 17, "600", "SystemConfig Pbx field 17: Port_Def 600 is missing"},
+      {"SystemConfig", "Pbx", 17, "", "SystemConfig Pbx field 17: no number is bound to port "},  // a trunk port
   };
   for (const Break& b : breaks) {
     const fixture::FullFixture f = fixture::WriteFullFixture(fixturePath("broken.tov"), 1);
+    QString value = QString::fromLatin1(b.value);
+    QString expected = QString::fromLatin1(b.expected);
+    if (value.isEmpty()) {  // a port that has no number
+      for (const QString& port : f.trunkPorts)
+        if (!f.numberOfPort.contains(port)) value = port;
+      expected += value;
+    }
     const QString section = QString::fromLatin1(b.section), key = QString::fromLatin1(b.key);
     QStringList fields = ReadKey(f.path, section, key).split(QLatin1Char('|'));
-    fields[b.field - 1] = QString::fromLatin1(b.value);
+    fields[b.field - 1] = value;
     WriteKey(f.path, section, key, fields.join(QLatin1Char('|')));
     const QStringList problems = fixture::BrokenReferences(f.path);
     ASSERT_FALSE(problems.isEmpty()) << b.section;
-    EXPECT_TRUE(problems.join(QLatin1Char('\n')).contains(QString::fromLatin1(b.expected)))
+    EXPECT_TRUE(problems.join(QLatin1Char('\n')).contains(expected))
         << problems.join(QLatin1Char('\n')).toStdString();
   }
 }

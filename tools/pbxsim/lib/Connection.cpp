@@ -1,14 +1,13 @@
 #include "Connection.h"
 
 #include "DataLink.h"
+#include "LineClock.h"
 #include "Output.h"
 #include "Ports.h"
 #include "Protocol.h"
 #include "Session.h"
 
 #include <QTimer>
-#include <algorithm>
-#include <cmath>
 
 namespace pbxsim {
 
@@ -22,6 +21,9 @@ Connection::Connection(Context& ctx, Transport kind, Port* port, QObject* parent
   const bool tcp = kind == Transport::LanSerial || kind == Transport::Lan || kind == Transport::Server;
   out_ = new Output(ctx_, id_, tcp, [this](const QByteArray& b) { port_->write(b); }, this);
   out_->setOneUnitPerArrival(kind == Transport::Lan);
+  // On LAN each write is one packet, which arrives whole; the other lines carry bytes.
+  in_ = new LineClock(ctx_, [this](const QByteArray& b) { handle(b); }, this);
+  in_->setWholeUnits(kind == Transport::Lan);
   session_ = new Session(ctx_, id_, this);
   session_->send = [this](const QByteArray& p) { sendReply(p); };
   if (kind == Transport::Serial || kind == Transport::Modem || kind == Transport::LanSerial) {
@@ -35,7 +37,7 @@ Connection::Connection(Context& ctx, Transport kind, Port* port, QObject* parent
       if (stray_.toUpper().contains("ATH")) hangUp(QStringLiteral("ATH0 received"));
     };
   }
-  connect(port_, &Port::received, this, &Connection::received);
+  connect(port_, &Port::received, in_, &LineClock::put);
   connect(port_, &Port::peerClosed, this, &Connection::peerClosed);
   connect(port_, &Port::peerOpened, this, [this] {
     ctx_.log(id_, Dir::In, {}, QStringLiteral("line opened"));
@@ -44,32 +46,6 @@ Connection::Connection(Context& ctx, Transport kind, Port* port, QObject* parent
 }
 
 void Connection::sendEnquiry() { session_->sendEnquiry(); }
-
-void Connection::received(QByteArray bytes) {
-  const int bps = ctx_.faults.lineBps;
-  if (bps <= 0 && inQueue_.isEmpty()) {
-    handle(bytes);
-    return;
-  }
-  if (!inPace_) {
-    inPace_ = new QTimer(this);
-    inPace_->setSingleShot(true);
-    inPace_->setTimerType(Qt::PreciseTimer);
-    connect(inPace_, &QTimer::timeout, this, &Connection::paceIn);
-    inClock_.start();
-  }
-  const double now = double(inClock_.nsecsElapsed()) / 1e6;
-  const double perByte = bps > 0 ? 10000.0 / (double(bps) * ctx_.speed) : 0.0;
-  inBusyUntil_ = std::max(now, inBusyUntil_) + perByte * double(bytes.size());
-  inQueue_.append({inBusyUntil_, bytes});
-  paceIn();
-}
-
-void Connection::paceIn() {
-  const double now = double(inClock_.nsecsElapsed()) / 1e6;
-  while (!inQueue_.isEmpty() && inQueue_.first().first <= now + 0.05) handle(inQueue_.takeFirst().second);
-  if (!inQueue_.isEmpty()) inPace_->start(std::max(0, int(std::ceil(inQueue_.first().first - now))));
-}
 
 void Connection::handle(QByteArray bytes) {
   bytes = out_->filterIn(bytes);
@@ -104,7 +80,7 @@ void Connection::handle(QByteArray bytes) {
           continue;
         }
         const QByteArray packet = env.mid(5, n);
-        ctx_.log(id_, Dir::In, env, QStringLiteral("envelope: ") + describePacket(packet), isSecret(packet));
+        ctx_.log(id_, Dir::In, env, QStringLiteral("envelope: ") + ctx_.describeIn(id_, packet), isSecret(packet));
         deliver(packet);
       }
       return;
@@ -133,7 +109,7 @@ void Connection::lanPackets(bool flush) {
     flush = false;
     const QByteArray packet = buffer_.left(len);
     buffer_.remove(0, len);
-    ctx_.log(id_, Dir::In, packet, QStringLiteral("packet: ") + describePacket(packet), isSecret(packet));
+    ctx_.log(id_, Dir::In, packet, QStringLiteral("packet: ") + ctx_.describeIn(id_, packet), isSecret(packet));
     deliver(packet);
   }
   if (lanFlush_) lanFlush_->stop();
@@ -221,6 +197,7 @@ void Connection::cut() {
 void Connection::peerClosed() {
   ctx_.log(id_, Dir::In, {}, QStringLiteral("line closed by the PC"));
   ctx_.exchange.logout();
+  ctx_.setLoginDue(id_, false);
   if (kind_ == Transport::Modem && online_) hangUp(QStringLiteral("DTR dropped"));
   if (link_) link_->reset();
   session_->reset();

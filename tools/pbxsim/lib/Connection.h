@@ -5,15 +5,13 @@
 
 #include "Context.h"
 
-#include <QElapsedTimer>
-#include <QList>
 #include <QObject>
-#include <QPair>
 #include <QTimer>
 
 namespace pbxsim {
 
 class DataLink;
+class LineClock;
 class Output;
 class Port;
 class Session;
@@ -33,10 +31,7 @@ class Connection : public QObject {
   void finished();  // a TCP peer went away
 
  private:
-  // What the PC wrote, taken in at the throttled line speed (each byte takes its 10 bits of
-  // line time, after the bytes before it) and then handled.
-  void received(QByteArray bytes);
-  void paceIn();
+  // What the PC wrote crosses the line (throttled when the knobs say so) and is then handled.
   void handle(QByteArray bytes);
   bool admit();
   void deliver(const QByteArray& packet);
@@ -66,10 +61,7 @@ class Connection : public QObject {
   int packetsIn_ = 0;
   int framesIn_ = 0, framesOut_ = 0;
   bool muted_ = false;
-  QTimer* inPace_ = nullptr;
-  QElapsedTimer inClock_;
-  QList<QPair<double, QByteArray>> inQueue_;  // wall ms when the chunk has crossed the line
-  double inBusyUntil_ = 0;
+  LineClock* in_;          // the PC's side of the line
 };
 
 }  // namespace pbxsim

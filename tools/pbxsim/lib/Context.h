@@ -4,9 +4,11 @@
 
 #include "Exchange.h"
 #include "Faults.h"
+#include "Protocol.h"
 #include "Trace.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <functional>
@@ -36,7 +38,25 @@ struct Context {
   int wallMs(qint64 programMs) const {
     return programMs <= 0 ? 0 : int(std::max<qint64>(1, qint64(double(programMs) / speed)));
   }
+  // The PC's login is due on a connection from the moment the exchange takes a set mode (to a
+  // mode other than normal) until it accepts a password, is set back to normal or the line
+  // starts anew. What the PC sends meanwhile is its login by its place in the exchange,
+  // whatever the line made of its bytes: the trace withholds those bytes and whatever was
+  // read from them.
+  bool loginDue(int connection) const { return loginDue_.contains(connection); }
+  void setLoginDue(int connection, bool due) {
+    if (due)
+      loginDue_.insert(connection);
+    else
+      loginDue_.remove(connection);
+  }
+  // What a packet from the PC is, for the trace.
+  QString describeIn(int connection, const QByteArray& packet) const {
+    if (loginDue(connection) && !proto::isSecret(packet)) return QStringLiteral("(login withheld)");
+    return proto::describePacket(packet);
+  }
   void log(int connection, Dir dir, const QByteArray& bytes, const QString& text, bool secret = false) {
+    if (dir == Dir::In && !bytes.isEmpty() && loginDue(connection)) secret = true;
     TraceEntry e{nowMs(), connection, dir, bytes, text, secret};
     trace.add(e);
     if (onTrace) onTrace(e);
@@ -47,6 +67,7 @@ struct Context {
   }
 
  private:
+  QSet<int> loginDue_;
   qint64 baseMs_ = 0;
   qint64 wallBaseMs_ = 0;
 };

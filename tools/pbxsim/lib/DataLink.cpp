@@ -72,7 +72,9 @@ void DataLink::byteIn(quint8 b) {
         raw_ = QByteArray(1, char(DLE)) + char(b);
         break;
       default:
-        if (rx_ == Rx::InData) log(Dir::In, raw_, QStringLiteral("frame dropped: DLE %1").arg(b, 2, 16, QLatin1Char('0')));
+        if (rx_ == Rx::InData)
+          log(Dir::In, raw_, ctx_.loginDue(conn_) ? QStringLiteral("frame dropped: DLE and another byte")
+                                                   : QStringLiteral("frame dropped: DLE %1").arg(b, 2, 16, QLatin1Char('0')));
         rx_ = Rx::Idle;
         frame_.clear();
     }
@@ -112,7 +114,8 @@ void DataLink::frameIn(quint8 sum) {
   const quint8 address = quint8(frame_[0]);
   const QByteArray packet = frame_.mid(1);
   if (address != PcAddress) {
-    log(Dir::In, raw, QStringLiteral("frame from address %1 ignored").arg(address, 2, 16, QLatin1Char('0')));
+    log(Dir::In, raw, ctx_.loginDue(conn_) ? QStringLiteral("frame from another address ignored")
+                                            : QStringLiteral("frame from address %1 ignored").arg(address, 2, 16, QLatin1Char('0')));
     return;
   }
   if (checksum(address, packet) != sum) {
@@ -123,6 +126,7 @@ void DataLink::frameIn(quint8 sum) {
     return;
   }
   if (packet.isEmpty()) {  // the PC's establish
+    ctx_.setLoginDue(conn_, false);  // a new session
     log(Dir::In, raw, QStringLiteral("establish"));
     queue_.clear();
     current_.clear();
@@ -147,7 +151,7 @@ void DataLink::frameIn(quint8 sum) {
     }
     return;
   }
-  log(Dir::In, raw, QStringLiteral("data frame: ") + describePacket(packet), isSecret(packet));
+  log(Dir::In, raw, QStringLiteral("data frame: ") + ctx_.describeIn(conn_, packet), isSecret(packet));
   if (admit && !admit()) return;
   ++rxCount_;
   sendAck(false);
@@ -173,7 +177,8 @@ void DataLink::controlIn(quint8 kind, quint8 address) {
   const QByteArray raw = raw_;
   raw_.clear();
   if (address != PcAddress) {
-    log(Dir::In, raw, QStringLiteral("control frame from address %1 ignored").arg(address, 2, 16, QLatin1Char('0')));
+    log(Dir::In, raw, ctx_.loginDue(conn_) ? QStringLiteral("control frame from another address ignored")
+                                            : QStringLiteral("control frame from address %1 ignored").arg(address, 2, 16, QLatin1Char('0')));
     return;
   }
   switch (kind) {

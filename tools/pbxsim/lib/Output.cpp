@@ -8,6 +8,13 @@ Output::Output(Context& ctx, int connection, bool tcp, std::function<void(const 
   timer_.setSingleShot(true);
   connect(&timer_, &QTimer::timeout, this, &Output::pump);
   clock_.start();
+  line_ = new LineClock(ctx_, write_, this);
+  line_->drained = [this] { crossed(); };
+}
+
+void Output::setOneUnitPerArrival(bool on) {
+  oneUnit_ = on;
+  line_->setWholeUnits(on);
 }
 
 static QByteArray applyByteFaults(Context& ctx, Dir dir, int* counter, const QByteArray& bytes, int conn) {
@@ -56,12 +63,6 @@ void Output::send(const QByteArray& unit) {
   }
   bytes = held_ + bytes;
   held_.clear();
-  if (f.lineBps > 0 && queue_.isEmpty()) {
-    // The line was idle: nothing was banked meanwhile, so the first byte of this write arrives
-    // only once it has crossed the line, as on a real wire.
-    pump();
-    credit_ = 0;
-  }
   if (tcp_ && f.splitCount > 0 && f.splitAt > 0 && f.splitAt < bytes.size()) {
     --f.splitCount;
     ctx_.log(conn_, Dir::Out, {}, QStringLiteral("reply split after %1 bytes (fault)").arg(f.splitAt));
@@ -74,39 +75,30 @@ void Output::send(const QByteArray& unit) {
 }
 
 void Output::pump() {
-  const qint64 now = clock_.elapsed();
-  const int bps = ctx_.faults.lineBps;
-  if (bps > 0) {
-    credit_ += double(now - lastMs_) * ctx_.speed * bps / 10000.0;  // 10 bits a byte
-    credit_ = std::min(credit_, std::max(1.0, bps / 1000.0));        // a timer tick's worth at most
-  }
-  lastMs_ = now;
-  while (!queue_.isEmpty()) {
+  if (pumping_) return;  // a segment that crossed at once: the loop below goes on
+  pumping_ = true;
+  while (!queue_.isEmpty() && !onLine_) {
+    const qint64 now = clock_.elapsed();
     if (now < gapUntil_) {
       timer_.start(int(gapUntil_ - now));
-      return;
+      break;
     }
-    Segment& s = queue_.first();
-    int n = int(s.bytes.size());
-    if (bps > 0) {
-      n = std::min<int>(n, int(credit_));
-      if (n <= 0) {
-        const double wait = (1.0 - credit_) * 10000.0 / (bps * ctx_.speed);
-        timer_.start(std::max(1, int(wait + 0.5)));
-        return;
-      }
-      credit_ -= n;
-    }
-    if (write_) write_(s.bytes.left(n));
-    s.bytes.remove(0, n);
-    if (!s.bytes.isEmpty()) continue;
-    const int gap = s.gapMs;
-    const bool unitEnds = s.unitEnd;
-    queue_.removeFirst();
-    unitGap_ = oneUnit_ && unitEnds;
-    if (gap > 0) gapUntil_ = now + gap;
-    if (unitGap_) gapUntil_ = now + kArrivalGapMs;
+    crossing_ = queue_.takeFirst();
+    onLine_ = true;
+    line_->put(crossing_.bytes);  // an unthrottled line hands it over here and now
   }
+  pumping_ = false;
+}
+
+// The segment on the line has crossed: the gap after it starts now.
+void Output::crossed() {
+  if (!onLine_) return;
+  onLine_ = false;
+  const qint64 now = clock_.elapsed();
+  unitGap_ = oneUnit_ && crossing_.unitEnd;
+  if (crossing_.gapMs > 0) gapUntil_ = now + crossing_.gapMs;
+  if (unitGap_) gapUntil_ = now + kArrivalGapMs;
+  pump();
 }
 
 }  // namespace pbxsim

@@ -11,9 +11,13 @@ using namespace proto;
 Session::Session(Context& ctx, int connection, QObject* parent)
     : QObject(parent), ctx_(ctx), conn_(connection) {}
 
-void Session::note(const QString& text) { ctx_.log(conn_, Dir::In, {}, text); }
+void Session::note(const QString& text) {
+  // While the login is due, what a packet was taken for can be read from password bytes.
+  ctx_.log(conn_, Dir::In, {}, ctx_.loginDue(conn_) ? QStringLiteral("(login withheld): not taken") : text);
+}
 
 void Session::reset() {
+  ctx_.setLoginDue(conn_, false);
   pending_.clear();
   awaitingOk_ = false;
   assembling_ = false;
@@ -118,7 +122,15 @@ void Session::complete() {
     return;
   }
   Exchange::Result r = ctx_.exchange.execute(code_, payload_, f);
-  if (!r.note.isEmpty()) note(r.note);
+  const bool taken = !r.replies.isEmpty() && quint8(r.replies[0][3]) != RepError;
+  if (code_ == CheckPassword) {
+    // What became of a login is told without its bytes.
+    if (!r.note.isEmpty()) ctx_.log(conn_, Dir::In, {}, r.note);
+    if (ctx_.exchange.loggedIn()) ctx_.setLoginDue(conn_, false);
+  } else if (!r.note.isEmpty()) {
+    note(r.note);
+  }
+  if (code_ == SetMode && taken) ctx_.setLoginDue(conn_, ctx_.exchange.mode() != 0);
   if (r.silent || r.replies.isEmpty()) {
     lastReply_.clear();
     return;
