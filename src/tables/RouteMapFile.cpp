@@ -4,6 +4,7 @@
 
 #include "shell/ConfigFile.h"
 #include "tables/RouteText.h"
+#include "tables/TableRows.h"
 
 namespace tables {
 
@@ -15,7 +16,7 @@ const QString kSection = QStringLiteral("Route_Map_Digit");
 
 QStringList routeListChoices(const QString& path) {
   QStringList out{QStringLiteral("Extension")};
-  const int max = leadingInt(ReadKey(path, QStringLiteral("Route_List"), QStringLiteral("Max")));
+  const int max = ReadCount(path, QStringLiteral("Route_List"), QStringLiteral("Max"), kKey2Rows);
   int highest = 0;
   for (int n = 1; n <= max; ++n) {
     const int v = leadingInt(ReadKey(path, QStringLiteral("Route_List"), twoDigits(n)));
