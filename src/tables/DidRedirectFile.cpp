@@ -51,10 +51,7 @@ DidTables readDidTables(const QString& path) {
     last = std::max(last, v);
   }
   const QString assign = QStringLiteral("Assign");
-  // Up to "Max" as a fetched file counts the numbers, and at least up to "Now", the only count the
-  // number window keeps (a file may carry "Now" without "Max").
-  const int numbers =
-      std::max(ReadCount(path, assign, QStringLiteral("Max"), kMaxAssign), ReadCount(path, assign, QStringLiteral("Now"), kMaxAssign));
+  const int numbers = rowsInUse(path, assign, kMaxAssign);
   t.numbers = QStringList{QString()};
   for (int i = 1; i <= numbers; ++i) {
     const QString rec = ReadKey(path, assign, key3(i)).trimmed();

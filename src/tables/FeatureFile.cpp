@@ -20,9 +20,7 @@ constexpr int kRowLimit = 500;
 // capacity a fetched file carries; the number and port windows keep only "Now" up to date, so a
 // file may have rows up to "Now" and no "Max": "Max" never bounds below "Now".
 int boundedCount(const QString& path, const QString& section, const QString& key) {
-  int n = ReadCount(path, section, key, kRowLimit);
-  if (key == kMax) n = std::max(n, ReadCount(path, section, kNow, kRowLimit));
-  return n;
+  return key == kMax ? rowsInUse(path, section, kRowLimit) : ReadCount(path, section, key, kRowLimit);
 }
 
 // The entry of `table` a stored row key names; "" for "F", 0, a negative or a too large key.

@@ -137,7 +137,7 @@ NumberSnapshot readNumberSnapshot(const QString& path) {
 }
 
 int numberRowCount(const QString& path) {
-  return std::max(ReadCount(path, kAssign, QStringLiteral("Max"), 500), ReadCount(path, kAssign, QStringLiteral("Now"), 500));
+  return rowsInUse(path, kAssign, 500);
 }
 
 // One Assign record into a row. `rebuild` reads it as the rebuild after a Port Define save does

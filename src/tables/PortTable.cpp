@@ -156,7 +156,7 @@ PortTable readPortTable(const QString& path) {
   }
 
   const QString assign = QStringLiteral("Assign");
-  const int numbers = std::max(ReadCount(path, assign, QStringLiteral("Max"), kPortCapacity), ReadCount(path, assign, QStringLiteral("Now"), kPortCapacity));
+  const int numbers = rowsInUse(path, assign, kPortCapacity);
   h.assignNumber = QStringList{QString()};
   h.assignBound = QStringList{QString()};
   for (int j = 1; j <= numbers; ++j) {

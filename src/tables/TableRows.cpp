@@ -15,6 +15,10 @@ QString key2(int n) { return records::rowKey(n, 2); }
 
 int leadingNumber(const QString& text) { return FileInt(text, -kFileIntBound, kFileIntBound); }
 
+int rowsInUse(const QString& path, const QString& section, int capacity) {
+  return std::max(ReadCount(path, section, QStringLiteral("Max"), capacity), ReadCount(path, section, QStringLiteral("Now"), capacity));
+}
+
 bool isNone(const QString& f, bool anyCase) {
   return f.isEmpty() || f == QLatin1String("F") || (anyCase && f == QLatin1String("f"));
 }

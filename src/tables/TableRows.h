@@ -24,6 +24,10 @@ QString key2(int n);
 // -999,999,999..999,999,999 (shell/FileNumbers.h), so sums and differences of a few stay ints.
 int leadingNumber(const QString& text);
 
+// Rows of a table in use, at most `capacity`: up to its "Max" as a fetched file counts them, and
+// at least up to its "Now", the only count the windows keep (a file may carry "Now" alone).
+int rowsInUse(const QString& path, const QString& section, int capacity);
+
 // A field that holds nothing: "" or the marker "F" (either case where `anyCase`).
 bool isNone(const QString& field, bool anyCase = false);
 
