@@ -2,6 +2,7 @@
 
 #include "records/FieldRules.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 
 #include <QStringList>
 
@@ -61,7 +62,7 @@ Built Build_E1Map(const KeyReader& in) {
 
 void Get_E1Map(QByteArrayView data, KeyWriter& out) {
   // Labels "card/channel" of the E1 ports of the received port table.
-  const int ports = std::clamp(static_cast<int>(numValue(out.read(kPorts, QStringLiteral("Max")))), 0, kPortSlots);
+  const int ports = FitInt(numValue(out.read(kPorts, QStringLiteral("Max"))), 0, kPortSlots);
   QStringList labels;
   for (int i = 1; i <= ports; ++i) {
     const QString row = out.read(kPorts, rowKey(i, 3));

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,35 +29,7 @@ QString mapDigits(QString s, DigitMap map) {
 
 }  // namespace
 
-double numValue(QStringView text) {
-  qsizetype i = 0;
-  auto skipBlanks = [&] {
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t'))) ++i;
-  };
-  skipBlanks();
-  double sign = 1;
-  if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-    if (text[i] == QLatin1Char('-')) sign = -1;
-    ++i;
-  }
-  double value = 0, scale = 0;
-  for (; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;
-    if (c == QLatin1Char('.') && scale == 0) {
-      scale = 1;
-      continue;
-    }
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-    if (scale > 0) {
-      scale /= 10;
-      value += (c.unicode() - '0') * scale;
-    } else {
-      value = value * 10 + (c.unicode() - '0');
-    }
-  }
-  return sign * value;
-}
+double numValue(QStringView text) { return FileValue(text); }
 
 double hexValue(QStringView text) {
   double value = 0;

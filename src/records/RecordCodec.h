@@ -17,7 +17,8 @@
 namespace records {
 
 // Numeric value of a text: the decimal number at its start, blanks skipped, with an optional
-// sign and fraction; 0 when there is none ("" and "F" give 0).
+// sign and fraction; 0 when there is none ("" and "F" give 0). The file's one reading of
+// numbers (shell/FileNumbers.h); fit the value with FitInt or IntWithin before it becomes an int.
 double numValue(QStringView text);
 
 // Value of the hexadecimal digits at the start of a text (blanks skipped); 0 when none.

@@ -1,6 +1,7 @@
 #include "shell/EditorForm.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -79,9 +80,22 @@ bool EditorForm::Save_File() {
     MsgBox(QStringLiteral("Error File Name"), vbCritical);
     return false;
   }
+  // A file deleted (or moved away) while the window was open is not made again: a new file
+  // would hold only this window's tables and no marker, and File/Open would refuse it. The
+  // window stays open with its edits.
+  auto fileGone = [] {
+    if (QFileInfo::exists(ConfigFilePath)) return false;
+    MsgBox(QStringLiteral("The file ") + ConfigFilePath + QStringLiteral(" no longer exists."), vbCritical);
+    return true;
+  };
+  if (fileGone()) return false;
   ProfileBatch batch;
   if (!writeTables()) {
     batch.discard();  // what was written before the user declined stays out of the file
+    return false;
+  }
+  if (fileGone()) {
+    batch.discard();
     return false;
   }
   if (!batch.commit()) {

@@ -14,6 +14,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 #include "shell/Globals.h"
 #include "shell/MDIForm1.h"
 #include "shell/ShellOps.h"
@@ -30,20 +31,7 @@ constexpr int kMaxCountries = 99999;
 QString recentKey(int k) { return QStringLiteral("Recent%1").arg(k); }
 
 // The number at the start of `text` (blanks skipped), rounded half to even; 0 when none.
-int leadingNumber(const QString& text) {
-  const QString t = text.trimmed();
-  qsizetype end = 0;
-  if (end < t.size() && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+'))) ++end;
-  while (end < t.size() && t[end].isDigit()) ++end;
-  if (end < t.size() && t[end] == QLatin1Char('.')) {
-    ++end;
-    while (end < t.size() && t[end].isDigit()) ++end;
-  }
-  bool ok = false;
-  const double v = t.left(end).toDouble(&ok);
-  if (!ok) return 0;
-  return int(std::nearbyint(qBound(-1e9, v, 1e9)));
-}
+int leadingNumber(const QString& text) { return FitInt(std::nearbyint(FileValue(text)), -kFileIntBound, kFileIntBound); }
 
 // Menu captions show "&" as it stands.
 QString menuText(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 #include "tables/RestrictionTables.h"
 
 #include <QSet>
@@ -63,7 +64,7 @@ bool ClassDigitData::prune(const QString& path, int cls) {
   for (qsizetype g = 0; g < groups_.size(); ++g) {
     QStringList members = splitStored(groups_[g]);
     for (qsizetype m = 0; m < members.size(); ++m) {
-      if (static_cast<int>(records::numValue(members[m])) != cls) continue;
+      if (FileInt(members[m], 0, kFileIntBound) != cls) continue;
       members.removeAt(m);
       groups_[g] = members.join(QLatin1Char('|'));
       ok = WriteKey(path, kCorGroupSection, twoDigits(static_cast<int>(g) + 1), groups_[g]) && ok;

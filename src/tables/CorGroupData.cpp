@@ -2,6 +2,7 @@
 
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 #include "tables/RestrictionTables.h"
 
 #include <QSet>
@@ -19,7 +20,7 @@ void CorGroupData::load(const QString& path) {
     QList<int>& list = members(g);
     list.clear();
     for (const QString& entry : splitStored(ReadKey(path, kCorGroupSection, twoDigits(g)).trimmed())) {
-      const int cls = static_cast<int>(records::numValue(entry));
+      const int cls = FileInt(entry, 0, kFileIntBound);
       if (cls > 0) list << cls;
     }
   }
@@ -28,7 +29,7 @@ void CorGroupData::load(const QString& path) {
 QString CorGroupData::caption(int cls) { return QStringLiteral("COR ") + QString::number(cls); }
 
 int CorGroupData::classOf(const QString& caption) {
-  return static_cast<int>(records::numValue(QStringView(caption).mid(caption.lastIndexOf(QLatin1Char(' ')) + 1)));
+  return FileInt(QStringView(caption).mid(caption.lastIndexOf(QLatin1Char(' ')) + 1), 0, kFileIntBound);
 }
 
 QString CorGroupData::overfullMessage() const {

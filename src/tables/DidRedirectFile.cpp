@@ -15,6 +15,7 @@ const QStringList kTypes = {QStringLiteral("Number"), QStringLiteral("Route List
                             QStringLiteral("Not Exist"), QStringLiteral("Auto Answer")};
 constexpr int kMaxAssign = 500;
 constexpr int kMaxRouteLists = 50;
+constexpr int kDidRows = 400;
 
 QString orF(const QString& text) { return text.trimmed().isEmpty() ? kF : text.trimmed(); }
 
@@ -41,7 +42,7 @@ const QStringList& didTypeChoices() {
 DidTables readDidTables(const QString& path) {
   DidTables t;
   const QString routes = QStringLiteral("Route_List");
-  const int lists = std::clamp(readCount(path, routes, QStringLiteral("Max")), 0, kMaxRouteLists);
+  const int lists = ReadCount(path, routes, QStringLiteral("Max"), kMaxRouteLists);
   t.routeNames = QStringList{QString()};
   int last = 0;
   for (int n = 1; n <= lists; ++n) {
@@ -50,10 +51,7 @@ DidTables readDidTables(const QString& path) {
     last = std::max(last, v);
   }
   const QString assign = QStringLiteral("Assign");
-  // Up to "Max" as a fetched file counts the numbers, and at least up to "Now", the only count the
-  // number window keeps (a file may carry "Now" without "Max").
-  const int numbers =
-      std::clamp(std::max(readCount(path, assign, QStringLiteral("Max")), readCount(path, assign)), 0, kMaxAssign);
+  const int numbers = rowsInUse(path, assign, kMaxAssign);
   t.numbers = QStringList{QString()};
   for (int i = 1; i <= numbers; ++i) {
     const QString rec = ReadKey(path, assign, key3(i)).trimmed();
@@ -62,7 +60,7 @@ DidTables readDidTables(const QString& path) {
   }
   t.e1Choices = usableE1Rows(path);
 
-  const int rows = std::max(0, readCount(path, kSection, QStringLiteral("Max")));
+  const int rows = ReadCount(path, kSection, QStringLiteral("Max"), kDidRows);
   for (int r = 1; r <= rows; ++r) {
     DidRow row;
     row.cell[kDidRowNo] = QString::number(r);

@@ -11,14 +11,15 @@ namespace {
 const QString kMap = QStringLiteral("E1Map");
 const QString kF = QStringLiteral("F");
 constexpr int kMaxPorts = 500;
+constexpr int kDidRows = 400;
 
 QString orF(const QString& text) { return text.trimmed().isEmpty() ? kF : text.trimmed(); }
 QString shownOf(const QString& trimmed) { return trimmed == kF ? QString() : trimmed; }
 
 // Field 1 of every row 1..Max of a section, "" for "F", blank or a missing row; [0] unused.
-QStringList firstFields(const QString& path, const QString& section, int digits) {
+QStringList firstFields(const QString& path, const QString& section, int digits, int capacity) {
   QStringList out{QString()};
-  const int rows = std::max(0, readCount(path, section, QStringLiteral("Max")));
+  const int rows = ReadCount(path, section, QStringLiteral("Max"), capacity);
   for (int r = 1; r <= rows; ++r) {
     const QString rec = ReadKey(path, section, digits == 2 ? key2(r) : key3(r)).trimmed();
     out << (rec.isEmpty() ? QString() : shownOf(field(rec, 1)));
@@ -55,7 +56,7 @@ QString e1ModeCode(const QString& text) {
 E1MapTables readE1MapTables(const QString& path) {
   E1MapTables t;
   const QString ports = QStringLiteral("Port_Def");
-  const int portMax = std::clamp(readCount(path, ports, QStringLiteral("Max")), 0, kMaxPorts);
+  const int portMax = ReadCount(path, ports, QStringLiteral("Max"), kMaxPorts);
   t.portLabel = QStringList{QString()};
   for (int p = 1; p <= portMax; ++p) {
     const QString rec = ReadKey(path, ports, key3(p)).trimmed();
@@ -70,7 +71,7 @@ E1MapTables readE1MapTables(const QString& path) {
       t.choiceKeys << key3(p);
     }
   }
-  const int rows = std::max(0, readCount(path, kMap, QStringLiteral("Max")));
+  const int rows = ReadCount(path, kMap, QStringLiteral("Max"), kE1MapRows);
   for (int r = 1; r <= rows; ++r) {
     E1MapRow row;
     row.origin = r;
@@ -88,8 +89,8 @@ E1MapTables readE1MapTables(const QString& path) {
     row.cell[kMapMode] = e1ModeText(field(rec, 3));
     t.rows << row;
   }
-  t.didRef = firstFields(path, QStringLiteral("DIDRedirect"), 3);
-  t.numberRef = firstFields(path, QStringLiteral("E1Number"), 2);
+  t.didRef = firstFields(path, QStringLiteral("DIDRedirect"), 3, kDidRows);
+  t.numberRef = firstFields(path, QStringLiteral("E1Number"), 2, kE1NumberRows);
   return t;
 }
 
@@ -150,7 +151,7 @@ void saveE1MapTables(const QString& path, const E1MapTables& tables) {
 
 QStringList usableE1Rows(const QString& path) {
   QStringList out;
-  const int rows = std::max(0, readCount(path, kMap, QStringLiteral("Max")));
+  const int rows = ReadCount(path, kMap, QStringLiteral("Max"), kE1MapRows);
   for (int r = 1; r <= rows; ++r) {
     const QString rec = ReadKey(path, kMap, key2(r)).trimmed();
     if (rec.isEmpty()) continue;

@@ -12,6 +12,9 @@
 
 namespace tables {
 
+inline constexpr int kE1MapRows = 10;     // spans of the exchange's E1 mapping table
+inline constexpr int kE1NumberRows = 20;  // entries of its E1 numbering table
+
 // ---- E1 mapping ----
 
 enum E1MapColumn : int { kMapRowNo = 0, kMapStart, kMapEnd, kMapMode, kMapColumns };

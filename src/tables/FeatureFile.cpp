@@ -20,9 +20,7 @@ constexpr int kRowLimit = 500;
 // capacity a fetched file carries; the number and port windows keep only "Now" up to date, so a
 // file may have rows up to "Now" and no "Max": "Max" never bounds below "Now".
 int boundedCount(const QString& path, const QString& section, const QString& key) {
-  int n = readCount(path, section, key);
-  if (key == kMax) n = std::max(n, readCount(path, section, kNow));
-  return std::clamp(n, 0, kRowLimit);
+  return key == kMax ? rowsInUse(path, section, kRowLimit) : ReadCount(path, section, key, kRowLimit);
 }
 
 // The entry of `table` a stored row key names; "" for "F", 0, a negative or a too large key.
@@ -123,7 +121,7 @@ HuntTable readHuntTable(const QString& path) {
     for (const QString& m : memberList(ReadKey(path, section, key2(g + 1)).trimmed()))
       if (!m.isEmpty()) t.members[static_cast<size_t>(g)] << m;
   }
-  t.storedTotal = readCount(path, section, kNow);
+  t.storedTotal = ReadCount(path, section, kNow, kHuntMemberLimit);
   return t;
 }
 

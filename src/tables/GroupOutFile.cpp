@@ -5,6 +5,7 @@
 #include "shell/ConfigFile.h"
 #include "tables/RouteListFile.h"
 #include "tables/RouteText.h"
+#include "tables/TableRows.h"
 
 namespace tables {
 
@@ -17,12 +18,12 @@ bool isTrunkType(int type) { return type == 2 || type == 5 || type == 6 || type 
 
 GroupOut readGroupOut(const QString& path) {
   GroupOut g;
-  const int routes = std::max(leadingInt(ReadKey(path, kRoute, QStringLiteral("Max"))), kRouteCapacity);
+  const int routes = std::max(ReadCount(path, kRoute, QStringLiteral("Max"), kKey3Rows), kRouteCapacity);
   for (int i = 1; i <= routes; ++i) {
     const QString group = GetField(ReadKey(path, kRoute, threeDigits(i)), 1).trimmed();
     if (!group.isEmpty() && group != QLatin1String("F")) g.routeRefs << qMakePair(i, group);
   }
-  const int ports = leadingInt(ReadKey(path, QStringLiteral("Port_Def"), QStringLiteral("Now")));
+  const int ports = ReadCount(path, QStringLiteral("Port_Def"), QStringLiteral("Now"), kKey3Rows);
   for (int p = 1; p <= ports; ++p) {
     const QString key = threeDigits(p);
     const QString rec = ReadKey(path, QStringLiteral("Port_Def"), key);

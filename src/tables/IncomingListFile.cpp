@@ -10,6 +10,7 @@ const QString kSection = QStringLiteral("Incoming_List");
 const QString kPorts = QStringLiteral("Port_Def");
 const QString kF = QStringLiteral("F");
 constexpr int kMaxAssignRow = 500;
+constexpr int kMaxPorts = 500;
 constexpr int kMaxTimeOut = 254;
 
 QString shownOf(const QString& trimmed) { return trimmed == kF ? QString() : trimmed; }
@@ -75,7 +76,7 @@ QString incomingRecord(const IncomingList& row, const QStringList& numbers) {
 IncomingTables readIncomingTables(const QString& path) {
   IncomingTables t;
   const QString assign = QStringLiteral("Assign");
-  const int numbers = std::clamp(readCount(path, assign), 0, kMaxAssignRow);
+  const int numbers = ReadCount(path, assign, QStringLiteral("Now"), kMaxAssignRow);
   t.numbers = QStringList{QString()};
   for (int i = 0; i < kIncomingKinds; ++i) {
     t.choices << incomingKindTexts()[i];
@@ -91,7 +92,7 @@ IncomingTables readIncomingTables(const QString& path) {
     }
   }
 
-  const int lists = std::max(0, readCount(path, kSection, QStringLiteral("Max")));
+  const int lists = ReadCount(path, kSection, QStringLiteral("Max"), kIncomingLists);
   for (int r = 1; r <= lists; ++r) {
     IncomingList row;
     row.origin = r;
@@ -110,7 +111,7 @@ IncomingTables readIncomingTables(const QString& path) {
     t.rows << row;
   }
 
-  const int ports = std::max(0, readCount(path, kPorts, QStringLiteral("Max")));
+  const int ports = ReadCount(path, kPorts, QStringLiteral("Max"), kMaxPorts);
   t.portRefs.append({QString(), QString()});
   for (int p = 1; p <= ports; ++p) {
     const QString rec = ReadKey(path, kPorts, key3(p)).trimmed();

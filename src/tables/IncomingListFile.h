@@ -17,6 +17,7 @@ namespace tables {
 enum IncomingColumn : int { kInRowNo = 0, kInName, kInNum1, kInNum2, kInNum3, kInTimeOut, kInColumns };
 
 // Destination kinds and their stored codes, in the order the pick list offers them.
+inline constexpr int kIncomingLists = 50;  // lists of the exchange's incoming table
 inline constexpr int kIncomingKinds = 3;
 const std::array<QString, kIncomingKinds>& incomingKindTexts();  // "DID", "Map_Digit", "Wait_Comp"
 const std::array<QString, kIncomingKinds>& incomingKindCodes();  // "1000", "2000", "3000"

@@ -1,6 +1,7 @@
 #include "tables/NumberRepair.h"
 
 #include "shell/ConfigFile.h"
+#include "tables/FeatureFile.h"
 #include "tables/TableRows.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ void pruneHuntMembers(const QString& path, const QList<NumberRow>& rows, QString
   for (int g = 1; g < hunt.size(); ++g)
     dropped += remapMembers(hunt[g], [&](const QString& m) { return gone.contains(m) ? QString() : m; });
   if (dropped == 0) return;
-  const int count = std::max(0, readCount(path, kHunt) - dropped);
+  const int count = std::max(0, ReadCount(path, kHunt, QStringLiteral("Now"), kHuntMemberLimit) - dropped);
   WriteKey(path, kHunt, QStringLiteral("Now"),
            (style == HuntCount::Blank ? QStringLiteral(" ") : QString()) + QString::number(count));
 }
@@ -120,9 +121,9 @@ void remapNumberReferences(const QString& path, const QList<NumberRow>& rows, co
     repairField(QStringLiteral("Port_Def"), refs, 3, 16);
   };
   auto hunt = [&] {
-    const int stored = readCount(path, kHunt, QStringLiteral("Max"));
+    const int stored = ReadCount(path, kHunt, QStringLiteral("Max"), kHuntGroups);
     if (order == RemapOrder::Rebuild)
-      WriteKey(path, kHunt, QStringLiteral("Now"), QLatin1Char(' ') + QString::number(readCount(path, kHunt)));
+      WriteKey(path, kHunt, QStringLiteral("Now"), QLatin1Char(' ') + QString::number(ReadCount(path, kHunt, QStringLiteral("Now"), kHuntMemberLimit)));
     for (int g = 1; g < held.hunt.size(); ++g) {
       QString list = held.hunt[g];
       remapMembers(list, [&](const QString& m) {

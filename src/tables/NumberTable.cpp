@@ -109,7 +109,7 @@ NumberSnapshot readNumberSnapshot(const QString& path) {
     h.ports << port;
   }
   auto rowsOf = [&](const QString& section, int capacity) {
-    return std::clamp(readCount(path, section, QStringLiteral("Max")), capacity, 1000);
+    return std::clamp(ReadCount(path, section, QStringLiteral("Max"), 1000), capacity, 1000);
   };
   const QString incoming = QStringLiteral("Incoming_List");
   h.incoming << std::array<QString, 3>{};
@@ -137,7 +137,7 @@ NumberSnapshot readNumberSnapshot(const QString& path) {
 }
 
 int numberRowCount(const QString& path) {
-  return std::clamp(std::max(readCount(path, kAssign, QStringLiteral("Max")), readCount(path, kAssign)), 0, 500);
+  return rowsInUse(path, kAssign, 500);
 }
 
 // One Assign record into a row. `rebuild` reads it as the rebuild after a Port Define save does
@@ -171,7 +171,7 @@ NumberTable readNumberTable(const QString& path) {
   NumberTable t;
   t.held = readNumberSnapshot(path);
   const int rows = numberRowCount(path);
-  const int now = std::min(readCount(path, kAssign), rows);
+  const int now = ReadCount(path, kAssign, QStringLiteral("Now"), rows);
   for (int r = 1; r <= rows; ++r) {
     NumberRow row;
     if (r <= now) {
@@ -265,7 +265,7 @@ void rebuildNumberTable(const QString& path) {
   pruneHuntMembers(path, t.rows, t.held.hunt, HuntCount::Blank);
   sortForSave(t.rows, t.held.ports);
   writeNumberRows(path, t.rows, t.held.ports, CompanyRule::AsTyped);
-  if (readCount(path, kAssign) != rows) WriteKey(path, kAssign, QStringLiteral("Now"), QString::number(rows));
+  if (leadingNumber(ReadKey(path, kAssign, QStringLiteral("Now"))) != rows) WriteKey(path, kAssign, QStringLiteral("Now"), QString::number(rows));
   remapNumberReferences(path, t.rows, t.held, RemapOrder::Rebuild);
 }
 

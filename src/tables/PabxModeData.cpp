@@ -4,6 +4,7 @@
 
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 #include "tables/BoxKeys.h"
 
 namespace tables {
@@ -34,8 +35,7 @@ void PabxModeData::load(const QString& path) {
   personalMessage = records::numValue(field(16)) == 1;
 
   portNumbers.clear();
-  const int max = std::clamp(static_cast<int>(records::numValue(ReadKey(path, kAssign, QStringLiteral("Max")).trimmed())), 0,
-                             kLastAssignRow);
+  const int max = FileInt(ReadKey(path, kAssign, QStringLiteral("Max")).trimmed(), 0, kLastAssignRow);
   for (int r = 1; r <= max; ++r) {
     const QString row = ReadKey(path, kAssign, QStringLiteral("%1").arg(r, 3, 10, QLatin1Char('0'))).trimmed();
     if (!row.isEmpty() && GetField(row, 2) == QLatin1String("0")) portNumbers.append({GetField(row, 3), GetField(row, 1)});

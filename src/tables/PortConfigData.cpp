@@ -2,6 +2,7 @@
 
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 #include "tables/RestrictionTables.h"
 
 namespace tables {
@@ -14,7 +15,7 @@ const QString kEmptyRecords[] = {
     QStringLiteral("F|F|0|0|0|0|0|0|0|F|0|0|0|0|0|0|0|F|0"),
 };
 
-int number(const QString& text) { return static_cast<int>(records::numValue(text)); }
+int number(const QString& text) { return FileInt(text, -kFileIntBound, kFileIntBound); }
 
 // A text of the choices `items` (in order of their stored codes "0", "1", ...): the item of
 // `code`, or `fallback` for any other text.

@@ -11,14 +11,14 @@ namespace tables {
 
 QList<PortFeatureRow> readPortFeatures(const QString& path) {
   const QString assign = QStringLiteral("Assign"), portDef = QStringLiteral("Port_Def");
-  const int numbers = std::clamp(readCount(path, assign, QStringLiteral("Max")), 0, 500);
+  const int numbers = ReadCount(path, assign, QStringLiteral("Max"), 500);
   QHash<QString, QString> numberOf;  // Assign row key -> number
   for (int k = 1; k <= numbers; ++k) {
     const QString n = field(ReadKey(path, assign, key3(k)).trimmed(), 1);
     if (!isNone(n)) numberOf.insert(key3(k), n);
   }
   QList<PortFeatureRow> rows;
-  const int ports = std::clamp(readCount(path, portDef, QStringLiteral("Max")), 0, 500);
+  const int ports = ReadCount(path, portDef, QStringLiteral("Max"), 500);
   for (int i = 1; i <= ports; ++i) {
     const QString record = ReadKey(path, portDef, key3(i)).trimmed();
     if (record.isEmpty()) continue;

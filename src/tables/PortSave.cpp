@@ -4,6 +4,8 @@
 
 #include "records/NumberRecords.h"
 #include "shell/ConfigFile.h"
+#include "tables/E1Tables.h"
+#include "tables/GroupOutFile.h"
 #include "tables/NumberTable.h"
 #include "tables/PortTable.h"
 #include "tables/TableRows.h"
@@ -102,7 +104,7 @@ QStringList rebindPortNumbers(const QString& path, const Moves& moves, const Por
 }
 
 void remapGroupOut(const QString& path, const Moves& moves, QStringList groups, int count) {
-  const int stored = readCount(path, kGroupOut, QStringLiteral("Max"));
+  const int stored = ReadCount(path, kGroupOut, QStringLiteral("Max"), kGroups);
   for (int g = 1; g < groups.size(); ++g) {
     count -= remapMembers(groups[g], [&](const QString& m) {
       int r = -1;
@@ -128,7 +130,7 @@ QString movedPort(const Moves& moves, const QString& ref) {
 
 void remapE1Map(const QString& path, const Moves& moves, const QStringList& maps) {
   const QString section = QStringLiteral("E1Map");
-  const int stored = readCount(path, section, QStringLiteral("Max"));
+  const int stored = ReadCount(path, section, QStringLiteral("Max"), kE1MapRows);
   for (int e = 1; e < maps.size(); ++e) {
     QString rec = maps[e];
     if (!rec.isEmpty()) {
@@ -187,7 +189,7 @@ void savePortTable(const QString& path, PortTable& table) {
   QSet<QString> cleared;
   for (const PortRow& row : rows)
     if (row.origin > 0 && row.cell[kPortCard].isEmpty()) cleared.insert(key3(row.origin));
-  int count = std::max(0, readCount(path, kGroupOut));
+  int count = ReadCount(path, kGroupOut, QStringLiteral("Now"), kGroupMemberLimit);
   for (int g = 1; g < held.groupOut.size(); ++g)
     count -= remapMembers(held.groupOut[g], [&](const QString& m) { return cleared.contains(m) ? QString() : m; });
   count = std::max(count, 0);

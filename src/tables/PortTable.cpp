@@ -2,6 +2,7 @@
 
 #include "grid/GridSorter.h"
 #include "shell/ConfigFile.h"
+#include "tables/IncomingListFile.h"
 #include "tables/TableRows.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ QStringList readRecords(const QString& path, const QString& section, int rows, i
 // Rows of a referring table: the stored "Max", but never fewer than the table's capacity, so a
 // file without the count still has its references repaired.
 int referRows(const QString& path, const QString& section, int capacity) {
-  return std::clamp(readCount(path, section, QStringLiteral("Max")), capacity, 1000);
+  return std::clamp(ReadCount(path, section, QStringLiteral("Max"), 1000), capacity, 1000);
 }
 
 void fillPort(PortRow& row, int n, const QString& card, const QString& type) {
@@ -147,7 +148,7 @@ PortTable readPortTable(const QString& path) {
   PortTable t;
   PortSnapshot& h = t.held;
 
-  const int lists = std::max(0, readCount(path, QStringLiteral("Incoming_List"), QStringLiteral("Max")));
+  const int lists = ReadCount(path, QStringLiteral("Incoming_List"), QStringLiteral("Max"), kIncomingLists);
   h.incomingName = QStringList{QString()};
   for (int k = 1; k <= lists; ++k) {
     const QString rec = ReadKey(path, QStringLiteral("Incoming_List"), key2(k)).trimmed();
@@ -155,8 +156,7 @@ PortTable readPortTable(const QString& path) {
   }
 
   const QString assign = QStringLiteral("Assign");
-  const int numbers = std::clamp(std::max(readCount(path, assign, QStringLiteral("Max")), readCount(path, assign)),
-                                 0, kPortCapacity);
+  const int numbers = rowsInUse(path, assign, kPortCapacity);
   h.assignNumber = QStringList{QString()};
   h.assignBound = QStringList{QString()};
   for (int j = 1; j <= numbers; ++j) {
@@ -174,7 +174,7 @@ PortTable readPortTable(const QString& path) {
     else h.assignBound << QString();
   }
 
-  const int ports = std::clamp(readCount(path, kPorts), 0, kPortCapacity);
+  const int ports = ReadCount(path, kPorts, QStringLiteral("Now"), kPortCapacity);
   for (int i = 1; i <= ports; ++i) {
     PortRow row;
     row.origin = i;

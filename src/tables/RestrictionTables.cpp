@@ -2,6 +2,7 @@
 
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 
 #include <algorithm>
 
@@ -10,8 +11,7 @@ namespace tables {
 QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
 int rowsToVisit(const QString& path, const QString& section, int capacity) {
-  const double max = records::numValue(ReadKey(path, section, QStringLiteral("Max")).trimmed());
-  return std::clamp(static_cast<int>(max), capacity, std::max(capacity, 999));
+  return FileInt(ReadKey(path, section, QStringLiteral("Max")).trimmed(), capacity, std::max(capacity, 999));
 }
 
 QStringList splitStored(const QString& value) {
@@ -32,7 +32,7 @@ bool clearGroupRefs(const QString& path, const QSet<int>& emptyGroups) {
     const QString before = record;
     for (int field = 1; field <= 2; ++field) {
       const QString ref = GetField(record, field).trimmed();
-      const int group = static_cast<int>(records::numValue(ref));
+      const int group = FileInt(ref, 0, kFileIntBound);
       if (group > 0 && emptyGroups.contains(group)) record = SetField(record, field, QStringLiteral("F"));
     }
     if (record != before) ok = WriteKey(path, kPortConfigSection, key, record) && ok;

@@ -12,6 +12,7 @@
 #include "platform/CodePage.h"
 #include "shell/ConfigFile.h"
 #include "tables/RouteText.h"
+#include "tables/TableRows.h"
 
 namespace tables {
 
@@ -28,7 +29,7 @@ QString orF(const QString& cell) { return cell.isEmpty() ? kF : cell; }
 // Rows of a table up to its "Max", and at least up to its capacity: a file whose "Max" was
 // never written still has its rows repaired.
 int rowBound(const QString& path, const QString& section, int capacity) {
-  return std::max(leadingInt(ReadKey(path, section, QStringLiteral("Max"))), capacity);
+  return std::max(ReadCount(path, section, QStringLiteral("Max"), kKey3Rows), capacity);
 }
 
 }  // namespace
@@ -104,7 +105,7 @@ bool validTime(const QString& t) { return t.size() == 4 && validTimeStart(t); }
 
 RouteLists readRouteLists(const QString& path) {
   RouteLists r;
-  r.groupMax = leadingInt(ReadKey(path, QStringLiteral("Group_Out"), QStringLiteral("Max")));
+  r.groupMax = ReadCount(path, QStringLiteral("Group_Out"), QStringLiteral("Max"), kKey2Rows);
   for (int g = 1; g <= r.groupMax; ++g)
     if (!ReadKey(path, QStringLiteral("Group_Out"), twoDigits(g)).trimmed().isEmpty()) r.groupChoices << groupName(g);
 
@@ -122,7 +123,7 @@ RouteLists readRouteLists(const QString& path) {
   // value before it gives the list no records (and never reads another list's records again).
   int highest = 0;
   for (int n = 1; n <= kRouteLists; ++n) {
-    const int end = leadingInt(ReadKey(path, kRouteList, twoDigits(n)));
+    const int end = FileInt(ReadKey(path, kRouteList, twoDigits(n)), 0, kKey3Rows + 1);  // one past its last record
     if (end <= highest || end <= 1) continue;
     const int first = std::max(highest, 1);
     for (int k = first; k < end; ++k) r.lists[static_cast<size_t>(n - 1)] << routeCells(ReadKey(path, kRoute, threeDigits(k)).trimmed(), r.groupMax);

@@ -5,6 +5,7 @@
 #include "shell/ConfigFile.h"
 #include "tables/RouteListFile.h"
 #include "tables/RouteText.h"
+#include "tables/TableRows.h"
 
 namespace tables {
 

@@ -1,17 +1,10 @@
 #include "tables/RouteText.h"
 
+#include "tables/TableRows.h"
+
 namespace tables {
 
-int leadingInt(const QString& text) {
-  const QString t = text.trimmed();
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == u'-' || t[i] == u'+')) negative = t[i++] == u'-';
-  long long v = 0;
-  qsizetype digits = 0;
-  for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9' && digits < 9; ++i, ++digits) v = v * 10 + t[i].digitValue();
-  return static_cast<int>(negative ? -v : v);
-}
+int leadingInt(const QString& text) { return leadingNumber(text); }
 
 namespace {
 int numberAfter(const QString& name, const QString& head) {

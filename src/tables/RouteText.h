@@ -9,7 +9,8 @@ namespace tables {
 inline QString twoDigits(int n) { return QString::number(n).rightJustified(2, u'0'); }
 inline QString threeDigits(int n) { return QString::number(n).rightJustified(3, u'0'); }
 
-// The number at the start of a text after blanks ("05" 5, "12ab" 12), 0 when there is none.
+// The number at the start of a text after blanks ("05" 5, "12ab" 12), 0 when there is none;
+// the file's one reading of whole numbers (leadingNumber).
 int leadingInt(const QString& text);
 
 // "List 5", and back (0 for a text that names no list).

@@ -2,6 +2,7 @@
 
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 
 namespace tables {
 namespace {
@@ -27,7 +28,7 @@ QString RunScriptData::record() const {
     }
     any = true;
     const double n = records::numValue(id);
-    text += (n > kLastId ? QStringLiteral("510") : QStringLiteral("%1").arg(static_cast<int>(n), 3, 10, QLatin1Char('0'))) +
+    text += (n > kLastId ? QStringLiteral("510") : QStringLiteral("%1").arg(FitInt(n, -kFileIntBound, kLastId), 3, 10, QLatin1Char('0'))) +
             QLatin1Char('|');
   }
   return any ? text : QString();

@@ -1,6 +1,7 @@
 #include "tables/SetupKeyFile.h"
 
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 
 namespace tables {
 
@@ -13,14 +14,7 @@ const QString kUnset = QStringLiteral("F");
 QString groupKey(int g) { return QString::number(g).rightJustified(2, u'0'); }
 
 // The whole number at the start of a text (blanks before it skipped); 0 when there is none.
-int leadingNumber(const QString& text) {
-  qsizetype i = 0;
-  while (i < text.size() && text[i] == u' ') ++i;
-  int value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && value < 100000; ++i)
-    value = value * 10 + (text[i].unicode() - '0');
-  return value;
-}
+int leadingNumber(const QString& text) { return FileInt(text, 0, kFileIntBound); }
 
 template <size_t N>
 void readFields(const QString& path, const QString& section, int g, std::array<QString, N>& out) {

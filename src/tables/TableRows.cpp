@@ -3,6 +3,7 @@
 #include "records/FieldRules.h"
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,10 @@ namespace tables {
 QString key3(int n) { return records::rowKey(n, 3); }
 QString key2(int n) { return records::rowKey(n, 2); }
 
-int leadingNumber(const QString& text) {
-  const double v = records::numValue(text);
-  if (!std::isfinite(v)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(v), -1e9, 1e9));
+int leadingNumber(const QString& text) { return FileInt(text, -kFileIntBound, kFileIntBound); }
+
+int rowsInUse(const QString& path, const QString& section, int capacity) {
+  return std::max(ReadCount(path, section, QStringLiteral("Max"), capacity), ReadCount(path, section, QStringLiteral("Now"), capacity));
 }
 
 bool isNone(const QString& f, bool anyCase) {
@@ -24,9 +25,6 @@ bool isNone(const QString& f, bool anyCase) {
 
 QString field(const QString& record, int n) { return GetField(record, n).trimmed(); }
 
-int readCount(const QString& path, const QString& section, const QString& key) {
-  return leadingNumber(ReadKey(path, section, key));
-}
 
 QStringList memberList(const QString& list) {
   if (list.isEmpty()) return {};

@@ -7,14 +7,26 @@
 #include <QString>
 #include <QStringList>
 
+#include "shell/FileNumbers.h"
+
 namespace tables {
+
+// The most rows a two- or three-digit row key can name: no window reads or writes a row past
+// these, whatever the counts in the file say.
+inline constexpr int kKey2Rows = 99;
+inline constexpr int kKey3Rows = 999;
 
 // Format(n, "000") and Format(n, "00").
 QString key3(int n);
 QString key2(int n);
 
-// The whole number a text begins with (blanks skipped); 0 when there is none.
+// The whole number a text begins with (blanks skipped); 0 when there is none. Fitted into
+// -999,999,999..999,999,999 (shell/FileNumbers.h), so sums and differences of a few stay ints.
 int leadingNumber(const QString& text);
+
+// Rows of a table in use, at most `capacity`: up to its "Max" as a fetched file counts them, and
+// at least up to its "Now", the only count the windows keep (a file may carry "Now" alone).
+int rowsInUse(const QString& path, const QString& section, int capacity);
 
 // A field that holds nothing: "" or the marker "F" (either case where `anyCase`).
 bool isNone(const QString& field, bool anyCase = false);
@@ -22,8 +34,6 @@ bool isNone(const QString& field, bool anyCase = false);
 // Field n (from 1) of a record, trimmed.
 QString field(const QString& record, int n);
 
-// The number a count key of a section holds (the number its text begins with).
-int readCount(const QString& path, const QString& section, const QString& key = QStringLiteral("Now"));
 
 // Members of a member list ("001|005|017"); none for "".
 QStringList memberList(const QString& list);

@@ -13,6 +13,7 @@
 #include "records/BillingRecords.h"
 #include "records/RecordCodec.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 #include "shell/Globals.h"
 #include "shell/SystemFile.h"
 #include "tables/BoxKeys.h"
@@ -202,7 +203,7 @@ void frmBillingMode::Load_File() {
       reportLoadFailure(QStringLiteral("Cannot write file ") + ConfigFilePath);
   }
   for (const Country& c : countries_.countries()) cmbCountry->addItem(c.name);
-  cmbCountry->setCurrentIndex(countries_.positionOf(static_cast<int>(records::numValue(code))));
+  cmbCountry->setCurrentIndex(countries_.positionOf(FileInt(code, 0, CountryTable::kMaxCountries + 1)));
   loadCountry(code);
   loadFields();
   DataChanged = false;
@@ -228,9 +229,8 @@ void frmBillingMode::applyLocalCodeIndex(const QString& field1) {
     cmbLocalCode->setCurrentIndex(0);
     return;
   }
-  const double v = records::numValue(field1);
-  const int index = static_cast<int>(v);
-  cmbLocalCode->setCurrentIndex(v >= 0 && index < LocalCodes.size() ? cmbLocalCode->findText(LocalCodes[index]) : -1);
+  const std::optional<int> index = IntWithin(records::numValue(field1), 0, static_cast<int>(LocalCodes.size()) - 1);
+  cmbLocalCode->setCurrentIndex(index ? cmbLocalCode->findText(LocalCodes[*index]) : -1);
 }
 
 void frmBillingMode::loadFields() {

@@ -55,7 +55,7 @@ frmE1Numbering::frmE1Numbering(QWidget* parent)
 
 void frmE1Numbering::Load_File() {
   grid().setListItems(grid::kList1, usableE1Rows(ConfigFilePath));
-  const int rows = std::max(0, readCount(ConfigFilePath, kSection, QStringLiteral("Max")));
+  const int rows = ReadCount(ConfigFilePath, kSection, QStringLiteral("Max"), kE1NumberRows);
   QList<QStringList> cells;
   for (int r = 1; r <= rows; ++r) {
     const QString rec = ReadKey(ConfigFilePath, kSection, key2(r)).trimmed();

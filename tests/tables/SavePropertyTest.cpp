@@ -83,7 +83,7 @@ void checkNumberReferences(const QString& path, const Refs& before) {
     members += static_cast<int>(want.size());
     EXPECT_EQ(rd(path, "HuntGroup", key2(g)), want.join(QLatin1Char('|'))) << "hunt group " << g;
   }
-  EXPECT_EQ(readCount(path, QStringLiteral("HuntGroup")), members);
+  EXPECT_EQ(ReadCount(path, QStringLiteral("HuntGroup"), QStringLiteral("Now"), kFileIntBound), members);
 }
 
 // Names follow their rows, numbered from "001" in row order.
@@ -303,7 +303,7 @@ TEST_P(PortSaveProperty, EveryReferenceFollowsItsPort) {
   checkNumberReferences(path, before);
   checkNames(path);
   checkNumberOrder(path);
-  EXPECT_GE(readCount(path, QStringLiteral("Group_Out")), 0);
+  EXPECT_GE(ReadCount(path, QStringLiteral("Group_Out"), QStringLiteral("Now"), kFileIntBound), 0);
   EXPECT_EQ(refusedTables(path), QString());
   if (GetParam() >= 100) EXPECT_EQ(brokenByKey(path), QStringList());
 
