@@ -338,7 +338,8 @@ TEST_F(Billing, ClosingMidSendStopsTheSend) {
   openWindow();
   scriptLogin({password});
   startWith();
-  // Closed once the first sector went out (a peer's window shows it in the log).
+  // Closed once the first sector went out (a peer's window shows it in the log: the line of the
+  // next sector).
   int sentAtClose = -1;
   const auto closeSoon = [this, &sentAtClose] {
     sentAtClose = 0;
@@ -349,7 +350,7 @@ TEST_F(Billing, ClosingMidSendStopsTheSend) {
   };
   if (external) {
     QObject::connect(win->Text1, &QPlainTextEdit::textChanged, win.get(), [this, &sentAtClose, closeSoon] {
-      if (sentAtClose < 0 && win->logText().contains(QStringLiteral("Sending Table"))) closeSoon();
+      if (sentAtClose < 0 && win->logText().count(QStringLiteral("Sending Table")) >= 2) closeSoon();
     });
   } else {
     QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [&sentAtClose, closeSoon](const pbxsim::Command& c) {
