@@ -22,6 +22,9 @@ bool QtSerialLink::open(const QString& device, qint32 baud) {
     port_->close();
     return false;
   }
+  // What waits in the port from before it was opened (the end of the last session, which the
+  // exchange sent as that session's port closed) is no answer to this session: dropped.
+  port_->clear(QSerialPort::Input);
   return true;
 }
 

@@ -76,6 +76,9 @@ class Billing : public TransferWindowE2E<frmBilling> {
     return out;
   }
 
+  // The billing files an exchange at `version` takes; -1: the version is refused.
+  static int filesAt(int version) { return version > 110 ? -1 : version == 110 ? 14 : 13; }
+
   QString folder;
 };
 
@@ -83,6 +86,8 @@ struct TypeCase {
   int type;
   const char* word;
 };
+
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.word; }
 
 class BillingEveryType : public Billing, public ::testing::WithParamInterface<TypeCase> {};
 
@@ -102,15 +107,23 @@ TEST_P(BillingEveryType, SendsEveryFileSectorBySector) {
   run(win->cmdWrite);
 
   const QString banner = QStringLiteral("### Send Billing Files by ") + typeWord(type).trimmed() + QStringLiteral(" ###");
+  const int version = exchangeVersion(win->logText());
+  const int files = filesAt(version);
+  ASSERT_GT(files, 0) << "an exchange at " << version << " takes no billing files";
   QStringList want = opening(banner, type, 25, 18, true);
-  want << loginLine() << QStringLiteral("Version : 1.10") << sectorLines(14) << QString()
+  want << loginLine() << QStringLiteral("Version : ") + formatVersion(version) << sectorLines(files) << QString()
        << QStringLiteral("Send billing files completed.");
   const QStringList lines = logLines();
-  if (external) {
+  if (external) {  // the peer's own words up to the login, then the window's
     EXPECT_EQ(lines.first(), banner);
-    EXPECT_EQ(lines.last(), want.last());
+    const qsizetype login = lines.indexOf(loginLine());
+    ASSERT_GT(login, 0) << win->logText().toStdString();
+    EXPECT_EQ(lines.mid(login), want.mid(want.indexOf(loginLine()))) << win->logText().toStdString();
   } else {
     EXPECT_EQ(lines, want) << win->logText().toStdString();
+  }
+  EXPECT_EQ(win->ProgressBar1->maximum(), files);
+  if (simulator("the sectors and modes it received")) {
     EXPECT_EQ(receivedSectors(), expectedSectors(14));
     for (int table = 0; table < billing::kBillingFileCount; ++table) {
       QFile f(billing::billingFilePath(folder, table));
@@ -128,7 +141,7 @@ TEST_P(BillingEveryType, SendsEveryFileSectorBySector) {
   EXPECT_FALSE(win->core().serial().isOpen());
   EXPECT_TRUE(win->cmdWrite->isEnabled());
   EXPECT_EQ(PendingCommand, QStringLiteral("WriteBilling"));
-  if (type == Modem && !external) {
+  if (type == Modem && simulator("its modem's line")) {
     EXPECT_TRUE(hungUp());
   }
   if (type == Lan) savePicture(QStringLiteral("frmBilling-sent.png"));
@@ -157,20 +170,29 @@ TEST_F(Billing, VersionDecidesTheFiles) {
     startWith();
     run(win->cmdWrite);
     const QStringList lines = logLines();
-    EXPECT_EQ(lines[3], QStringLiteral("Version : ") + formatVersion(c.version));
-    if (c.files < 0) {
+    // A peer has a version of its own: the files follow it.
+    const int version = external ? exchangeVersion(win->logText()) : c.version;
+    const int files = external ? filesAt(version) : c.files;
+    EXPECT_TRUE(lines.contains(QStringLiteral("Version : ") + formatVersion(version))) << win->logText().toStdString();
+    if (files < 0) {
       EXPECT_EQ(lines.last(),
                 QStringLiteral("This software is old version, Please contact vender for upgrade this software."));
-      EXPECT_TRUE(receivedSectors().isEmpty());
-      EXPECT_EQ(modes(), (QList<int>{2, 2, 0}));
       EXPECT_EQ(dialogs.boxes.size(), 1u) << "no box for the refusal";
+      if (simulator("the sectors and modes it received")) {
+        EXPECT_TRUE(receivedSectors().isEmpty());
+        EXPECT_EQ(modes(), (QList<int>{2, 2, 0}));
+      }
     } else {
-      EXPECT_EQ(receivedSectors(), expectedSectors(c.files)) << "tblC08.bil stays behind";
-      EXPECT_EQ(win->ProgressBar1->maximum(), c.files);
+      EXPECT_EQ(win->ProgressBar1->maximum(), files);
       EXPECT_EQ(lines.last(), QStringLiteral("Send billing files completed."));
+      EXPECT_EQ(lines.filter(QStringLiteral("Sending Table ==>  13 ,")).isEmpty(), files < 14) << "tblC08.bil stays behind";
+      if (simulator("the sectors it received")) {
+        EXPECT_EQ(receivedSectors(), expectedSectors(files));
+      }
     }
     win->close();
     win.reset();
+    if (external) break;  // a peer has the one version
   }
 }
 
@@ -211,8 +233,10 @@ TEST_F(Billing, FolderCheck) {
             QStringLiteral("This folder didn't contain some billing file, Do you still want to send data?"));
   EXPECT_EQ(dialogs.boxes[1].style, platform::vbYesNo);
   EXPECT_EQ(win->logText(), logBefore);
-  EXPECT_EQ(sim.commands().size(), 0);
-  EXPECT_EQ(sim.connectionCount(), 0);
+  if (simulator("its record of connections")) {
+    EXPECT_EQ(sim.commands().size(), 0);
+    EXPECT_EQ(sim.connectionCount(), 0);
+  }
 }
 
 // The files there are sent; each missing one gives its two lines and still moves the bar.
@@ -227,13 +251,17 @@ TEST_F(Billing, MissingFilesAreSkipped) {
   run(win->cmdWrite);
   const QString lost1 = QStringLiteral("File [") + billing::billingFilePath(folder, 1) + QStringLiteral("] lost");
   const QStringList lines = logLines();
+  const int files = filesAt(exchangeVersion(win->logText()));
   const qsizetype at = lines.indexOf(lost1);
   ASSERT_GT(at, 0) << win->logText().toStdString();
   EXPECT_EQ(lines[at + 1], QStringLiteral("Trying to send next file...."));
-  EXPECT_EQ(lines.filter(QStringLiteral("] lost")).size(), 12);
-  EXPECT_EQ(receivedSectors(), expectedSectors(14));
-  EXPECT_EQ(receivedSectors().size(), 4);
-  EXPECT_EQ(win->ProgressBar1->value(), 14);
+  EXPECT_EQ(lines.filter(QStringLiteral("] lost")).size(), files - 2);
+  EXPECT_EQ(lines.filter(QStringLiteral("Sending Table ==> ")), sectorLines(files));
+  EXPECT_EQ(win->ProgressBar1->value(), files);
+  if (simulator("the sectors it received")) {
+    EXPECT_EQ(receivedSectors(), expectedSectors(14));
+    EXPECT_EQ(receivedSectors().size(), 4);
+  }
   EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Send billing files completed."));
 }
 
@@ -254,7 +282,9 @@ TEST_F(Billing, NothingSentIsNoCompletion) {
   EXPECT_EQ(logLines().last(), QStringLiteral("No billing file was sent."));
   EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("No Billing Files"));
   EXPECT_EQ(dialogs.boxes.back().style, platform::vbCritical);
-  EXPECT_EQ(modes().last(), 0);
+  if (simulator("the modes it was set to")) {
+    EXPECT_EQ(modes().value(modes().size() - 1, -1), 0);
+  }
 }
 
 // The exchange fails in the middle of the send: it stops at once, with its line and box, and
@@ -264,6 +294,8 @@ struct FaultCase {
   int type;
   std::function<void(pbxsim::Faults&)> set;
 };
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class BillingFault : public Billing, public ::testing::WithParamInterface<FaultCase> {};
 
@@ -306,18 +338,34 @@ TEST_F(Billing, ClosingMidSendStopsTheSend) {
   openWindow();
   scriptLogin({password});
   startWith();
+  // Closed once the first sector went out (a peer's window shows it in the log: the line of the
+  // next sector).
   int sentAtClose = -1;
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, &sentAtClose](const pbxsim::Command& c) {
-    if (c.code == 0x03 && sentAtClose < 0) QTimer::singleShot(0, win.get(), [this, &sentAtClose] {
-      sentAtClose = static_cast<int>(sim.commands(0x03).size());
+  const auto closeSoon = [this, &sentAtClose] {
+    sentAtClose = 0;
+    QTimer::singleShot(0, win.get(), [this, &sentAtClose] {
+      sentAtClose = external ? 1 : static_cast<int>(sim.commands(0x03).size());
       win->close();
     });
-  });
+  };
+  if (external) {
+    QObject::connect(win->Text1, &QPlainTextEdit::textChanged, win.get(), [this, &sentAtClose, closeSoon] {
+      if (sentAtClose < 0 && win->logText().count(QStringLiteral("Sending Table")) >= 2) closeSoon();
+    });
+  } else {
+    QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [&sentAtClose, closeSoon](const pbxsim::Command& c) {
+      if (c.code == 0x03 && sentAtClose < 0) closeSoon();
+    });
+  }
   QTest::mouseClick(win->cmdWrite, Qt::LeftButton);
   ASSERT_GT(sentAtClose, 0);
+  const QString logAtClose = win->logText();
   clk::pumpFor(5000);
   EXPECT_FALSE(win->isVisible());
-  EXPECT_LE(sim.commands(0x03).size(), sentAtClose + 1);
+  EXPECT_EQ(win->logText(), logAtClose) << "nothing more reaches the window";
+  if (simulator("the sectors it received")) {
+    EXPECT_LE(sim.commands(0x03).size(), sentAtClose + 1);
+  }
   EXPECT_EQ(dialogs.boxes.size(), 1u) << dialogs.texts().join(QStringLiteral("|")).toStdString();
   EXPECT_FALSE(win->core().serial().isOpen());
   EXPECT_FALSE(clk::abortRequested());
@@ -378,6 +426,7 @@ TEST_F(Billing, WindowTexts) {
 
 // A serial exchange that does not answer the establish frame: the probe decides.
 TEST_F(Billing, UnansweredEstablishGoesOnToTheProbe) {
+  SIMULATOR_ONLY(Serial, "an exchange that leaves the establish unanswered");
   useType(Serial);
   writeFile(0, 10);
   sim.faults().establish = pbxsim::EstablishAnswer::Silent;

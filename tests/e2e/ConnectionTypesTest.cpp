@@ -11,6 +11,8 @@ struct TypeCase {
   const char* word;  // the banner's word
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.word; }
+
 class EveryType : public TransferE2E, public ::testing::WithParamInterface<TypeCase> {};
 
 // The lines from the banner to the version line.
@@ -53,8 +55,7 @@ TEST_P(EveryType, LoadReachesTheVersionGateAndHandsOver) {
     EXPECT_EQ(lines, openingLines(type, true));
   }
   expectVersionLine(version, true);
-  ASSERT_EQ(handed.size(), 1);
-  EXPECT_TRUE(handed[0].startsWith(QStringLiteral("Load ")));
+  EXPECT_EQ(handed, QStringList{QStringLiteral("Load %1").arg(exchangeVersion(version))});
   EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
 
   // The trace file: the command lines, the password never.
@@ -64,8 +65,8 @@ TEST_P(EveryType, LoadReachesTheVersionGateAndHandsOver) {
   EXPECT_EQ(trace.filter(QStringLiteral("Send set mode - 1")).size(), 2);
   EXPECT_EQ(trace.filter(QStringLiteral("Chk pass")).size(), 1);
   EXPECT_EQ(trace.filter(QStringLiteral("Get version")).size(), 1);
-  if (!external) {
-    EXPECT_EQ(trace.filter(QStringLiteral("Reveive Version :")).size(), 1);
+  EXPECT_EQ(trace.filter(QStringLiteral("Reveive Version :")).size(), 1);
+  if (simulator("its login and mode")) {
     EXPECT_TRUE(sim.exchange().loggedIn());
     EXPECT_EQ(sim.exchange().mode(), 1);
   }
@@ -90,8 +91,7 @@ TEST_P(EveryType, WriteReachesTheVersionGateAndEndsTheTransfer) {
     EXPECT_EQ(lines, openingLines(type, false));
   }
   expectVersionLine(version, false);
-  ASSERT_EQ(handed.size(), 1);
-  EXPECT_TRUE(handed[0].startsWith(QStringLiteral("Write ")));
+  EXPECT_EQ(handed, QStringList{QStringLiteral("Write %1").arg(exchangeVersion(version))});
   EXPECT_EQ(win->core().serial().isOpen(), false);
   EXPECT_EQ(win->core().socket().isConnected(), false);
 }
@@ -117,7 +117,7 @@ TEST_P(PingType, PingReportsTheReplyTime) {
       << lines[2].toStdString();
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_FALSE(win->core().serial().isOpen());
-  if (!external) {
+  if (simulator("its record of commands")) {
     EXPECT_EQ(sim.commands(0x00).size(), 1);
     EXPECT_TRUE(sim.commands(0x0A).isEmpty()) << "the ping sets no mode";
   }

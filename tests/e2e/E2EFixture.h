@@ -26,12 +26,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// The first line of a test that needs the simulator itself (its fault knobs, its version, its
-// tables or its record of commands): against an external peer of connection type `type` the
-// test skips itself and says why.
-#define SIMULATOR_ONLY(type, why) \
-  if (externalPeer(type)) GTEST_SKIP() << "runs against the simulator only: it needs " << why
-
 namespace e2e {
 
 class TransferE2E : public TransferWindowE2E<frmConnect> {
@@ -68,13 +62,14 @@ class TransferE2E : public TransferWindowE2E<frmConnect> {
     return lines;
   }
 
-  // The version line as the window writes it; against another peer only its start is known.
+  // The version line as the window writes it, at the exchange's version.
   void expectVersionLine(const QString& line, bool load) {
-    const QString head = load ? QStringLiteral("Config Version = ") : QStringLiteral("Version : ");
-    if (external)
-      EXPECT_TRUE(line.startsWith(head)) << line.toStdString();
-    else
-      EXPECT_EQ(line, head + QStringLiteral("1.10"));
+    const int version = exchangeVersion(line);
+    EXPECT_EQ(line, load ? QStringLiteral("Config Version = ") + pbxlink::formatVersionLoad(version)
+                         : QStringLiteral("Version : ") + pbxlink::formatVersion(version));
+    if (!external) {
+      EXPECT_EQ(version, 110);
+    }
   }
 
   QStringList handed;

@@ -60,11 +60,18 @@ class EveryTypeJob : public WholeTransfer, public ::testing::WithParamInterface<
     for (int code : sentTables(kSimVersion)) ASSERT_TRUE(sim.exchange().setTable(code, built(canon, code, kSimVersion))) << code;
   }
 
-  // The exchange's configuration version: the simulator's, or the peer's as the environment
-  // tells it (0 when it does not).
-  int version() const { return external ? env("TRELLIUM_PEER_VERSION").toInt() : kSimVersion; }
-  // False for a peer whose version is known to lie outside the versions transferred (1.00 to 1.10).
-  bool versionServed() const { return version() == 0 || (version() >= 100 && version() <= 110); }
+  // The exchange's configuration version after a transfer: the simulator's, or the peer's as
+  // the environment tells it or the window showed it.
+  int version() { return exchangeVersion(win->logText()); }
+  // False for a peer whose version lies outside the versions transferred (1.00 to 1.10): the
+  // window then says so and the transfer ends there.
+  bool versionServed() {
+    if (version() >= 100 && version() <= 110) return true;
+    EXPECT_TRUE(win->logText().endsWith(QStringLiteral("This software is old version, Please contact vender for upgrade software.")) ||
+                win->logText().endsWith(QStringLiteral("This software is old version, Please contact vender for upgrade this software.")))
+        << win->logText().toStdString();
+    return false;
+  }
 
   // The file a Write sends: the field test's own file against the peer, else a file with a
   // value in every table. The connection keys of the case are written into it.
@@ -99,19 +106,18 @@ class EveryTypeJob : public WholeTransfer, public ::testing::WithParamInterface<
 TEST_P(EveryTypeJob, LoadFetchesTheWholeConfigurationIntoTheOpenFile) {
   connectExchange();
   if (HasFatalFailure()) return;
-  if (!versionServed()) GTEST_SKIP() << "the peer's version (TRELLIUM_PEER_VERSION) is not transferred";
   openRealWindow();
   dialogs.answers.push_back(platform::vbYes);
   transferWith(win->cmdLoad, false);
+  if (!versionServed()) return;
 
   ASSERT_EQ(dialogs.texts(), QStringList{kReplaceQuestion}) << win->logText().right(400).toStdString();
   EXPECT_TRUE(win->logText().startsWith(QStringLiteral("### Load Data Config by ") + typeWord(GetParam().type).trimmed()));
   EXPECT_TRUE(win->logText().contains(QStringLiteral("\r\n\r\nGet All Config Finished\r\n\r\nAverate Recieved Rate : ")));
   EXPECT_FALSE(win->logText().contains(QStringLiteral("Failed"))) << win->logText().toStdString();
-  if (version()) {
-    EXPECT_EQ(countIn(QStringLiteral("\r\nGetting ")), transfer::fetchedTables(version()).size());
-  }
+  EXPECT_EQ(countIn(QStringLiteral("\r\nGetting ")), transfer::fetchedTables(version()).size());
   EXPECT_TRUE(IsConfigFile(config));
+  // The open file's connection settings stay, at every version.
   EXPECT_EQ(ReadKey(config, kMarkerSection, QStringLiteral("By")), QString::number(GetParam().type));
   if (!external) {
     for (int code : sentTables(kSimVersion))
@@ -127,9 +133,9 @@ TEST_P(EveryTypeJob, LoadFetchesTheWholeConfigurationIntoTheOpenFile) {
 TEST_P(EveryTypeJob, WriteSendsTheWholeConfiguration) {
   prepareWrite();
   if (HasFatalFailure()) return;
-  if (!versionServed()) GTEST_SKIP() << "the peer's version (TRELLIUM_PEER_VERSION) is not transferred";
   openRealWindow();
   transferWith(win->cmdWrite, false);
+  if (!versionServed()) return;
   expectSendFinished();
   EXPECT_EQ(countIn(QStringLiteral(" for compare...")), 0);
   expectExchangeHoldsTheFile();
@@ -138,12 +144,13 @@ TEST_P(EveryTypeJob, WriteSendsTheWholeConfiguration) {
 TEST_P(EveryTypeJob, VerifiedWriteReadsEveryTableBack) {
   prepareWrite();
   if (HasFatalFailure()) return;
-  if (version() != 109 && version() != 110)
-    GTEST_SKIP() << "the verified send needs an exchange at 1.09 or 1.10; set TRELLIUM_PEER_VERSION to the peer's";
   openRealWindow();
   transferWith(win->cmdWrite, true);
+  if (!versionServed()) return;
   expectSendFinished();
-  EXPECT_EQ(countIn(QStringLiteral(" for compare...")), sentTables(version()).size());
+  // Below 1.09 the compare box is not offered and the plain send runs.
+  const bool verified = version() == 109 || version() == 110;
+  EXPECT_EQ(countIn(QStringLiteral(" for compare...")), verified ? sentTables(version()).size() : 0);
   expectExchangeHoldsTheFile();
 }
 
@@ -176,8 +183,6 @@ class EveryTypeWindows : public PeerE2E, public ::testing::WithParamInterface<Jo
     }
   }
 
-  int version() const { return external ? env("TRELLIUM_PEER_VERSION").toInt() : kWindowsVersion; }
-
   QStringList boxTexts() const { return dialogs.texts(); }
 };
 
@@ -187,6 +192,7 @@ TEST_P(EveryTypeWindows, BillingSendThenMiniBarGetAndSendBack) {
   if (HasFatalFailure()) return;
   sim.setVersion(kWindowsVersion);
   const QString word = typeWord(type).trimmed();
+  int version = kWindowsVersion;  // a peer's as its billing send shows it
 
   // The billing files: a field test's own folder (TRELLIUM_PEER_FILE), else patterned ones.
   QString folder = env("TRELLIUM_PEER_FILE");
@@ -209,7 +215,8 @@ TEST_P(EveryTypeWindows, BillingSendThenMiniBarGetAndSendBack) {
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes.front().text, QStringLiteral("Do you want to send Billing File?"));
     EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Send billing files completed."));
-    if (!external) {
+    version = exchangeVersion(w->logText());
+    if (simulator("the billing files it holds")) {
       for (int table = 0; table < billing::kBillingFileCount; ++table) {
         QFile f(billing::billingFilePath(folder, table));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -220,9 +227,6 @@ TEST_P(EveryTypeWindows, BillingSendThenMiniBarGetAndSendBack) {
     EXPECT_FALSE(w->core().serial().isOpen());
   }
 
-  if (external && version() != 106 && version() != 107)
-    GTEST_SKIP() << "the billing send went through; the mini-bar get serves exchanges of version 106 and 107 "
-                    "(TRELLIUM_PEER_VERSION)";
   QList<QByteArray> items;
   if (!external) {
     fillMiniBar();
@@ -237,9 +241,15 @@ TEST_P(EveryTypeWindows, BillingSendThenMiniBarGetAndSendBack) {
     scriptLogin({password});
     runTransfer(*w, w->cmdLoad);
     EXPECT_TRUE(w->logText().startsWith(QStringLiteral("### Load MiniBar by ") + word)) << w->logText().toStdString();
-    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("Do you want to load data config?"),
-                                       QStringLiteral("Get All Config Finished.")}));
-    if (!external) {
+    // A peer at a version the get does not serve refuses it.
+    const QString refusal = miniBarGetRefusal(version);
+    EXPECT_EQ(boxTexts(), (refusal.isEmpty() ? QStringList{QStringLiteral("Do you want to load data config?"),
+                                                           QStringLiteral("Get All Config Finished.")}
+                                             : QStringList{QStringLiteral("Do you want to load data config?")}));
+    if (!refusal.isEmpty()) {
+      EXPECT_TRUE(w->logText().endsWith(refusal)) << w->logText().toStdString();
+    }
+    if (simulator("the items it holds")) {
       const records::KeyReader file(config);
       for (int i = 0; i < records::kMiniBarItems; ++i)
         EXPECT_EQ(records::Build_MiniBarBlock(file, i + 1).bytes, items[i]) << "item " << i + 1;
@@ -254,10 +264,14 @@ TEST_P(EveryTypeWindows, BillingSendThenMiniBarGetAndSendBack) {
     dialogs.answers.push_back(platform::vbYes);
     scriptLogin({password});
     runTransfer(*w, w->cmdWrite);
-    EXPECT_TRUE(w->logText().endsWith(QStringLiteral("\r\nSend Mini Bar Data Config Finished !!!"))) << w->logText().toStdString();
-    EXPECT_EQ(boxTexts(), (QStringList{QStringLiteral("Do you want to send data Mini Bar?"),
-                                       QStringLiteral("Send Mini Bar Data Config Finished")}));
-    if (!external) {
+    // A peer below 1.06 refuses the send.
+    const QString refusal = miniBarSendRefusal(version);
+    EXPECT_TRUE(w->logText().endsWith(refusal.isEmpty() ? QStringLiteral("\r\nSend Mini Bar Data Config Finished !!!") : refusal))
+        << w->logText().toStdString();
+    EXPECT_EQ(boxTexts(), (refusal.isEmpty() ? QStringList{QStringLiteral("Do you want to send data Mini Bar?"),
+                                                           QStringLiteral("Send Mini Bar Data Config Finished")}
+                                             : QStringList{QStringLiteral("Do you want to send data Mini Bar?")}));
+    if (simulator("the items it holds")) {
       for (int i = 0; i < records::kMiniBarItems; ++i) EXPECT_EQ(sim.exchange().miniBar(i), items[i]) << "item " << i + 1;
     }
     EXPECT_FALSE(w->core().serial().isOpen());

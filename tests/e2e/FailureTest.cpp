@@ -62,12 +62,14 @@ TEST_F(Failures, MissingHostOrNumberIsReportedWithoutABox) {
 }
 
 struct DialCase {
+  const char* name;
   pbxsim::DialResult result;
   const char* line;
   const char* box;  // "" for none
 };
 
 class Dialling : public TransferE2E, public ::testing::WithParamInterface<DialCase> {};
+void PrintTo(const DialCase& c, std::ostream* os) { *os << c.name; }
 
 TEST_P(Dialling, ModemResultEndsTheCall) {
   SIMULATOR_ONLY(Modem, "its dial results");
@@ -84,10 +86,11 @@ TEST_P(Dialling, ModemResultEndsTheCall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, Dialling,
-                         ::testing::Values(DialCase{pbxsim::DialResult::Busy, "Error : Line Busy", "LINE BUSY"},
-                                           DialCase{pbxsim::DialResult::NoCarrier, "Error : No Carrier", "NO CARRIER"},
-                                           DialCase{pbxsim::DialResult::NoDialtone, "Error : No Dial Tone", "NO DIAL TONE"},
-                                           DialCase{pbxsim::DialResult::Silent, "Cannot connect to modem (CW)", ""}));
+                         ::testing::Values(DialCase{"Busy", pbxsim::DialResult::Busy, "Error : Line Busy", "LINE BUSY"},
+                                           DialCase{"NoCarrier", pbxsim::DialResult::NoCarrier, "Error : No Carrier", "NO CARRIER"},
+                                           DialCase{"NoDialTone", pbxsim::DialResult::NoDialtone, "Error : No Dial Tone", "NO DIAL TONE"},
+                                           DialCase{"Silent", pbxsim::DialResult::Silent, "Cannot connect to modem (CW)", ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A modem without echo says nothing in the first second after the dial command; the "OK" of
 // its initialisation must not end the call.
@@ -132,17 +135,26 @@ TEST_F(Failures, SilentLanExchange) {
 }
 
 TEST_F(Failures, ThreeWrongPasswordsEndTheLoginAndNormalModeIsSet) {
-  SIMULATOR_ONLY(Serial, "its record of the logins and modes");
   useType(Serial);
   openWindow();
-  scriptConfirmAndLogin({QStringLiteral("111111"), QStringLiteral("222"), QStringLiteral("0")});
+  // Passwords the exchange refuses (none of them the peer's own).
+  QStringList wrong{QStringLiteral("111111"), QStringLiteral("222"), QStringLiteral("0")};
+  for (QString& p : wrong)
+    if (p == password) p = QStringLiteral("765432");
+  scriptConfirmAndLogin(wrong);
   run(win->cmdLoad);
-  EXPECT_EQ(logLines().mid(4), QStringList({QStringLiteral("Password incorrect or level password cannot set config."),
-                                            QStringLiteral("Please contact vender.")}));
+  const QStringList tail{QStringLiteral("Password incorrect or level password cannot set config."),
+                         QStringLiteral("Please contact vender.")};
+  const QStringList lines = logLines();
+  // After the opening lines (a peer may say other ones), the refusal.
+  EXPECT_EQ(external ? lines.mid(lines.size() - 2) : lines.mid(4), tail) << win->logText().toStdString();
   EXPECT_EQ(dialogs.texts(), QStringList(3, QStringLiteral("Password incorrect")));
   EXPECT_TRUE(handed.isEmpty());
-  EXPECT_EQ(sim.exchange().mode(), 0);
-  EXPECT_EQ(sim.commands(0x0C).size(), 3);
+  EXPECT_FALSE(win->core().serial().isOpen());
+  if (simulator("its record of the logins and modes")) {
+    EXPECT_EQ(sim.exchange().mode(), 0);
+    EXPECT_EQ(sim.commands(0x0C).size(), 3);
+  }
 }
 
 TEST_F(Failures, WrongThenRightPassword) {
@@ -165,7 +177,7 @@ TEST_F(Failures, CancelledLoginSetsNormalMode) {
   dialogs.modals.push_back([](QDialog& d) { QTest::mouseClick(d.findChild<QPushButton*>("Command2"), Qt::LeftButton); });
   run(win->cmdLoad);
   EXPECT_EQ(logLines().last(), QStringLiteral("User cancel"));
-  if (!external) {
+  if (simulator("the modes it was set to")) {
     EXPECT_EQ(sim.commands(0x0A).last().payload, QByteArray(1, '\0'));
   }
 }
@@ -189,9 +201,10 @@ struct VersionCase {
 };
 
 class Versions : public TransferE2E, public ::testing::WithParamInterface<VersionCase> {};
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.word << " at " << c.version; }
 
+// Against a peer Load or Write runs at the peer's own version: refused or handed over as that is.
 TEST_P(Versions, OnlyVersions100To110AreServed) {
-  SIMULATOR_ONLY(Lan, "a configuration version of its own");
   const VersionCase c = GetParam();
   sim.setVersion(c.version);
   useType(Lan);
@@ -201,10 +214,22 @@ TEST_P(Versions, OnlyVersions100To110AreServed) {
   run(load ? win->cmdLoad : win->cmdWrite);
   const QStringList lines = logLines();
   ASSERT_GE(lines.size(), 2);
-  EXPECT_EQ(lines.mid(lines.size() - 2).join(QStringLiteral("|")), QString::fromLatin1(c.line));
-  EXPECT_TRUE(handed.isEmpty());
   EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_EQ(sim.exchange().mode(), 0);
+  const int version = exchangeVersion(win->logText());
+  if (external && version >= 100 && version <= 110) {
+    EXPECT_EQ(handed, QStringList{QStringLiteral("%1 %2").arg(QString::fromLatin1(c.word)).arg(version)});
+    expectVersionLine(lines.last(), load);
+    return;
+  }
+  const QString refused = load ? QStringLiteral("Config Version = ") + formatVersionLoad(version) +
+                                     QStringLiteral("|This software is old version, Please contact vender for upgrade software.")
+                               : QStringLiteral("Version : ") + formatVersion(version) +
+                                     QStringLiteral("|This software is old version, Please contact vender for upgrade this software.");
+  EXPECT_EQ(lines.mid(lines.size() - 2).join(QStringLiteral("|")), external ? refused : QString::fromLatin1(c.line));
+  EXPECT_TRUE(handed.isEmpty());
+  if (simulator("its mode")) {
+    EXPECT_EQ(sim.exchange().mode(), 0);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -213,7 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{111, "Load", "Config Version = 1.11|This software is old version, Please contact vender for upgrade software."},
         VersionCase{99, "Load", "Config Version = 0.99|This software is old version, Please contact vender for upgrade software."},
         VersionCase{111, "Write", "Version : 1.11|This software is old version, Please contact vender for upgrade this software."},
-        VersionCase{0, "Write", "Version : .00|This software is old version, Please contact vender for upgrade this software."}));
+        VersionCase{0, "Write", "Version : .00|This software is old version, Please contact vender for upgrade this software."}),
+    [](const auto& info) { return std::string(info.param.word) + "_" + std::to_string(info.param.version); });
 
 // Closing the window in the middle of a transfer ends every wait at once and takes a serial
 // exchange back to normal mode.
@@ -287,7 +313,7 @@ TEST_F(Failures, ClosingAfterTheModemConnectsStopsThere) {
   clk::pumpFor(3 * 3000 + 2000);
   EXPECT_FALSE(win->isVisible());
   EXPECT_TRUE(handed.isEmpty());
-  if (!external) {
+  if (simulator("the modes it was set to")) {
     for (const pbxsim::Command& c : sim.commands(0x0A))  // only the close's normal mode
       EXPECT_EQ(c.payload.isEmpty() ? -1 : int(quint8(c.payload[0])), 0);
   }

@@ -95,6 +95,14 @@ class Journey : public WindowTest {
   // True when the job runs against the simulator (not an external peer).
   bool simulated() const { return !external; }
 
+  // A peer's configuration version, from TRELLIUM_PEER_VERSION or else from what the transfer
+  // window showed in `log`.
+  void learnVersion(const QString& log);
+  // True when the open file holds what the job entered for tables a Load brings back from
+  // `fromVersion` on: a file the windows saved, or one fetched from an exchange at that version
+  // or later. Otherwise says that the check of `what` is left out.
+  bool carries(int fromVersion, const char* what) const;
+
   // ---- Port Define's own card move ----
   // Retypes the card number of every port of card `from` as `to` in Port Define, saves, and
   // updates `job` (labels and keys) to where the ports now are.
@@ -153,6 +161,8 @@ class Journey : public WindowTest {
   QString host = QStringLiteral("127.0.0.1");
   QString port;
   QString password = QStringLiteral("123456");
+  int version = 110;  // the exchange's configuration version (the simulator's)
+  int fetchedAt = 0;  // the version the open file was fetched at; 0: saved by the windows
 };
 
 }  // namespace journey

@@ -1,6 +1,7 @@
 #include "Journey.h"
 
 #include "ControlRegistration.h"
+#include "PeerVersion.h"
 #include "link/CommandLayer.h"
 #include "link/ConnectSettings.h"
 #include "link/LinkGlobals.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cstdio>
 
 namespace journey {
 
@@ -124,6 +126,18 @@ void Journey::TearDown() {
   clk::clearAbort();
   ConfigFilePath.clear();
   CurrentForm.clear();
+}
+
+void Journey::learnVersion(const QString& log) {
+  if (!external) return;
+  const int told = env("TRELLIUM_PEER_VERSION").toInt();
+  version = told ? told : e2e::versionShown(log);
+}
+
+bool Journey::carries(int fromVersion, const char* what) const {
+  if (fetchedAt == 0 || fetchedAt >= fromVersion) return true;
+  std::printf("[ LEFT OUT ] the check of %s: a Load at %d does not bring it back\n", what, fetchedAt);
+  return false;
 }
 
 // ---- the file ----
@@ -235,6 +249,7 @@ QString Journey::writeToExchange(bool compare, bool setUp) {
     }
     runTransfer(win, win.cmdWrite, compare);
     log = win.logText();
+    learnVersion(log);
     picture(win, QStringLiteral("journey-frmConnect-write-") + pbxlink::typeWord(type).trimmed().replace(u' ', u'-'));
   });
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << log.toStdString();
@@ -249,6 +264,7 @@ QString Journey::loadFromExchange() {
     setConnection(win);
     runTransfer(win, win.cmdLoad, false);
     log = win.logText();
+    learnVersion(log);
     picture(win, QStringLiteral("journey-frmConnect-load-") + pbxlink::typeWord(type).trimmed().replace(u' ', u'-'));
   });
   EXPECT_EQ(dialogs.texts(),

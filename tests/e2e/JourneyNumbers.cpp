@@ -343,7 +343,9 @@ void Journey::checkRouteMap(const Job&) {
   for (int r = 1; r < grid().rows(); ++r) {
     if (cell(r, 1).isEmpty()) continue;
     ++found;
-    for (int c = 1; c <= kRouteMapRow.size(); ++c) EXPECT_EQ(cell(r, c), kRouteMapRow[c - 1]) << "column " << c;
+    // The time limit (column 5) comes back from 1.07 on.
+    const int columns = carries(107, "the route map's time limit") ? 5 : 4;
+    for (int c = 1; c <= columns; ++c) EXPECT_EQ(cell(r, c), kRouteMapRow[c - 1]) << "column " << c;
   }
   EXPECT_EQ(found, 1);
   closeUnchanged();

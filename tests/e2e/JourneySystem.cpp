@@ -191,7 +191,9 @@ void Journey::checkSystemConfig(const Job& job) {
     EXPECT_EQ(w->txtNightTime->text(), text(t.night));
   }
   EXPECT_EQ(w->txtVM->text(), voiceMailNumber(job));
-  EXPECT_EQ(w->txtRecord->text(), recordNumber(job));
+  if (carries(109, "the record number")) {
+    EXPECT_EQ(w->txtRecord->text(), recordNumber(job));
+  }
   EXPECT_EQ(w->cmbCard->currentText(), text(kMusicCard));
   EXPECT_EQ(w->cmbPort->currentText(), text(kMusicPort));
   EXPECT_TRUE(holidays(w->ListView1).contains(text(kHolidayDay) + QLatin1Char('-') + text(kHolidayMonth)))
@@ -230,7 +232,9 @@ void Journey::enterBillingMode(const Job&) {
 void Journey::checkBillingMode(const Job&) {
   auto* w = openWindow<frmBillingMode>(QStringLiteral("frmBillingMode"));
   ASSERT_NE(w, nullptr);
-  for (int i = 0; i < 4; ++i) {
+  // The fourth percentage comes back from 1.07 on.
+  const int percents = carries(107, "the fourth percentage") ? 4 : 3;
+  for (int i = 0; i < percents; ++i) {
     tables::NumEditSlot* slot = w->MaskEdNum[static_cast<size_t>(i)];
     EXPECT_TRUE(slot->live()) << slot->createError().toStdString();
     EXPECT_EQ(slot->text().trimmed(), text(kPercents[i].shown)) << i;

@@ -60,6 +60,8 @@ class JourneyTest : public Journey {
     // False for what a Load does not bring back (the mini-bar items): checked on the saved
     // file only.
     bool fetched = true;
+    // The version from which a Load brings the step's table back.
+    int fromVersion = 100;
   };
   static std::vector<Step> steps() {
     return {
@@ -69,13 +71,13 @@ class JourneyTest : public Journey {
         {"route map", &JourneyTest::enterRouteMap, &JourneyTest::checkRouteMap},
         {"incoming list", &JourneyTest::enterIncomingList, &JourneyTest::checkIncomingList},
         {"DID row", &JourneyTest::enterDid, &JourneyTest::checkDid},
-        {"boss pair", &JourneyTest::enterBoss, &JourneyTest::checkBoss},
-        {"account", &JourneyTest::enterAccount, &JourneyTest::checkAccount},
+        {"boss pair", &JourneyTest::enterBoss, &JourneyTest::checkBoss, true, 108},
+        {"account", &JourneyTest::enterAccount, &JourneyTest::checkAccount, true, 101},
         {"tenant matrix", &JourneyTest::enterTenant, &JourneyTest::checkTenant},
         {"system configuration", &JourneyTest::enterSystemConfig, &JourneyTest::checkSystemConfig},
         {"billing mode", &JourneyTest::enterBillingMode, &JourneyTest::checkBillingMode},
         {"mini-bar items", &JourneyTest::enterMiniBar, &JourneyTest::checkMiniBar, false},
-        {"key programme", &JourneyTest::enterKeyProgramme, &JourneyTest::checkKeyProgramme},
+        {"key programme", &JourneyTest::enterKeyProgramme, &JourneyTest::checkKeyProgramme, true, 107},
     };
   }
 
@@ -99,10 +101,12 @@ class JourneyTest : public Journey {
   // `fetched`: the open file came from a Load (or derives from one).
   void checkAll(const Job& job, const char* when, bool fetched = true) {
     SCOPED_TRACE(when);
+    fetchedAt = fetched ? version : 0;
     checkPorts(job);
     checkNumbers(job);
     for (const Step& s : steps()) {
       if (fetched && !s.fetched) continue;
+      if (!carries(s.fromVersion, s.name)) continue;
       SCOPED_TRACE(std::string("check ") + s.name);
       (this->*s.check)(job);
     }

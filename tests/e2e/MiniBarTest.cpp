@@ -78,6 +78,13 @@ class MiniBar : public TransferWindowE2E<frmMiniBarCon> {
     return out;
   }
 
+  // Every item the file holds makes a block.
+  void expectEveryItemBuilds() {
+    const records::KeyReader in(config);
+    for (int item = 1; item <= records::kMiniBarItems; ++item)
+      EXPECT_TRUE(records::Build_MiniBarBlock(in, item).ok()) << "item " << item;
+  }
+
   void start(QPushButton* button, int answer = platform::vbYes) {
     dialogs.answers.push_back(answer);
     run(button);
@@ -89,36 +96,48 @@ struct TypeCase {
   const char* word;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.word; }
+
 class MiniBarEveryType : public MiniBar, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(MiniBarEveryType, LoadFetchesTheItemsIntoTheFile) {
   const int type = GetParam().type;
   useType(type);
-  const QString peerVersion = env("TRELLIUM_PEER_VERSION");
-  if (external && peerVersion != QStringLiteral("106") && peerVersion != QStringLiteral("107"))
-    GTEST_SKIP() << "the mini-bar Load serves exchanges of version 106 and 107 (TRELLIUM_PEER_VERSION)";
   sim.setVersion(107);
   fillExchange();
   openWindow();
   const QString before = withoutMiniBar(config);  // after the load's written-back defaults
   scriptLogin({password});
   start(win->cmdLoad);
-  // A field test keeps what it fetched.
-  if (!env("TRELLIUM_PEER_OUT").isEmpty()) {
-    QFile::remove(env("TRELLIUM_PEER_OUT"));
-    QFile::copy(config, env("TRELLIUM_PEER_OUT"));
-  }
   EXPECT_EQ(withoutMiniBar(config), before) << "the other sections and the settings stay as they were";
 
   const QString banner = QStringLiteral("### Load MiniBar by ") + typeWord(type).trimmed() + QStringLiteral(" ###");
   QStringList lines = logLines();
   ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines.first(), banner);
+  // A peer at a version the get does not serve refuses it, and the file keeps what it held.
+  const int version = exchangeVersion(win->logText());
+  if (const QString refusal = miniBarGetRefusal(version); !refusal.isEmpty()) {
+    ASSERT_TRUE(external) << "the simulator is at 1.07";
+    EXPECT_EQ(lines.last(), refusal) << win->logText().toStdString();
+    expectUntouched();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Do you want to load data config?")});
+    EXPECT_FALSE(win->core().serial().isOpen());
+    return;
+  }
+  // A field test keeps what it fetched.
+  if (const QString out = env("TRELLIUM_PEER_MINIBAR_OUT"); !out.isEmpty()) {
+    QFile::remove(out);
+    EXPECT_TRUE(QFile::copy(config, out)) << out.toStdString();
+  }
   const QString rate = lines.takeLast();
   EXPECT_TRUE(rate.startsWith(QStringLiteral("Averate Recieved Rate : "))) << rate.toStdString();
   EXPECT_TRUE(rate.endsWith(QStringLiteral(" KBps")));
   EXPECT_NE(rate, QStringLiteral("Averate Recieved Rate : 0.000 KBps")) << "a real rate";
+  expectEveryItemBuilds();
   if (external) {
-    EXPECT_EQ(lines.first(), banner);
+    EXPECT_EQ(lines.mid(lines.indexOf(loginLine())),
+              (QStringList{loginLine(), QStringLiteral("Config Version = ") + formatVersionLoad(version), QString()}));
   } else {
     QStringList want = opening(banner, type, 33, 17, true);
     want << loginLine() << QStringLiteral("Config Version = 1.07") << QString();
@@ -133,7 +152,7 @@ TEST_P(MiniBarEveryType, LoadFetchesTheItemsIntoTheFile) {
   EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Get All Config Finished."));
   EXPECT_EQ(win->ProgressBar1->value(), 512);
   EXPECT_FALSE(win->core().serial().isOpen());
-  if (type == Modem && !external) {
+  if (type == Modem && simulator("its modem's line")) {
     EXPECT_TRUE(hungUp());
   }
   if (type == Lan) savePicture(QStringLiteral("frmMiniBarCon-load.png"));
@@ -160,12 +179,25 @@ TEST_P(MiniBarEveryType, SendWritesEveryBlock) {
   start(win->cmdWrite);
 
   const QString banner = QStringLiteral("### Send Mini Bar by ") + typeWord(type).trimmed() + QStringLiteral(" ###");
+  const int version = exchangeVersion(win->logText());
+  EXPECT_EQ(logLines().first(), banner);
+  // A peer below 1.06 refuses the send.
+  if (const QString refusal = miniBarSendRefusal(version); !refusal.isEmpty()) {
+    ASSERT_TRUE(external) << "the simulator is at 1.10";
+    EXPECT_EQ(logLines().mid(logLines().size() - 2), (QStringList{QStringLiteral("Version : ") + formatVersion(version), refusal}))
+        << win->logText().toStdString();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Do you want to send data Mini Bar?")});
+    EXPECT_FALSE(win->core().serial().isOpen());
+    return;
+  }
   QStringList want = opening(banner, type, 31, 17, false);
-  want << loginLine() << QStringLiteral("Version : 1.10") << QStringLiteral("Sending Mini Bar data...") + dots(17) + QStringLiteral("OK")
-       << QString() << QStringLiteral("Send Mini Bar Data Config Finished !!!");
-  if (external) {
-    EXPECT_EQ(logLines().first(), banner);
-    EXPECT_EQ(logLines().last(), want.last());
+  want << loginLine() << QStringLiteral("Version : ") + formatVersion(version)
+       << QStringLiteral("Sending Mini Bar data...") + dots(17) + QStringLiteral("OK") << QString()
+       << QStringLiteral("Send Mini Bar Data Config Finished !!!");
+  if (external) {  // the peer's own words up to the login, then the window's
+    const QStringList lines = logLines();
+    EXPECT_EQ(lines.mid(lines.indexOf(loginLine())), want.mid(want.indexOf(loginLine()))) << win->logText().toStdString();
+    EXPECT_EQ(win->ProgressBar1->value(), 512);
   } else {
     EXPECT_EQ(logLines(), want) << win->logText().toStdString();
     const QList<QByteArray> blocks = builtBlocks();
@@ -187,7 +219,7 @@ TEST_P(MiniBarEveryType, SendWritesEveryBlock) {
   EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Send Mini Bar Data Config Finished"));
   EXPECT_EQ(dialogs.boxes[1].style, platform::vbInformation);
   EXPECT_FALSE(win->core().serial().isOpen());
-  if (type == Modem && !external) {
+  if (type == Modem && simulator("its modem's line")) {
     EXPECT_TRUE(hungUp());
   }
   if (type == Lan) savePicture(QStringLiteral("frmMiniBarCon-send.png"));
@@ -204,25 +236,40 @@ INSTANTIATE_TEST_SUITE_P(Types, MiniBarEveryType,
 struct GetCase {
   const char* name;
   int version;
-  std::function<void(pbxsim::Faults&)> set;
+  std::function<void(pbxsim::Faults&)> set;  // null: no fault
   const char* lastLine;
   int requests;  // get requests the exchange saw (-1: any)
 };
+void PrintTo(const GetCase& c, std::ostream* os) { *os << c.name; }
 
 class MiniBarGet : public MiniBar, public ::testing::WithParamInterface<GetCase> {};
 
+// Against a peer the version cases run at the peer's own version: refused as that version is,
+// or served and the file written.
 TEST_P(MiniBarGet, FileIsWrittenOnlyWhenComplete) {
-  if (externalPeer(Lan)) GTEST_SKIP() << "needs the simulator's version and fault knobs";
+  if (GetParam().set) {
+    SIMULATOR_ONLY(Lan, "its fault knobs");
+  }
   useType(Lan);
   sim.setVersion(GetParam().version);
   fillExchange();
   openWindow();
   scriptLogin({password});
-  GetParam().set(sim.faults());
+  if (GetParam().set) GetParam().set(sim.faults());
   start(win->cmdLoad);
-  EXPECT_TRUE(logLines().last().endsWith(QString::fromLatin1(GetParam().lastLine))) << win->logText().toStdString();
+  QString lastLine = QString::fromLatin1(GetParam().lastLine);
+  if (external) {
+    lastLine = miniBarGetRefusal(exchangeVersion(win->logText()));
+    if (lastLine.isEmpty()) {
+      EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Get All Config Finished.")) << win->logText().toStdString();
+      EXPECT_NE(ReadKey(config, kSection, QStringLiteral("001")), QStringLiteral("Old|5")) << "the file holds what was fetched";
+      expectEveryItemBuilds();
+      return;
+    }
+  }
+  EXPECT_TRUE(logLines().last().endsWith(lastLine)) << win->logText().toStdString();
   expectUntouched();
-  if (GetParam().requests >= 0) {
+  if (GetParam().requests >= 0 && simulator("its record of the requests")) {
     EXPECT_EQ(sim.commands(0x12).size(), GetParam().requests);
   }
   EXPECT_FALSE(dialogs.texts().contains(QStringLiteral("Get All Config Finished.")));
@@ -232,10 +279,8 @@ TEST_P(MiniBarGet, FileIsWrittenOnlyWhenComplete) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MiniBarGet,
     ::testing::Values(
-        GetCase{"Version105", 105, [](pbxsim::Faults&) {},
-                "This software is old version, Please contact vender for upgrade software.", 0},
-        GetCase{"Version108", 108, [](pbxsim::Faults&) {},
-                "Eprom is old version, Please contact vender for upgrade software.", 1},
+        GetCase{"Version105", 105, nullptr, "This software is old version, Please contact vender for upgrade software.", 0},
+        GetCase{"Version108", 108, nullptr, "Eprom is old version, Please contact vender for upgrade software.", 1},
         GetCase{"WrongRecordFourTimes", 107, [](pbxsim::Faults& f) { f.wrongRecordCount = 4; },
                 "..........................Failed", 4},
         GetCase{"ErrorReplies", 107, [](pbxsim::Faults& f) { f.errorCode = 0x12, f.errorCount = 1000; },
@@ -246,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A reply for another record is asked for again (after an idle probe) and the right one stored.
 TEST_F(MiniBar, ReplyForAnotherRecordIsAskedAgain) {
+  SIMULATOR_ONLY(Serial, "its fault knob for a reply with another record");
   useType(Serial);
   sim.setVersion(106);
   fillExchange();
@@ -269,12 +315,15 @@ TEST_F(MiniBar, UnbuildableItemIsRefusedBeforeTheLinkOpens) {
   ASSERT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_EQ(dialogs.boxes[1].style, platform::vbCritical);
   EXPECT_FALSE(dialogs.boxes[1].text.isEmpty());
-  EXPECT_EQ(sim.connectionCount(), 0);
-  EXPECT_TRUE(sim.commands().isEmpty());
   EXPECT_TRUE(win->cmdWrite->isEnabled());
+  if (simulator("its record of connections")) {
+    EXPECT_EQ(sim.connectionCount(), 0);
+    EXPECT_TRUE(sim.commands().isEmpty());
+  }
 }
 
 TEST_F(MiniBar, BlockNotAcknowledgedStopsTheSend) {
+  SIMULATOR_ONLY(Modem, "its error replies");
   useType(Modem);
   fillFile();
   openWindow();
@@ -289,15 +338,24 @@ TEST_F(MiniBar, BlockNotAcknowledgedStopsTheSend) {
   EXPECT_TRUE(hungUp());
 }
 
+// Against a peer the send runs at the peer's own version: refused below 1.06, else served.
 TEST_F(MiniBar, VersionBelow106IsRefusedForTheSend) {
   useType(Lan);
   sim.setVersion(105);
   openWindow();
   scriptLogin({password});
   start(win->cmdWrite);
-  EXPECT_EQ(logLines().last(), QStringLiteral("EPROM is old version, Please contact vender for upgrade."));
-  EXPECT_TRUE(sim.commands(0x11).isEmpty());
-  EXPECT_EQ(modes(), (QList<int>{4, 4, 0}));
+  const QString refusal = miniBarSendRefusal(exchangeVersion(win->logText()));
+  if (refusal.isEmpty()) {
+    EXPECT_EQ(logLines().last(), QStringLiteral("Send Mini Bar Data Config Finished !!!")) << win->logText().toStdString();
+    return;
+  }
+  EXPECT_EQ(logLines().last(), refusal);
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Do you want to send data Mini Bar?")});
+  if (simulator("its record of the items and modes")) {
+    EXPECT_TRUE(sim.commands(0x11).isEmpty());
+    EXPECT_EQ(modes(), (QList<int>{4, 4, 0}));
+  }
 }
 
 // Closing the window in the middle of a get or a send ends it there: nothing more reaches the
@@ -313,19 +371,44 @@ TEST_F(MiniBar, ClosingMidTransferStopsIt) {
     fillExchange();
     openWindow();
     scriptLogin({password});
+    // Closed at the 40th item (a peer's window shows it on the bar).
     int atClose = -1;
-    QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, code, &atClose](const pbxsim::Command& c) {
-      if (c.code == code && sim.commands(code).size() == 40 && atClose < 0) QTimer::singleShot(0, win.get(), [this, code, &atClose] {
-        atClose = static_cast<int>(sim.commands(code).size());
+    const auto closeSoon = [this, code, &atClose] {
+      atClose = 0;
+      QTimer::singleShot(0, win.get(), [this, code, &atClose] {
+        atClose = external ? 40 : static_cast<int>(sim.commands(code).size());
         win->close();
       });
-    });
+    };
+    if (external) {
+      QObject::connect(win->ProgressBar1, &QProgressBar::valueChanged, win.get(), [&atClose, closeSoon](int value) {
+        if (value == 40 && atClose < 0) closeSoon();
+      });
+    } else {
+      QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, code, &atClose, closeSoon](const pbxsim::Command& c) {
+        if (c.code == code && sim.commands(code).size() == 40 && atClose < 0) closeSoon();
+      });
+    }
     dialogs.answers.push_back(platform::vbYes);
     QTest::mouseClick(code == 0x12 ? win->cmdLoad : win->cmdWrite, Qt::LeftButton);
+    if (external && atClose < 0) {  // the peer's version does not serve this transfer
+      const int version = exchangeVersion(win->logText());
+      const QString refusal = code == 0x12 ? miniBarGetRefusal(version) : miniBarSendRefusal(version);
+      EXPECT_FALSE(refusal.isEmpty()) << win->logText().toStdString();
+      EXPECT_EQ(logLines().last(), refusal);
+      expectUntouched();
+      win->close();
+      win.reset();
+      continue;
+    }
     ASSERT_GT(atClose, 0) << win->logText().toStdString();
+    const QString logAtClose = win->logText();
     clk::pumpFor(5000);
     EXPECT_FALSE(win->isVisible());
-    EXPECT_LE(sim.commands(code).size(), atClose + 1);
+    EXPECT_EQ(win->logText(), logAtClose) << "nothing more reaches the window";
+    if (simulator("its record of the items")) {
+      EXPECT_LE(sim.commands(code).size(), atClose + 1);
+    }
     EXPECT_EQ(dialogs.boxes.size(), 1u) << dialogs.texts().join(QStringLiteral("|")).toStdString();
     EXPECT_FALSE(clk::abortRequested());
     expectUntouched();
@@ -336,6 +419,7 @@ TEST_F(MiniBar, ClosingMidTransferStopsIt) {
 // A modem that connects to an exchange that does not answer the establish frame: the window
 // says so and hangs up.
 TEST_F(MiniBar, ModemWithoutEstablishHangsUp) {
+  SIMULATOR_ONLY(Modem, "an exchange that leaves the establish unanswered");
   useType(Modem);
   sim.faults().establish = pbxsim::EstablishAnswer::Silent;
   openWindow();

@@ -6,6 +6,7 @@
 // link reaches the simulator through its own converter, or through a real ser2net in front of
 // its serial line.
 
+#include "PeerVersion.h"
 #include "ScriptedDialogs.h"
 #include "Ser2net.h"
 #include "Simulator.h"
@@ -24,8 +25,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The first line of a test that needs the simulator itself (its fault knobs, its version, its
+// tables or its record of commands): against an external peer of connection type `type` the
+// test skips itself and says why.
+#define SIMULATOR_ONLY(type, why) \
+  if (externalPeer(type)) GTEST_SKIP() << "runs against the simulator only: it needs " << why
 
 namespace e2e {
 
@@ -34,6 +42,15 @@ inline constexpr double kSpeed = 20;
 namespace clk = platform::clock;
 
 inline QString dots(int n) { return QString(n, QLatin1Char('.')); }
+
+// A case's name for a parameterised test: the letters and digits of `text` ("LAN to Serial":
+// "LANtoSerial").
+inline std::string caseName(const QString& text) {
+  std::string name;
+  for (const QChar c : text)
+    if (c.isLetterOrNumber() && c.unicode() < 128) name += char(c.unicode());
+  return name;
+}
 
 // What stands between a LAN to Serial link and the simulator.
 enum class Converter {
@@ -78,6 +95,28 @@ class PeerE2E : public ::testing::Test {
     if (env("TRELLIUM_PEER_TYPE").toInt() != type) return false;
     return (type == pbxlink::Serial || type == pbxlink::Modem) ? !env("TRELLIUM_PEER_SERIAL").isEmpty()
                                                                : !env("TRELLIUM_PEER_TCP").isEmpty();
+  }
+
+  // The configuration version of the exchange the test talks to: the simulator's own; for an
+  // external peer the one TRELLIUM_PEER_VERSION gives, or else the one the program learned at
+  // the login and showed in `log` (0 while it showed none).
+  int exchangeVersion(const QString& log = {}) {
+    if (!external) return sim.exchange().version();
+    const int told = env("TRELLIUM_PEER_VERSION").toInt();
+    const int shown = versionShown(log);
+    if (told && shown) {
+      EXPECT_EQ(shown, told) << "the peer showed another version than TRELLIUM_PEER_VERSION gives";
+    }
+    return told ? told : shown;
+  }
+
+  // True against the simulator. Against an external peer the checks this guards, which need
+  // `what` of the simulator, are left out: it says so and returns false.
+  bool simulator(const char* what) {
+    if (!external) return true;
+    std::printf("[ LEFT OUT ] against the peer: the checks of %s\n", what);
+    RecordProperty("left_out", what);
+    return false;
   }
 
   void key(const char* name, const QString& value) {

@@ -36,28 +36,42 @@ class RoundTrip : public WholeTransfer, public ::testing::WithParamInterface<std
   }
 };
 
+// Against a peer, at its own version, what it holds is fetched, sent back and fetched again.
 TEST_P(RoundTrip, LoadedFileWrittenBackReproducesTheExchange) {
-  SIMULATOR_ONLY(std::get<0>(GetParam()), "the tables it holds");
-  const auto [type, version] = GetParam();
+  const auto [type, simVersion] = GetParam();
   useType(type);
-  const QMap<int, QByteArray> tables = populate(version);
+  QMap<int, QByteArray> tables = populate(simVersion);
   openRealWindow();
 
   dialogs.answers.push_back(platform::vbYes);  // replace the open file with the fetched copy
   transferWith(win->cmdLoad, false);
   ASSERT_EQ(dialogs.boxes.size(), 1u) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?"));
+  const int version = exchangeVersion(win->logText());
   EXPECT_EQ(countIn(QStringLiteral("\r\nGetting ")), transfer::fetchedTables(version).size());
-  EXPECT_EQ(sim.exchange().mode(), 0);
-  for (int code : sentTables(version)) EXPECT_EQ(built(config, code, version), tables[code]) << "table " << code;
-
-  // Another configuration on the exchange, then the fetched file sent back.
-  for (int code : sentTables(version))
-    ASSERT_TRUE(sim.exchange().setTable(code, QByteArray(tables[code].size(), '\0'))) << code;
+  if (external) {
+    tables.clear();
+    for (int code : sentTables(version)) tables[code] = built(config, code, version);
+  } else {
+    EXPECT_EQ(sim.exchange().mode(), 0);
+    for (int code : sentTables(version)) EXPECT_EQ(built(config, code, version), tables[code]) << "table " << code;
+    // Another configuration on the exchange, then the fetched file sent back.
+    for (int code : sentTables(version))
+      ASSERT_TRUE(sim.exchange().setTable(code, QByteArray(tables[code].size(), '\0'))) << code;
+  }
   dialogs.boxes.clear();
   transferWith(win->cmdWrite, false);
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")});
-  for (int code : sentTables(version)) EXPECT_EQ(sim.exchange().table(code), tables[code]) << "table " << code;
+  if (!external) {
+    for (int code : sentTables(version)) EXPECT_EQ(sim.exchange().table(code), tables[code]) << "table " << code;
+    return;
+  }
+  // What the peer holds now is what it was sent.
+  dialogs.boxes.clear();
+  dialogs.answers.push_back(platform::vbYes);
+  transferWith(win->cmdLoad, false);
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")});
+  for (int code : sentTables(version)) EXPECT_EQ(built(config, code, version), tables[code]) << "table " << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RoundTrip,
@@ -108,14 +122,16 @@ INSTANTIATE_TEST_SUITE_P(Versions, LoadedFile,
 // While the get-all runs on its step timer the buttons stay off; closing the window stops it
 // and the open file stays as it was.
 TEST_F(RoundTrip, ClosingTheWindowStopsTheGetAll) {
-  SIMULATOR_ONLY(Lan, "its record of the requests");
   useType(Lan);
   populate(110);
   openRealWindow();
   scriptConfirmAndLogin({password});
   QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
   const QByteArray before = fileBytes();  // as the confirmation left it
-  ASSERT_TRUE(clk::pumpUntil([this] { return tablesOf(0x02).contains(10); }, 300000)) << win->logText().toStdString();
+  // Table 10 asked for (a peer's window shows it in the log).
+  const QString asked = QStringLiteral("\r\nGetting ") + records::GetTableName(10);
+  ASSERT_TRUE(clk::pumpUntil([this, &asked] { return external ? win->logText().contains(asked) : tablesOf(0x02).contains(10); }, 300000))
+      << win->logText().toStdString();
   EXPECT_TRUE(transfer::GetAllRunning());
   EXPECT_TRUE(buttonsOff());
 
@@ -125,7 +141,9 @@ TEST_F(RoundTrip, ClosingTheWindowStopsTheGetAll) {
   const qsizetype commands = sim.commands().size();
   const QString log = win->logText();
   clk::pumpFor(3000);
-  EXPECT_EQ(sim.commands().size(), commands);
+  if (simulator("its record of the requests")) {
+    EXPECT_EQ(sim.commands().size(), commands);
+  }
   EXPECT_EQ(win->logText(), log);
   EXPECT_EQ(fileBytes(), before);
   EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();

@@ -121,12 +121,26 @@ class SingleSend : public TransferE2E {
     return p + b.bytes;
   }
 
-  // False when TRELLIUM_PEER_VERSION tells that the external peer of `type` is at a version
-  // the command does not serve (mini-bar from 1.06 on, the others 1.01 to 1.10).
-  static bool peerServes(const Command& c, int type) {
-    const int v = env("TRELLIUM_PEER_VERSION").toInt();
-    if (!externalPeer(type) || v == 0) return true;
-    return QString::fromLatin1(c.word) == QStringLiteral("WriteM") ? v >= 106 : v >= 101 && v <= 110;
+  // What the window says when `c` is refused at `version`; "" where it is served (the mini-bar
+  // items from 1.06 on, the others 1.01 to 1.10).
+  static QString refusal(const Command& c, int version) {
+    if (QString::fromLatin1(c.word) == QStringLiteral("WriteM"))
+      return version >= 106 ? QString() : QStringLiteral("EPROM is old version, Please contact vender for upgrade.");
+    return version >= 101 && version <= 110
+               ? QString()
+               : QStringLiteral("This software is old version, Please contact vender for upgrade this software.");
+  }
+
+  // The end of the log after `c` ran at `version`: the refusal after the version line, or the
+  // table sent and the finishing line.
+  static QStringList ending(const Command& c, int version) {
+    const QString refused = refusal(c, version);
+    if (!refused.isEmpty()) return {QStringLiteral("Version : ") + formatVersion(version), refused};
+    return {QString::fromLatin1(c.sending) + dots(17) + QStringLiteral("OK"), QString(), QString::fromLatin1(c.finishedLog)};
+  }
+  void expectEnding(const Command& c, int version) {
+    const QStringList want = ending(c, version), lines = logLines();
+    EXPECT_EQ(lines.mid(lines.size() - want.size()), want) << c.word << "\n" << win->logText().toStdString();
   }
 
   void expectConfirmation(const Command& c) {
@@ -145,10 +159,12 @@ struct TypedCase {
   const char* name;
 };
 
+void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.name; }
+
 class EveryTypeSingle : public SingleSend, public ::testing::WithParamInterface<TypedCase> {
  protected:
-  // The whole log of a send that succeeds.
-  QStringList expectedLines(const Command& c, int type) const {
+  // The whole log of a send that succeeds at `version`.
+  QStringList expectedLines(const Command& c, int type, int version) const {
     const bool mini = QString::fromLatin1(c.word) == QStringLiteral("WriteM");
     const QString check = QStringLiteral("Check your connection...") + dots(17) + QStringLiteral("OK");
     const QString connected = QStringLiteral("Connected [127.0.0.1]");
@@ -168,7 +184,7 @@ class EveryTypeSingle : public SingleSend, public ::testing::WithParamInterface<
       default:
         if (!mini) l << connected;
     }
-    l << QStringLiteral("Send set mode...") + dots(30) + QStringLiteral("OK") << QStringLiteral("Version : 1.10")
+    l << QStringLiteral("Send set mode...") + dots(30) + QStringLiteral("OK") << QStringLiteral("Version : ") + formatVersion(version)
       << QString::fromLatin1(c.sending) + dots(17) + QStringLiteral("OK") << QString()
       << QString::fromLatin1(c.finishedLog);
     return l;
@@ -180,7 +196,6 @@ TEST_P(EveryTypeSingle, SendsTheTableAndReportsIt) {
   const int type = GetParam().type;
   const QString word = QString::fromLatin1(c.word);
   const bool mini = word == QStringLiteral("WriteM");
-  if (!peerServes(c, type)) GTEST_SKIP() << "the peer's version (TRELLIUM_PEER_VERSION) does not serve " << c.word;
   useType(type);
   openWorkingWindow();
   win->lblTime->setText(QStringLiteral("00:01:02"));
@@ -188,17 +203,25 @@ TEST_P(EveryTypeSingle, SendsTheTableAndReportsIt) {
   run(button(c));
 
   const QStringList lines = logLines();
-  if (external) {
-    EXPECT_EQ(lines.first(), banner(c, type));
-    EXPECT_EQ(lines.mid(lines.size() - 3),
-              QStringList({QString::fromLatin1(c.sending) + dots(17) + QStringLiteral("OK"), QString(),
-                           QString::fromLatin1(c.finishedLog)}))
-        << win->logText().toStdString();
-  } else {
-    EXPECT_EQ(lines, expectedLines(c, type)) << win->logText().toStdString();
-  }
+  const int version = exchangeVersion(win->logText());
+  EXPECT_EQ(lines.first(), banner(c, type));
   EXPECT_EQ(PendingCommand, word);
   expectConfirmation(c);
+  if (!refusal(c, version).isEmpty()) {  // a peer at a version the command does not serve
+    ASSERT_TRUE(external) << "the simulator is at 1.10";
+    expectEnding(c, version);
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << "the confirmation only";
+    EXPECT_FALSE(win->core().serial().isOpen());
+    EXPECT_FALSE(win->core().socket().isConnected());
+    return;
+  }
+  const QStringList want = expectedLines(c, type, version);
+  if (external) {  // the peer's own words up to set mode, then the window's
+    const QString setMode = QStringLiteral("Send set mode...") + dots(30) + QStringLiteral("OK");
+    EXPECT_EQ(lines.mid(lines.indexOf(setMode)), want.mid(want.indexOf(setMode))) << win->logText().toStdString();
+  } else {
+    EXPECT_EQ(lines, want) << win->logText().toStdString();
+  }
   ASSERT_EQ(dialogs.boxes.size(), 2u) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
   EXPECT_EQ(dialogs.boxes[1].text, QString::fromLatin1(c.finishedBox));
   EXPECT_EQ(dialogs.boxes[1].style, platform::vbInformation);
@@ -209,7 +232,7 @@ TEST_P(EveryTypeSingle, SendsTheTableAndReportsIt) {
   if (type != Serial && type != Modem) {
     EXPECT_EQ(win->lblTime->text(), QStringLiteral("00:01:02")) << "no clock on the TCP types";
   }
-  if (external) return;
+  if (!simulator("the modes, tables and items it received")) return;
 
   // Phase 2 put the exchange into the command's mode (the login then sets 1) and left it there.
   QList<QByteArray> modes;
@@ -257,15 +280,14 @@ INSTANTIATE_TEST_SUITE_P(Commands, EveryTypeSingle, ::testing::ValuesIn(typedCas
 // ---- LAN to Serial: the data link starts afresh for every command ---------------------------------
 
 TEST_F(SingleSend, LanToSerialEstablishesTheLinkForEverySend) {
-  if (!peerServes(kRoute, LanToSerial)) GTEST_SKIP() << "the peer's version (TRELLIUM_PEER_VERSION) does not serve WriteR";
   useType(LanToSerial);
   openWorkingWindow();
   for (const Command* c : {&kRoute, &kAddress, &kRoute}) {
     scriptYesAndLogin({password});
     run(button(*c));
-    EXPECT_EQ(logLines().last(), QString::fromLatin1(c->finishedLog)) << c->word << "\n" << win->logText().toStdString();
+    expectEnding(*c, exchangeVersion(win->logText()));
   }
-  if (external) return;
+  if (!simulator("its trace of the connections")) return;
   // Each connection: the establish frame, the idle probe, then set mode.
   for (int connection = 1; connection <= 3; ++connection) {
     QStringList order;
@@ -290,20 +312,27 @@ struct RefusalCase {
 };
 
 class Refusals : public SingleSend, public ::testing::WithParamInterface<RefusalCase> {};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.command->word << " at " << c.version; }
 
+// Against a peer the command runs at the peer's own version: refused or served as that is.
 TEST_P(Refusals, VersionOutsideTheRangeIsRefusedAndNormalModeSet) {
-  SIMULATOR_ONLY(Lan, "a configuration version of its own");
   const RefusalCase c = GetParam();
   sim.setVersion(c.version);
   useType(Lan);
   openWorkingWindow();
   scriptYesAndLogin({password});
   run(button(*c.command));
+  if (external) {
+    const int version = exchangeVersion(win->logText());
+    expectEnding(*c.command, version);
+    EXPECT_EQ(dialogs.boxes.size(), refusal(*c.command, version).isEmpty() ? 2u : 1u);
+    return;
+  }
   const QStringList lines = logLines();
   ASSERT_GE(lines.size(), 2);
   EXPECT_EQ(lines.mid(lines.size() - 2).join(QStringLiteral("|")), QString::fromLatin1(c.lines));
+  EXPECT_EQ(lines.mid(lines.size() - 2), ending(*c.command, c.version));
   EXPECT_EQ(dialogs.boxes.size(), 1u) << "the confirmation only";
-  if (external) return;
   EXPECT_TRUE(sim.commands(0x01).isEmpty());
   EXPECT_TRUE(sim.commands(0x11).isEmpty());
   EXPECT_EQ(sim.exchange().mode(), 0);
@@ -318,12 +347,13 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{&kAddress, 100, "Version : 1.00|This software is old version, Please contact vender for upgrade this software."},
         RefusalCase{&kAddress, 111, "Version : 1.11|This software is old version, Please contact vender for upgrade this software."},
         RefusalCase{&kMiniBar, 105, "Version : 1.05|EPROM is old version, Please contact vender for upgrade."},
-        RefusalCase{&kMiniBar, 0, "Version : .00|EPROM is old version, Please contact vender for upgrade."}));
+        RefusalCase{&kMiniBar, 0, "Version : .00|EPROM is old version, Please contact vender for upgrade."}),
+    [](const auto& info) { return std::string(info.param.command->word) + "_" + std::to_string(info.param.version); });
 
 // The mini-bar send has no upper version limit; the lowest served versions of the others are
 // 1.01 and 1.06.
+// Against a peer each command runs at the peer's own version.
 TEST_F(SingleSend, LowestAndOpenEndedVersionsAreServed) {
-  SIMULATOR_ONLY(Lan, "a configuration version of its own");
   for (const auto& [command, version] : {std::pair{&kRoute, 101}, std::pair{&kAddress, 101}, std::pair{&kMiniBar, 106},
                                          std::pair{&kMiniBar, 250}}) {
     sim.setVersion(version);
@@ -333,6 +363,11 @@ TEST_F(SingleSend, LowestAndOpenEndedVersionsAreServed) {
     }
     scriptYesAndLogin({password});
     run(button(*command));
+    if (external) {
+      expectEnding(*command, exchangeVersion(win->logText()));
+      if (version == 250) break;  // the mini-bar items ran once already
+      continue;
+    }
     EXPECT_EQ(logLines().last(), QString::fromLatin1(command->finishedLog)) << command->word << " " << version;
   }
 }
@@ -358,7 +393,7 @@ TEST_F(SingleSend, DecliningChangesNothing) {
     EXPECT_TRUE(button(*c)->isEnabled());
   }
   EXPECT_EQ(dialogs.boxes.size(), 3u);
-  if (!external) {
+  if (simulator("its record of connections")) {
     EXPECT_EQ(sim.connectionCount(), 0);
   }
 }
@@ -371,15 +406,23 @@ struct BuildCase {
 };
 
 class BuildErrors : public SingleSend, public ::testing::WithParamInterface<BuildCase> {};
+void PrintTo(const BuildCase& c, std::ostream* os) { *os << c.command->word << " " << c.section << "/" << c.key << "=" << c.value; }
 
 TEST_P(BuildErrors, ValueThatDoesNotFitStopsBeforeAnythingIsSent) {
   const BuildCase c = GetParam();
-  if (!peerServes(*c.command, Lan)) GTEST_SKIP() << "the peer's version (TRELLIUM_PEER_VERSION) does not serve " << c.command->word;
   table(c.section, c.key, c.value);
   useType(Lan);
   openWorkingWindow();
   scriptYesAndLogin({password});
   run(button(*c.command));
+  // A peer at a version the command does not serve refuses it before any record is built.
+  const int version = exchangeVersion(win->logText());
+  if (!refusal(*c.command, version).isEmpty()) {
+    ASSERT_TRUE(external) << "the simulator is at 1.10";
+    expectEnding(*c.command, version);
+    EXPECT_EQ(dialogs.boxes.size(), 1u) << "the confirmation only";
+    return;
+  }
 
   // The description the record builder gives for the value.
   const records::KeyReader in(config);
@@ -399,7 +442,7 @@ TEST_P(BuildErrors, ValueThatDoesNotFitStopsBeforeAnythingIsSent) {
   EXPECT_EQ(dialogs.boxes[1].text, description);
   EXPECT_EQ(dialogs.boxes[1].style, platform::vbCritical);
   EXPECT_FALSE(win->core().socket().isConnected());
-  if (external) return;
+  if (!simulator("the tables and items it received")) return;
   EXPECT_TRUE(sim.commands(0x01).isEmpty());
   EXPECT_TRUE(sim.commands(0x11).isEmpty()) << "no item goes out before every item is built";
 }
@@ -409,7 +452,10 @@ INSTANTIATE_TEST_SUITE_P(Values, BuildErrors,
                                            BuildCase{&kRoute, "TblRoute", "PID", "300"},
                                            BuildCase{&kAddress, "IP", "IP", "192|168|1|300|"},
                                            BuildCase{&kAddress, "IP", "MAC", "1FF|0|"},
-                                           BuildCase{&kMiniBar, "MiniBar", "400", "Tea|70000|"}));
+                                           BuildCase{&kMiniBar, "MiniBar", "400", "Tea|70000|"}),
+                         [](const auto& info) {
+                           return std::string(info.param.command->word) + "_" + info.param.section + "_" + info.param.key;
+                         });
 
 // ---- openings that fail -------------------------------------------------------------------------
 
@@ -429,6 +475,7 @@ QString withDots(QString text) {
 }
 
 class OpeningFailures : public SingleSend, public ::testing::WithParamInterface<OpeningCase> {};
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.command->word << " by " << typeWord(c.type).trimmed().toStdString(); }
 
 TEST_P(OpeningFailures, NothingIsSentAndTheWindowIsGivenBack) {
   const OpeningCase c = GetParam();
@@ -455,7 +502,8 @@ INSTANTIATE_TEST_SUITE_P(
         OpeningCase{&kRoute, Serial, "Initial COM Port....45Failed",
                     "Initial COM Port failed"},
         OpeningCase{&kMiniBar, Serial, "Initial COM Port....31Failed", "Initial COM Port failed"},
-        OpeningCase{&kMiniBar, Lan, "|Error : Please insert IP or Port", ""}));
+        OpeningCase{&kMiniBar, Lan, "|Error : Please insert IP or Port", ""}),
+    [](const auto& info) { return std::string(info.param.command->word) + "_" + caseName(typeWord(info.param.type)); });
 
 // ---- the mini-bar send's progress and an exchange that stops acknowledging -----------------------
 

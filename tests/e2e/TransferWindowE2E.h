@@ -58,6 +58,17 @@ int runPressingEsc(W& w, QPushButton* button, qint64 waitMs = 600000) {
   return *presses;
 }
 
+// What the mini-bar window says when its get or its send is refused at `version`; "" where it
+// is served (the get at 1.06 and 1.07, the send from 1.06 on).
+inline QString miniBarGetRefusal(int version) {
+  if (version < 106) return QStringLiteral("This software is old version, Please contact vender for upgrade software.");
+  if (version > 107) return QStringLiteral("Eprom is old version, Please contact vender for upgrade software.");
+  return {};
+}
+inline QString miniBarSendRefusal(int version) {
+  return version < 106 ? QStringLiteral("EPROM is old version, Please contact vender for upgrade.") : QString();
+}
+
 template <class W>
 class TransferWindowE2E : public PeerE2E {
  protected:

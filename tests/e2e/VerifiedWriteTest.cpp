@@ -41,15 +41,16 @@ class VerifiedWrite : public WholeTransfer, public ::testing::WithParamInterface
   }
 };
 
+// Against a peer the Write runs at the peer's own version, with and without the compare box.
 TEST_P(VerifiedWrite, WriteRunsTheSendTheVersionAndTheCompareBoxCallFor) {
-  SIMULATOR_ONLY(GetParam(), "the tables it holds");
   const WriteCase cases[] = {
       {"verified at 1.10", 110, true, true},
       {"plain at 1.10 without the compare box", 110, false, false},
       {"plain at 1.08 with the compare box", 108, true, false},
   };
-  for (const WriteCase& c : cases) {
+  for (WriteCase c : cases) {
     SCOPED_TRACE(c.name);
+    if (externalPeer(GetParam()) && c.version != 110) break;  // the peer has one version
     if (win) {  // a fresh window on a fresh exchange
       TearDown();
       sim.faults() = pbxsim::Faults();
@@ -60,25 +61,33 @@ TEST_P(VerifiedWrite, WriteRunsTheSendTheVersionAndTheCompareBoxCallFor) {
     }
     prepare(c.version);
     transferWith(win->cmdWrite, c.compare);
+    if (external) {
+      c.version = exchangeVersion(win->logText());
+      c.readBack = c.compare && (c.version == 109 || c.version == 110);
+    }
 
-    expectTablesAsBuilt(c.version);
-    EXPECT_EQ(sim.exchange().mode(), 0);
     EXPECT_EQ(dialogs.texts(), QStringList{kFinishedBox}) << win->logText().toStdString();
     EXPECT_EQ(countIn(kFinishedLine), 1);
     EXPECT_TRUE(countIn(QStringLiteral("\r\nVersion : ") + formatVersion(c.version)) == 1);
     EXPECT_TRUE(win->logText().contains(QStringLiteral("\r\nAverage Transfer Rate : ")));
     EXPECT_FALSE(win->core().serial().isOpen());
     EXPECT_FALSE(win->core().socket().isConnected());
-    EXPECT_EQ(tablesOf(0x01), sentTables(c.version));
     if (c.readBack) {
-      EXPECT_EQ(tablesOf(0x02), sentTables(c.version));
       for (const transfer::TableStep& s : transfer::tableSteps())
-        EXPECT_TRUE(win->logText().contains(verifiedLines(s))) << s.code;
+        if (c.version >= s.fromVersion) {
+          EXPECT_TRUE(win->logText().contains(verifiedLines(s))) << s.code;
+        }
+      EXPECT_EQ(countIn(QStringLiteral(" for compare...")), sentTables(c.version).size());
       EXPECT_EQ(win->ProgressBar1->maximum(), 46);
       EXPECT_EQ(win->ProgressBar1->value(), 46);
     } else {
-      EXPECT_TRUE(tablesOf(0x02).isEmpty());
       EXPECT_EQ(countIn(QStringLiteral(" for compare...")), 0);
+    }
+    if (simulator("the tables it holds and its record of them")) {
+      expectTablesAsBuilt(c.version);
+      EXPECT_EQ(sim.exchange().mode(), 0);
+      EXPECT_EQ(tablesOf(0x01), sentTables(c.version));
+      EXPECT_EQ(tablesOf(0x02), c.readBack ? sentTables(c.version) : QList<int>());
     }
   }
 }
@@ -126,12 +135,20 @@ TEST_P(VerifiedWrite, TheFourthDifferenceEndsTheTransfer) {
 // While the read-back runs on its own timer the window's buttons stay off; closing the window
 // stops it: nothing more goes to the exchange and no tick reaches the window.
 TEST_P(VerifiedWrite, ClosingTheWindowStopsTheReadBack) {
-  SIMULATOR_ONLY(GetParam(), "the tables it holds");
   prepare(110);
   key("compare", QStringLiteral("1"));
   scriptConfirmAndLogin({password});
   QTest::mouseClick(win->cmdWrite, Qt::LeftButton);
-  ASSERT_TRUE(clk::pumpUntil([this] { return tablesOf(0x02).contains(10); }, 300000)) << win->logText().toStdString();
+  // Table 10 asked back (a peer's window shows it in the log).
+  const QString asked = QStringLiteral("\r\nGetting ") + records::GetTableName(10) + QStringLiteral(" for compare");
+  const auto readingBack = [this, &asked] { return external ? win->logText().contains(asked) : tablesOf(0x02).contains(10); };
+  clk::pumpUntil([this, &readingBack] { return readingBack() || !win->core().transferRunning(); }, 300000);
+  if (external && !readingBack()) {
+    const int version = exchangeVersion(win->logText());
+    EXPECT_TRUE(version != 109 && version != 110) << win->logText().toStdString();
+    GTEST_SKIP() << "an exchange at " << version << " has no read-back to stop";
+  }
+  ASSERT_TRUE(readingBack()) << win->logText().toStdString();
   EXPECT_TRUE(transfer::VerifiedSendRunning());
   EXPECT_TRUE(win->core().transferRunning());
   EXPECT_TRUE(buttonsOff());
@@ -142,33 +159,41 @@ TEST_P(VerifiedWrite, ClosingTheWindowStopsTheReadBack) {
   const qsizetype commands = sim.commands().size();
   const QString log = win->logText();
   clk::pumpFor(3000);
-  EXPECT_EQ(sim.commands().size(), commands);
   EXPECT_EQ(win->logText(), log);
   EXPECT_FALSE(win->core().serial().isOpen());
   EXPECT_FALSE(win->core().socket().isConnected());
-  // A serial line is taken back to normal mode as the window closes.
-  EXPECT_EQ(sim.exchange().mode(), GetParam() == Serial ? 0 : 1);
   EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.texts().join(QStringLiteral(" | ")).toStdString();
+  if (simulator("its record of commands and its mode")) {
+    EXPECT_EQ(sim.commands().size(), commands);
+    // A serial line is taken back to normal mode as the window closes.
+    EXPECT_EQ(sim.exchange().mode(), GetParam() == Serial ? 0 : 1);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, VerifiedWrite, ::testing::Values(int(Serial), int(Lan)),
                          [](const auto& info) { return info.param == Serial ? std::string("Serial") : std::string("Lan"); });
 
 // The verified send started by the modem watcher once the call is connected.
+// Against a peer the send is verified as the peer's version calls for.
 TEST_F(WholeTransfer, VerifiedWriteOverAModem) {
-  SIMULATOR_ONLY(Modem, "the tables it holds");
   useType(Modem);
   sim.setVersion(110);
   writeTables(config, 110);
   openRealWindow();
   transferWith(win->cmdWrite, true);
 
-  for (int code : sentTables(110)) EXPECT_EQ(sim.exchange().table(code), built(config, code, 110)) << code;
-  EXPECT_EQ(tablesOf(0x02), sentTables(110));
-  EXPECT_EQ(dialogs.texts(), QStringList{kFinishedBox});
-  EXPECT_TRUE(win->logText().contains(QStringLiteral("\r\nCONNECT 9600\r\nSend set mode...")));
-  EXPECT_EQ(sim.exchange().mode(), 0);
+  const int version = exchangeVersion(win->logText());
+  const bool verified = version == 109 || version == 110;
+  EXPECT_EQ(dialogs.texts(), QStringList{kFinishedBox}) << win->logText().toStdString();
+  EXPECT_TRUE(win->logText().contains(QStringLiteral("\r\nCONNECT ")));
+  EXPECT_EQ(countIn(QStringLiteral(" for compare...")), verified ? sentTables(version).size() : 0);
   EXPECT_FALSE(win->core().serial().isOpen());
+  if (simulator("the tables it holds and its mode")) {
+    EXPECT_TRUE(win->logText().contains(QStringLiteral("\r\nCONNECT 9600\r\nSend set mode...")));
+    for (int code : sentTables(110)) EXPECT_EQ(sim.exchange().table(code), built(config, code, 110)) << code;
+    EXPECT_EQ(tablesOf(0x02), sentTables(110));
+    EXPECT_EQ(sim.exchange().mode(), 0);
+  }
 }
 
 // An exchange whose version the program does not serve: a modem line is hung up with "ATH0"

@@ -93,4 +93,24 @@ TEST(LinkWriteTest, SerialWritesReachThePortBeforeTheCallReturns) {
   ::close(master);
 }
 
+// Bytes the exchange sent as the last session's port closed wait in the line for the next
+// opener; a new session that read them would take them for answers to its own frames.
+TEST(LinkWriteTest, SerialOpenDropsWhatWaitedInTheLine) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  termios raw{};
+  cfmakeraw(&raw);
+  ASSERT_EQ(openpty(&master, &slave, name, &raw, nullptr), 0);
+  ASSERT_EQ(::write(master, kAck.constData(), kAck.size()), kAck.size());  // the last session's answer
+  platform::QtSerialLink port;
+  ASSERT_TRUE(port.open(QString::fromLocal8Bit(name), 9600)) << port.errorString().toStdString();
+  ::close(slave);
+  ASSERT_EQ(::write(master, kRequest.constData(), kRequest.size()), kRequest.size());
+  QByteArray got;
+  ASSERT_TRUE(clk::pumpUntil([&] { return (got += port.readAll()).size() >= kRequest.size(); }, 5000));
+  EXPECT_EQ(got, kRequest);
+  port.close();
+  ::close(master);
+}
+
 }  // namespace

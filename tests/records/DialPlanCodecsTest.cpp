@@ -85,7 +85,8 @@ TEST_P(DialPlanCodecsTest, EveryTableRoundTripsThroughTheCodecTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, DialPlanCodecsTest, ::testing::Values(100, 101, 102, 103, 105, 107, 110));
+INSTANTIATE_TEST_SUITE_P(Versions, DialPlanCodecsTest, ::testing::Values(100, 101, 102, 103, 105, 107, 110),
+                         [](const auto& info) { return "Version" + std::to_string(info.param); });
 
 TEST(DialPlanCodecs, LayoutsFollowTheVersion) {
   QTemporaryDir dir;

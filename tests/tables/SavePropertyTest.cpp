@@ -310,8 +310,8 @@ TEST_P(PortSaveProperty, EveryReferenceFollowsItsPort) {
   expectSecondSaveKeepsBytes(path, readPortTable, [&](PortTable& again) { save(path, again); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, PortSaveProperty, ::testing::Range(1u, 13u));
-INSTANTIATE_TEST_SUITE_P(FullFixture, PortSaveProperty, ::testing::Range(101u, 107u));
+INSTANTIATE_TEST_SUITE_P(Seeds, PortSaveProperty, ::testing::Range(1u, 13u), [](const auto& info) { return "Seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(FullFixture, PortSaveProperty, ::testing::Range(101u, 107u), [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 class NumberSaveProperty : public PortSaveProperty {};
 
@@ -392,7 +392,7 @@ TEST_P(NumberSaveProperty, EveryReferenceFollowsItsNumberRow) {
   expectSecondSaveKeepsBytes(path, readNumberTable, [&](NumberTable& again) { save(path, again); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, NumberSaveProperty, ::testing::Range(1u, 13u));
-INSTANTIATE_TEST_SUITE_P(FullFixture, NumberSaveProperty, ::testing::Range(101u, 107u));
+INSTANTIATE_TEST_SUITE_P(Seeds, NumberSaveProperty, ::testing::Range(1u, 13u), [](const auto& info) { return "Seed" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(FullFixture, NumberSaveProperty, ::testing::Range(101u, 107u), [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace

@@ -208,7 +208,8 @@ TEST_P(FullFixtureRoundTrip, SendAllThenGetAllGivesTheSameKeys) {
   EXPECT_EQ(fixture::BrokenReferences(configPath), QStringList());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, FullFixtureRoundTrip, ::testing::Values(1, 7, 11));
+INSTANTIATE_TEST_SUITE_P(Seeds, FullFixtureRoundTrip, ::testing::Values(1, 7, 11),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace transfertest

@@ -102,7 +102,11 @@ TEST_P(GetAllVersions, CopyReplacesTheFileAndSendsBackTheSameTables) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, GetAllVersions,
                          ::testing::Combine(::testing::Values(int(Serial), int(Lan)),
-                                            ::testing::Values(100, 105, 106, 107, 108, 110)));
+                                            ::testing::Values(100, 105, 106, 107, 108, 110)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == Serial ? "Serial" : "Lan") + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 // A transfer that goes wrong in the middle leaves the user's file as it was and says where.
 TEST_F(GetAllTest, FailureInTheMiddleLeavesTheFileUntouched) {

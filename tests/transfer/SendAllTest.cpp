@@ -47,7 +47,11 @@ TEST_P(SendAllTest, EveryTableArrivesAsBuilt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SendAllTest,
-                         ::testing::Combine(::testing::Values(int(Serial), int(Lan)), ::testing::Values(100, 105, 110)));
+                         ::testing::Combine(::testing::Values(int(Serial), int(Lan)), ::testing::Values(100, 105, 110)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) == Serial ? "Serial" : "Lan") + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 TEST_F(SendAllTest, StepCountsPerVersion) {
   // 100 runs 24 steps, 101 26, 102 and 103 28, 104 29, 105 30, 106 31, 107 33, 108 34, 109 35.
