@@ -169,7 +169,7 @@ void remapPabxTarget(const QString& path, const Moves& moves) {
   QString port = movedPort(moves, target);
   if (port != kF) {
     bool numbered = false;
-    const int rows = std::clamp(readCount(path, kAssign, QStringLiteral("Max")), 0, records::kAssignRows);
+    const int rows = ReadCount(path, kAssign, QStringLiteral("Max"), records::kAssignRows);
     for (int j = 1; j <= rows && !numbered; ++j) {
       const QString number = ReadKey(path, kAssign, key3(j)).trimmed();
       numbered = field(number, 2) == QLatin1String("0") && field(number, 3) == port;
