@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "../tests/tables/PortNumberFixture.h"
+#include "../tests/tables/numbers/PortNumberFixture.h"
 #include "platform/ProfileFile.h"
 
 namespace bench {

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "TableBench.h"
-#include "tables/NumberTable.h"
-#include "tables/PortTable.h"
+#include "tables/numbers/NumberTable.h"
+#include "tables/numbers/PortTable.h"
 
 using namespace bench;
 

@@ -11,8 +11,8 @@
 #include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
-#include "tables/RouteText.h"
-#include "tables/frmRoute.h"
+#include "tables/routing/RouteText.h"
+#include "tables/routing/frmRoute.h"
 
 namespace {
 

@@ -1,0 +1,84 @@
+#include "tables/incoming/frmE1Map.h"
+
+#include "shell/Globals.h"
+
+using namespace tables;
+
+namespace {
+
+EditorTraits windowTraits() {
+  EditorTraits t;
+  t.loadClearsFormClosing = true;
+  return t;
+}
+
+// Held fields of a grid row: the stored start and end keys, then the labels shown for them.
+constexpr int kHeldKey = 0;
+constexpr int kHeldShown = 2;
+
+grid::GridConfig gridConfig() {
+  using namespace grid;
+  GridConfig s;
+  s.rows = 1;
+  s.frameCaption = QStringLiteral("E1 Mapping");
+  s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("Start"), 1200, kList1),
+               column(QStringLiteral("End"), 1200, kList1), column(QStringLiteral("Mode"), 1700, kList2)};
+  s.lists[1].items = e1ModeChoices();
+  s.typingOnGrid = false;
+  s.scrollHides = 1u << kList1;  // the port list only
+  s.captionFromCell = true;
+  s.topLastButtons = false;
+  s.sortButton = SortButton::Toggle;
+  s.sortCaption = QStringLiteral("&Sort Desc");
+  s.sort.mode = SortMode::Keys;
+  s.sort.keyColumns = {1};
+  s.statusLabels = true;
+  return s;
+}
+
+}  // namespace
+
+frmE1Map::frmE1Map(QWidget* parent)
+    : GridForm(QStringLiteral("frmE1Map"), QStringLiteral("Form1"), windowTraits(), gridConfig(), parent) {
+  setObjectName(QStringLiteral("frmE1Map"));
+  resize(520, 480);
+}
+
+void frmE1Map::Load_File() {
+  tables_ = readE1MapTables(ConfigFilePath);
+  grid().setListItems(grid::kList1, tables_.choices);
+  QList<QStringList> rows;
+  for (const E1MapRow& r : tables_.rows) rows << QStringList(r.cell.begin() + 1, r.cell.end());
+  grid().loadRows(rows);
+  for (int r = 1; r <= tables_.rows.size(); ++r) {
+    const E1MapRow& m = tables_.rows[r - 1];
+    table().row(r).held = QStringList{m.key[0], m.key[1], m.shown[0], m.shown[1]};
+  }
+}
+
+void frmE1Map::afterListPick(int list, int row, int col, int index) {
+  // The chosen item names its port: two ports with one label keep apart.
+  if (list != grid::kList1 || index < 0 || index >= tables_.choiceKeys.size()) return;
+  if (col != kMapStart && col != kMapEnd) return;
+  QStringList& held = table().row(row).held;
+  while (held.size() < kHeldShown + 2) held << QString();
+  held[kHeldKey + col - kMapStart] = tables_.choiceKeys[index];
+  held[kHeldShown + col - kMapStart] = table().text(row, col);
+}
+
+bool frmE1Map::writeTables() {
+  // The grid keeps the order the user sees; the save orders the rows it writes.
+  for (int r = 1; r < table().rowCount() && r <= tables_.rows.size(); ++r) {
+    E1MapRow& m = tables_.rows[r - 1];
+    const QStringList cells = table().cells(r);
+    for (int c = kMapStart; c <= kMapMode; ++c) m.cell[c] = cells.value(c - 1);
+    const QStringList& held = table().row(r).held;
+    for (int e = 0; e < 2; ++e) {
+      m.key[e] = held.value(kHeldKey + e);
+      m.shown[e] = held.value(kHeldShown + e);
+    }
+    m.origin = table().row(r).origin;
+  }
+  saveE1MapTables(ConfigFilePath, tables_);
+  return true;
+}
