@@ -23,22 +23,20 @@ EditorTraits windowTraits() {
 
 grid::GridConfig gridConfig() {
   using namespace grid;
-  GridConfig s;
-  s.rows = kGridRows;
-  s.showRowNumbers = false;
-  s.frameCaption = QStringLiteral("COR");
+  GridConfig s = tables::entryGridConfig(kGridRows, QStringLiteral("COR"));
   ColumnConfig member = column(QStringLiteral("COR Number"), 1850, kList1);
   member.deleteKeyClears = false;
   s.columns = {column(QString(), 0), member};
   s.typingOnGrid = false;
-  s.topLastButtons = false;
-  s.delRowButton = false;
   s.sortButton = SortButton::Fixed;
   s.sortCaption = QStringLiteral("&Sort");
-  s.sort.mode = SortMode::Keys;
-  s.sort.keyColumns = {1};
-  s.sort.setsChanged = false;
   return s;
+}
+
+// The group shown is sorted and stored before another group takes the grid and before a save.
+void keepGroup(frmCORGroup* window, int index) {
+  window->SortRows(true);
+  window->StoreGroup(index);
 }
 
 }  // namespace
@@ -70,22 +68,13 @@ void frmCORGroup::Load_File() {
   QStringList choices;
   for (int cls : data_.choosable()) choices << CorGroupData::caption(cls);
   grid().setListItems(grid::kList1, choices);
-  lsCORGroup->blockSignals(true);
-  lsCORGroup->clear();
-  for (int n = 1; n <= tables::kCorGroups; ++n) lsCORGroup->addItem(QStringLiteral("COR Group ") + QString::number(n));
-  lsCORGroup->setCurrentRow(0);
-  lsCORGroup->blockSignals(false);
+  tables::fillSelectorList(lsCORGroup, QStringLiteral("COR Group "), tables::kCorGroups);
   ShowGroup(0);
 }
 
 void frmCORGroup::lsCORGroup_Click() {
-  const int chosen = std::max(lsCORGroup->currentRow(), 0);
-  // The group already shown keeps the edits its grid holds.
-  if (chosen == ShownGroup) return;
-  SortRows(true);
-  StoreGroup(ShownGroup);
-  ShowGroup(chosen);
-  ShownGroup = chosen;
+  tables::switchSelectorEntry(lsCORGroup, ShownGroup, [this](int index) { keepGroup(this, index); },
+                              [this](int index) { ShowGroup(index); });
 }
 
 void frmCORGroup::mnu_delete_Click() {
@@ -121,14 +110,7 @@ void frmCORGroup::ShowGroup(int index) {
 }
 
 bool frmCORGroup::writeTables() {
-  SortRows(true);
-  StoreGroup(ShownGroup);
-  const QString overfull = data_.overfullMessage();
-  if (!overfull.isEmpty()) {
-    platform::MsgBox(overfull, platform::vbCritical);
-    return false;
-  }
-  const bool saved = data_.save(ConfigFilePath);
-  if (saved) DataChanged = false;
-  return saved;
+  return tables::saveSelectorEntries([this] { keepGroup(this, ShownGroup); },
+                                     [this] { return data_.overfullMessage(); },
+                                     [this] { return data_.save(ConfigFilePath); });
 }

@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "platform/Dialogs.h"
 #include "shell/Globals.h"
 #include "tables/restriction/RestrictionTables.h"
 #include "tables/restriction/SelectorList.h"
@@ -21,10 +20,7 @@ EditorTraits windowTraits() {
 
 grid::GridConfig gridConfig() {
   using namespace grid;
-  GridConfig s;
-  s.rows = kGridRows;
-  s.showRowNumbers = false;
-  s.frameCaption = QStringLiteral("Ban / Allow Number");
+  GridConfig s = tables::entryGridConfig(kGridRows, QStringLiteral("Ban / Allow Number"));
   ColumnConfig number = column(QString(), 1850, kText);
   number.maxLength = 9;
   number.keyClass = KeyClass::Custom;
@@ -33,13 +29,14 @@ grid::GridConfig gridConfig() {
   ban.title = QStringLiteral("Ban Number");
   allow.title = QStringLiteral("Allow Number");
   s.columns = {column(QString(), 0), ban, allow};
-  s.topLastButtons = false;
-  s.delRowButton = false;
   s.sortButton = SortButton::None;  // the window's own "Sort Asc" / "Sort Desc" button
-  s.sort.mode = SortMode::Keys;
-  s.sort.keyColumns = {1};
-  s.sort.setsChanged = false;
   return s;
+}
+
+// The class shown is sorted and stored before another class takes the grid and before a save.
+void keepClass(frmClassDigit* window, int index) {
+  window->SortRows(true);
+  window->StoreClass(index);
 }
 
 }  // namespace
@@ -69,22 +66,13 @@ void frmClassDigit::Form_Load() {
 void frmClassDigit::Load_File() {
   ShownClass = 0;
   data_.load(ConfigFilePath);
-  lsCOR->blockSignals(true);
-  lsCOR->clear();
-  for (int n = 1; n <= tables::kCorClasses; ++n) lsCOR->addItem(QStringLiteral("COR ") + QString::number(n));
-  lsCOR->setCurrentRow(0);
-  lsCOR->blockSignals(false);
+  tables::fillSelectorList(lsCOR, QStringLiteral("COR "), tables::kCorClasses);
   ShowClass(0);
 }
 
 void frmClassDigit::lsCOR_Click() {
-  const int chosen = std::max(lsCOR->currentRow(), 0);
-  // The class already shown keeps the edits its grid holds.
-  if (chosen == ShownClass) return;
-  SortRows(true);
-  StoreClass(ShownClass);
-  ShowClass(chosen);
-  ShownClass = chosen;
+  tables::switchSelectorEntry(lsCOR, ShownClass, [this](int index) { keepClass(this, index); },
+                              [this](int index) { ShowClass(index); });
 }
 
 void frmClassDigit::cmdSort_Click() {
@@ -122,14 +110,7 @@ void frmClassDigit::ShowClass(int index) {
 }
 
 bool frmClassDigit::writeTables() {
-  SortRows(true);
-  StoreClass(ShownClass);
-  const QString overflow = data_.poolOverflowMessage();
-  if (!overflow.isEmpty()) {
-    platform::MsgBox(overflow, platform::vbCritical);
-    return false;
-  }
-  const bool saved = data_.save(ConfigFilePath);
-  if (saved) DataChanged = false;
-  return saved;
+  return tables::saveSelectorEntries([this] { keepClass(this, ShownClass); },
+                                     [this] { return data_.poolOverflowMessage(); },
+                                     [this] { return data_.save(ConfigFilePath); });
 }
