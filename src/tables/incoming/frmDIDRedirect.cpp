@@ -1,6 +1,7 @@
 #include "tables/incoming/frmDIDRedirect.h"
 
 #include "shell/Globals.h"
+#include "tables/incoming/IncomingGrid.h"
 
 using namespace tables;
 
@@ -18,9 +19,7 @@ enum Held { kHeldKey, kHeldType, kHeldNumber, kHeldCount };
 
 grid::GridConfig gridConfig() {
   using namespace grid;
-  GridConfig s;
-  s.rows = 1;
-  s.frameCaption = QStringLiteral("DID Redirect");
+  GridConfig s = packedRowsGrid(QStringLiteral("DID Redirect"));
   ColumnConfig digits = column(QStringLiteral("DID Start"), 1000, kText);
   digits.keyClass = KeyClass::Digit;
   digits.maxLength = 4;
@@ -28,15 +27,11 @@ grid::GridConfig gridConfig() {
   digits.limitOverSelection = true;
   ColumnConfig end = digits;
   end.title = QStringLiteral("DID End");
-  s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), column(QStringLiteral("E1"), 800, kList1),
-               digits, end, column(QStringLiteral("Map Type"), 1500, kList2),
-               column(QStringLiteral("Map Number"), 1500, kList3)};
+  s.columns.insert(s.columns.end(), {column(QStringLiteral("E1"), 800, kList1), digits, end,
+                                     column(QStringLiteral("Map Type"), 1500, kList2),
+                                     column(QStringLiteral("Map Number"), 1500, kList3)});
   s.lists[1].items = didTypeChoices();
   s.lists[2].rebuildOnShow = true;
-  s.sortButton = SortButton::Fixed;
-  s.sortCaption = QStringLiteral("&Sort");
-  s.sort.mode = SortMode::Pack;
-  s.changedFlagTimer = true;
   return s;
 }
 
@@ -52,9 +47,7 @@ frmDIDRedirect::frmDIDRedirect(QWidget* parent)
 void frmDIDRedirect::Load_File() {
   tables_ = readDidTables(ConfigFilePath);
   grid().setListItems(grid::kList1, tables_.e1Choices);
-  QList<QStringList> rows;
-  for (const DidRow& r : tables_.rows) rows << QStringList(r.cell.begin() + 1, r.cell.end());
-  grid().loadRows(rows);
+  grid().loadRows(gridCells(tables_.rows));
   for (int r = 1; r <= tables_.rows.size(); ++r) {
     const DidRow& d = tables_.rows[r - 1];
     table().row(r).held = QStringList{d.numberKey, d.shownType, d.shownNumber};
@@ -82,18 +75,15 @@ void frmDIDRedirect::afterListPick(int list, int row, int col, int index) {
   // The chosen item names its row: two Assign rows with one number keep apart.
   if (index < 0 || index >= numberKeys_.size()) return;
   QStringList& held = table().row(row).held;
-  while (held.size() < kHeldCount) held << QString();
-  held[kHeldKey] = numberKeys_[index];
+  holdPick(held, kHeldCount, kHeldKey, numberKeys_[index], kHeldNumber, table().text(row, col));
   held[kHeldType] = table().text(row, kDidType);
-  held[kHeldNumber] = table().text(row, col);
 }
 
 bool frmDIDRedirect::writeTables() {
   grid().packRows();
   for (int r = 1; r < table().rowCount() && r <= tables_.rows.size(); ++r) {
     DidRow& d = tables_.rows[r - 1];
-    const QStringList cells = table().cells(r);
-    for (int c = kDidE1; c <= kDidNumber; ++c) d.cell[c] = cells.value(c - 1);
+    takeCells(d, table().cells(r));
     const QStringList& held = table().row(r).held;
     d.numberKey = held.value(kHeldKey);
     d.shownType = held.value(kHeldType);

@@ -1,6 +1,7 @@
 #include "tables/incoming/frmE1Map.h"
 
 #include "shell/Globals.h"
+#include "tables/incoming/IncomingGrid.h"
 
 using namespace tables;
 
@@ -47,12 +48,9 @@ frmE1Map::frmE1Map(QWidget* parent)
 void frmE1Map::Load_File() {
   tables_ = readE1MapTables(ConfigFilePath);
   grid().setListItems(grid::kList1, tables_.choices);
-  QList<QStringList> rows;
-  for (const E1MapRow& r : tables_.rows) rows << QStringList(r.cell.begin() + 1, r.cell.end());
-  grid().loadRows(rows);
+  grid().loadRows(gridCells(tables_.rows));
   for (int r = 1; r <= tables_.rows.size(); ++r) {
-    const E1MapRow& m = tables_.rows[r - 1];
-    table().row(r).held = QStringList{m.key[0], m.key[1], m.shown[0], m.shown[1]};
+    table().row(r).held = heldKeys(tables_.rows[r - 1]);
   }
 }
 
@@ -60,23 +58,16 @@ void frmE1Map::afterListPick(int list, int row, int col, int index) {
   // The chosen item names its port: two ports with one label keep apart.
   if (list != grid::kList1 || index < 0 || index >= tables_.choiceKeys.size()) return;
   if (col != kMapStart && col != kMapEnd) return;
-  QStringList& held = table().row(row).held;
-  while (held.size() < kHeldShown + 2) held << QString();
-  held[kHeldKey + col - kMapStart] = tables_.choiceKeys[index];
-  held[kHeldShown + col - kMapStart] = table().text(row, col);
+  holdPick(table().row(row).held, kHeldShown + 2, kHeldKey + col - kMapStart, tables_.choiceKeys[index],
+           kHeldShown + col - kMapStart, table().text(row, col));
 }
 
 bool frmE1Map::writeTables() {
   // The grid keeps the order the user sees; the save orders the rows it writes.
   for (int r = 1; r < table().rowCount() && r <= tables_.rows.size(); ++r) {
     E1MapRow& m = tables_.rows[r - 1];
-    const QStringList cells = table().cells(r);
-    for (int c = kMapStart; c <= kMapMode; ++c) m.cell[c] = cells.value(c - 1);
-    const QStringList& held = table().row(r).held;
-    for (int e = 0; e < 2; ++e) {
-      m.key[e] = held.value(kHeldKey + e);
-      m.shown[e] = held.value(kHeldShown + e);
-    }
+    takeCells(m, table().cells(r));
+    takeHeldKeys(m, table().row(r).held);
     m.origin = table().row(r).origin;
   }
   saveE1MapTables(ConfigFilePath, tables_);

@@ -4,6 +4,7 @@
 
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
+#include "tables/incoming/IncomingGrid.h"
 
 using namespace tables;
 
@@ -22,9 +23,7 @@ constexpr int kHeldShown = 3;
 
 grid::GridConfig gridConfig() {
   using namespace grid;
-  GridConfig s;
-  s.rows = 1;
-  s.frameCaption = QStringLiteral("Incoming List");
+  GridConfig s = packedRowsGrid(QStringLiteral("Incoming List"));
   ColumnConfig name = column(QStringLiteral("Name"), 1400, kText);
   name.maxLength = 10;
   ColumnConfig timeOut = column(QStringLiteral("Time Out"), 1000, kText);
@@ -32,13 +31,9 @@ grid::GridConfig gridConfig() {
   timeOut.keyClass = KeyClass::Digit;
   timeOut.firstLo = u'1';
   timeOut.typedLimit = 3;
-  s.columns = {column(QString(), 350, kNoEditor, Qt::AlignCenter), name,
-               column(QStringLiteral("Num1"), 1200, kList1), column(QStringLiteral("Num2"), 1200, kList1),
-               column(QStringLiteral("Num3"), 1200, kList1), timeOut};
-  s.sortButton = SortButton::Fixed;
-  s.sortCaption = QStringLiteral("&Sort");
-  s.sort.mode = SortMode::Pack;
-  s.changedFlagTimer = true;
+  s.columns.insert(s.columns.end(), {name, column(QStringLiteral("Num1"), 1200, kList1),
+                                     column(QStringLiteral("Num2"), 1200, kList1),
+                                     column(QStringLiteral("Num3"), 1200, kList1), timeOut});
   return s;
 }
 
@@ -57,15 +52,9 @@ frmIncomingLst::frmIncomingLst(QWidget* parent)
 void frmIncomingLst::Load_File() {
   tables_ = readIncomingTables(ConfigFilePath);
   grid().setListItems(grid::kList1, tables_.choices);
-  QList<QStringList> rows;
-  for (const IncomingList& l : tables_.rows) rows << QStringList(l.cell.begin() + 1, l.cell.end());
-  grid().loadRows(rows);
+  grid().loadRows(gridCells(tables_.rows));
   for (int r = 1; r <= tables_.rows.size(); ++r) {
-    const IncomingList& l = tables_.rows[r - 1];
-    QStringList held;
-    for (const QString& k : l.key) held << k;
-    for (const QString& s : l.shown) held << s;
-    table().row(r).held = held;
+    table().row(r).held = heldKeys(tables_.rows[r - 1]);
   }
 }
 
@@ -73,10 +62,8 @@ void frmIncomingLst::afterListPick(int, int row, int col, int index) {
   // The chosen item names its Assign row: the cell keeps that row even when another row holds
   // the same number.
   if (index < 0 || index >= tables_.choiceKeys.size() || col < kInNum1 || col > kInNum3) return;
-  QStringList& held = table().row(row).held;
-  while (held.size() < kHeldShown + 3) held << QString();
-  held[kHeldKey + col - kInNum1] = tables_.choiceKeys[index];
-  held[kHeldShown + col - kInNum1] = table().text(row, col);
+  holdPick(table().row(row).held, kHeldShown + 3, kHeldKey + col - kInNum1, tables_.choiceKeys[index],
+           kHeldShown + col - kInNum1, table().text(row, col));
 }
 
 bool frmIncomingLst::keyAllowed(int col, const grid::TextState& state, QChar ch) {
@@ -92,13 +79,8 @@ bool frmIncomingLst::writeTables() {
   const int n = table().rowCount() - 1;
   for (int r = 1; r <= n && r <= tables_.rows.size(); ++r) {
     IncomingList& l = tables_.rows[r - 1];
-    const QStringList cells = table().cells(r);
-    for (int c = kInName; c <= kInTimeOut; ++c) l.cell[c] = cells.value(c - 1);
-    const QStringList& held = table().row(r).held;
-    for (int d = 0; d < 3; ++d) {
-      l.key[d] = held.value(kHeldKey + d);
-      l.shown[d] = held.value(kHeldShown + d);
-    }
+    takeCells(l, table().cells(r));
+    takeHeldKeys(l, table().row(r).held);
     l.origin = table().row(r).origin;
   }
   saveIncomingTables(ConfigFilePath, tables_);
