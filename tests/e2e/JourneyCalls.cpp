@@ -17,9 +17,9 @@
 #include "shell/ShellOps.h"
 #include "tables/features/frmAccount.h"
 #include "tables/features/frmBoss.h"
+#include "tables/features/frmTenan.h"
 #include "tables/incoming/frmDIDRedirect.h"
 #include "tables/incoming/frmIncomingLst.h"
-#include "tables/features/frmTenan.h"
 
 namespace journey {
 namespace {

@@ -4,10 +4,10 @@
 #include "Journey.h"
 
 #include "shell/Globals.h"
-#include "tables/numbers/frmExtension.h"
-#include "tables/routing/frmGroupOut.h"
 #include "tables/features/frmGrpHunt.h"
+#include "tables/numbers/frmExtension.h"
 #include "tables/numbers/frmPortSys_Def.h"
+#include "tables/routing/frmGroupOut.h"
 #include "tables/routing/frmRoute.h"
 #include "tables/routing/frmRouteMap.h"
 

@@ -23,12 +23,12 @@
 #include "shell/Globals.h"
 #include "shell/ShellOps.h"
 #include "tables/keys/KeyValueEntry.h"
+#include "tables/keys/frmSetupKey.h"
 #include "tables/system/MiniBarData.h"
 #include "tables/system/NumEditSlot.h"
 #include "tables/system/SystemConfigData.h"
 #include "tables/system/frmBillingMode.h"
 #include "tables/system/frmMiniBar.h"
-#include "tables/keys/frmSetupKey.h"
 #include "tables/system/frmSystemConfig.h"
 
 namespace journey {

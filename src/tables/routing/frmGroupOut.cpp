@@ -10,8 +10,8 @@
 
 #include "platform/Dialogs.h"
 #include "shell/Globals.h"
-#include "tables/routing/RouteText.h"
 #include "tables/common/WindowParts.h"
+#include "tables/routing/RouteText.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "shell/SystemFile.h"
+#include "tables/common/WindowParts.h"
 #include "tables/system/BoxKeys.h"
 #include "tables/system/NumEditSlot.h"
-#include "tables/common/WindowParts.h"
 
 using namespace tables;
 using platform::MsgBox;

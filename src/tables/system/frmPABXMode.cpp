@@ -12,8 +12,8 @@
 
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
-#include "tables/system/BoxKeys.h"
 #include "tables/common/WindowParts.h"
+#include "tables/system/BoxKeys.h"
 
 using namespace tables;
 

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "shell/Globals.h"
-#include "tables/system/BoxKeys.h"
 #include "tables/common/WindowParts.h"
+#include "tables/system/BoxKeys.h"
 
 using namespace tables;
 

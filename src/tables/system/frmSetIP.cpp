@@ -13,9 +13,9 @@
 
 #include "shell/Globals.h"
 #include "shell/Utilities.h"
+#include "tables/common/WindowParts.h"
 #include "tables/system/BoxKeys.h"
 #include "tables/system/SetIPData.h"
-#include "tables/common/WindowParts.h"
 
 using namespace tables;
 

@@ -16,8 +16,8 @@
 #include "platform/Dialogs.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
-#include "tables/system/BoxKeys.h"
 #include "tables/common/WindowParts.h"
+#include "tables/system/BoxKeys.h"
 
 using namespace tables;
 using platform::MsgBox;

@@ -7,9 +7,9 @@
 #include "WindowFixture.h"
 #include "shell/Globals.h"
 #include "tables/incoming/E1Tables.h"
-#include "tables/numbers/TableRows.h"
 #include "tables/incoming/frmE1Map.h"
 #include "tables/incoming/frmE1Numbering.h"
+#include "tables/numbers/TableRows.h"
 
 using namespace tables;
 

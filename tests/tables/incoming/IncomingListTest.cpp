@@ -8,8 +8,8 @@
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/incoming/IncomingListFile.h"
-#include "tables/numbers/TableRows.h"
 #include "tables/incoming/frmIncomingLst.h"
+#include "tables/numbers/TableRows.h"
 
 using namespace tables;
 

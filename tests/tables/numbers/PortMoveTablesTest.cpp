@@ -3,12 +3,12 @@
 #include "WindowFixture.h"
 #include "platform/ProfileFile.h"
 #include "shell/Globals.h"
-#include "tables/numbers/PortTable.h"
-#include "tables/numbers/TableRows.h"
 #include "tables/incoming/frmDIDRedirect.h"
 #include "tables/incoming/frmE1Map.h"
 #include "tables/incoming/frmE1Numbering.h"
 #include "tables/incoming/frmIncomingLst.h"
+#include "tables/numbers/PortTable.h"
+#include "tables/numbers/TableRows.h"
 
 using namespace tables;
 
