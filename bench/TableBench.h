@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "../tests/tables/PortNumberFixture.h"
+#include "../tests/tables/numbers/PortNumberFixture.h"
 #include "platform/ProfileFile.h"
 
 namespace bench {

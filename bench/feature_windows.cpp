@@ -6,8 +6,8 @@
 
 #include "TableBench.h"
 #include "shell/ConfigFile.h"
-#include "tables/FeatureFile.h"
-#include "tables/PortFeatureFile.h"
+#include "tables/features/FeatureFile.h"
+#include "tables/features/PortFeatureFile.h"
 
 namespace {
 

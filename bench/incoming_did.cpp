@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "TableBench.h"
-#include "tables/DidRedirectFile.h"
-#include "tables/IncomingListFile.h"
+#include "tables/incoming/DidRedirectFile.h"
+#include "tables/incoming/IncomingListFile.h"
 
 using namespace bench;
 

@@ -10,7 +10,7 @@
 #include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
-#include "tables/frmRoute.h"
+#include "tables/routing/frmRoute.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "Journey.h"
 #include "shell/Globals.h"
 #include "shell/ShellOps.h"
-#include "tables/frmAccount.h"
-#include "tables/frmBoss.h"
-#include "tables/frmDIDRedirect.h"
-#include "tables/frmIncomingLst.h"
-#include "tables/frmTenan.h"
+#include "tables/features/frmAccount.h"
+#include "tables/features/frmBoss.h"
+#include "tables/features/frmTenan.h"
+#include "tables/incoming/frmDIDRedirect.h"
+#include "tables/incoming/frmIncomingLst.h"
 
 namespace journey {
 namespace {

@@ -4,12 +4,12 @@
 #include "Journey.h"
 
 #include "shell/Globals.h"
-#include "tables/frmExtension.h"
-#include "tables/frmGroupOut.h"
-#include "tables/frmGrpHunt.h"
-#include "tables/frmPortSys_Def.h"
-#include "tables/frmRoute.h"
-#include "tables/frmRouteMap.h"
+#include "tables/features/frmGrpHunt.h"
+#include "tables/numbers/frmExtension.h"
+#include "tables/numbers/frmPortSys_Def.h"
+#include "tables/routing/frmGroupOut.h"
+#include "tables/routing/frmRoute.h"
+#include "tables/routing/frmRouteMap.h"
 
 #include <QListWidget>
 #include <QPushButton>

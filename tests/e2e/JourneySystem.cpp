@@ -22,14 +22,14 @@
 #include "ScriptedDialogs.h"
 #include "shell/Globals.h"
 #include "shell/ShellOps.h"
-#include "tables/KeyValueEntry.h"
-#include "tables/MiniBarData.h"
-#include "tables/NumEditSlot.h"
-#include "tables/SystemConfigData.h"
-#include "tables/frmBillingMode.h"
-#include "tables/frmMiniBar.h"
-#include "tables/frmSetupKey.h"
-#include "tables/frmSystemConfig.h"
+#include "tables/keys/KeyValueEntry.h"
+#include "tables/keys/frmSetupKey.h"
+#include "tables/system/MiniBarData.h"
+#include "tables/system/NumEditSlot.h"
+#include "tables/system/SystemConfigData.h"
+#include "tables/system/frmBillingMode.h"
+#include "tables/system/frmMiniBar.h"
+#include "tables/system/frmSystemConfig.h"
 
 namespace journey {
 namespace {

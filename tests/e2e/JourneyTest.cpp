@@ -12,7 +12,7 @@
 #include "records/RecordCodec.h"
 #include "records/TableList.h"
 #include "shell/ConfigFile.h"
-#include "tables/TableRows.h"
+#include "tables/numbers/TableRows.h"
 #include "transfer/GetAllPlan.h"
 #include "transfer/TableSteps.h"
 

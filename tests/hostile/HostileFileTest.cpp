@@ -24,7 +24,7 @@
 #include "WindowFixture.h"
 #include "HostileFiles.h"
 #include "shell/Globals.h"
-#include "tables/frmBillingMode.h"
+#include "tables/system/frmBillingMode.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "link/CommandLayer.h"
 #include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
-#include "tables/FeatureFile.h"
-#include "tables/PortFeatureFile.h"
+#include "tables/features/FeatureFile.h"
+#include "tables/features/PortFeatureFile.h"
 
 namespace transfertest {
 namespace {

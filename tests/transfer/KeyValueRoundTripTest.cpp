@@ -6,8 +6,8 @@
 
 #include "FullFixture.h"
 
-#include "tables/KeyValueEntry.h"
-#include "tables/SetupKeyFile.h"
+#include "tables/keys/KeyValueEntry.h"
+#include "tables/keys/SetupKeyFile.h"
 
 namespace transfertest {
 namespace {

@@ -11,10 +11,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
-#include "tables/RouteListFile.h"
-#include "tables/RouteText.h"
-#include "tables/frmGroupOut.h"
-#include "tables/frmRoute.h"
+#include "tables/routing/RouteListFile.h"
+#include "tables/routing/RouteText.h"
+#include "tables/routing/frmGroupOut.h"
+#include "tables/routing/frmRoute.h"
 
 namespace transfertest {
 namespace {

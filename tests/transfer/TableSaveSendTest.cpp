@@ -6,8 +6,8 @@
 
 #include "FullFixture.h"
 #include "platform/ProfileFile.h"
-#include "tables/NumberTable.h"
-#include "tables/PortTable.h"
+#include "tables/numbers/NumberTable.h"
+#include "tables/numbers/PortTable.h"
 
 namespace transfertest {
 namespace {
