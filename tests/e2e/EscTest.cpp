@@ -49,7 +49,10 @@ TEST_F(EscMiniBar, EscDuringASendDoesNothing) {
   scriptLogin({password});
   dialogs.answers.push_back(platform::vbYes);
   const int presses = runPressingEsc(*win, win->cmdWrite);
-  expectEscWaitedForTheEnd(*win, presses, QStringLiteral("Send Mini Bar Data Config Finished !!!"));
+  // An exchange below 1.06 refuses the send once it has given its version.
+  const QString refusal = miniBarSendRefusal(exchangeVersion(win->logText()));
+  expectEscWaitedForTheEnd(*win, presses,
+                           refusal.isEmpty() ? QStringLiteral("Send Mini Bar Data Config Finished !!!") : refusal);
 }
 
 class EscBilling : public TransferWindowE2E<frmBilling> {};
