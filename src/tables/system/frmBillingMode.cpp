@@ -295,10 +295,16 @@ bool frmBillingMode::writeTables() {
 
   BillingRecord rec;
   // A stored index that names none of the country's local codes shows no code; it stays as
-  // stored until the user picks one.
-  rec.field[1] = cmbLocalCode->currentIndex() < 0 && !storedLocalCode_.isEmpty()
-                     ? storedLocalCode_
-                     : LocalCodeField(cmbLocalCode->currentText(), LocalCodes);
+  // stored until the user picks one, unless the exchange's record cannot carry it.
+  const bool keepStored = cmbLocalCode->currentIndex() < 0 && !storedLocalCode_.isEmpty();
+  if (keepStored && !LocalCodeFieldFits(storedLocalCode_)) {
+    MsgBox(QStringLiteral("No local code is chosen, and the stored one (%1) cannot be sent to the exchange.\r\n"
+                          "Please choose a code in \"Local Code :\".\r\nThe changes were not saved.")
+               .arg(storedLocalCode_),
+           platform::vbCritical);
+    return false;
+  }
+  rec.field[1] = keepStored ? storedLocalCode_ : LocalCodeField(cmbLocalCode->currentText(), LocalCodes);
   for (int i = 0; i <= 3; ++i) rec.field[i + 2] = Check1[i]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   for (int i = 0; i < 18; ++i) rec.field[fieldOfBox(i)] = Text1[i]->text();
   rec.field[23] = Check1[4]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");

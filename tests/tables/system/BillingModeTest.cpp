@@ -250,6 +250,33 @@ TEST_F(BillingModeTest, ANegativeChargeIsRefusedAtSave) {
   EXPECT_TRUE(DataChanged);
 }
 
+// A stored local-code index the exchange's record cannot carry shows no code; the save says
+// which box to fix instead of a record overflow, and goes through once a code is picked.
+TEST_F(BillingModeTest, AnIndexTheRecordCannotCarryAsksForACode) {
+  for (const char* stored : {"-3", "65536"}) {
+    SCOPED_TRACE(stored);
+    useFile({QStringLiteral("[SystemConfig]"), QStringLiteral("CCode=001"),
+             QStringLiteral("Billing=") + QLatin1String(stored) + kZeros24});
+    const QByteArray before = fileBytes();
+    frmBillingMode* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cmbLocalCode->currentIndex(), -1);
+    dialogs.boxes.clear();
+    type(w->Text1[13], QStringLiteral("1"));
+    cancel(platform::vbYes);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].text,
+              QStringLiteral("No local code is chosen, and the stored one (%1) cannot be sent to the exchange.\r\n"
+                             "Please choose a code in \"Local Code :\".\r\nThe changes were not saved.")
+                  .arg(QLatin1String(stored)));
+    EXPECT_EQ(dialogs.boxes[1].style, platform::vbCritical);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmBillingMode"));
+    choose(w->cmbLocalCode, 2);
+    EXPECT_EQ(saved(), QStringLiteral("02|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1|0|0|0|0|0|0"));
+  }
+}
+
 // The system file cannot be read when the window loads: it says so, opens with what it has,
 // and later edits are still marked.
 TEST_F(BillingModeTest, AnUnreadableSystemFileLeavesAUsableWindow) {
