@@ -127,8 +127,9 @@ frmSetting::frmSetting(QWidget* parent) : QDialog(parent) {
 
   cmdApply = named(new QPushButton(QStringLiteral("&OK"), this), QStringLiteral("cmdApply"));
   cmdCancel = named(new QPushButton(QStringLiteral("&Close"), this), QStringLiteral("cmdCancel"));
-  cmdApply->setAutoDefault(false);
-  cmdCancel->setAutoDefault(false);
+  // Enter in a box or list gives OK, as in the program's other dialogs; on a focused button
+  // Enter presses that button.
+  cmdApply->setDefault(true);
   connect(cmdApply, &QPushButton::clicked, this, &frmSetting::cmdApply_Click);
   connect(cmdCancel, &QPushButton::clicked, this, &frmSetting::cmdCancel_Click);
 

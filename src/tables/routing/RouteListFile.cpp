@@ -101,7 +101,12 @@ bool validTimeStart(const QString& t) {
   return true;
 }
 
-bool validTime(const QString& t) { return t.size() == 4 && validTimeStart(t); }
+bool validTime(const QString& t) {
+  if (t.size() != 4) return false;
+  for (QChar c : t)
+    if (c < u'0' || c > u'9') return false;
+  return t.left(2).toInt() <= 24 && t[2] <= u'5';
+}
 
 RouteLists readRouteLists(const QString& path) {
   RouteLists r;

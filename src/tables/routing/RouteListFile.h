@@ -43,9 +43,11 @@ bool entryFilled(const RouteEntry& cells);
 // The entries of a list with the unfilled ones taken out, the others in their order.
 QList<RouteEntry> packed(const QList<RouteEntry>& entries);
 
-// A whole time: four digits HHMM, hour 00-23 and minute 00-59, or 2400 (the end of the day).
+// A whole time as a cell may hold it: four digits HHMM, hour 00-24 and minute 00-59. The
+// typing ends the day at 2400, but a time from 2401 to 2459 passes the time columns' digit
+// rule and may come from the exchange, so it is kept.
 bool validTime(const QString& text);
-// A time being typed: a start of a whole time ("2", "23", "235").
+// A time being typed: a start of 0000 to 2359 or 2400 ("2", "23", "235").
 bool validTimeStart(const QString& text);
 
 RouteLists readRouteLists(const QString& path);

@@ -101,6 +101,12 @@ QString LocalCodeField(const QString& shown, const QStringList& codes) {
   return at < 0 ? QStringLiteral("0") : QStringLiteral("%1").arg(at, 2, 10, QLatin1Char('0'));
 }
 
+bool LocalCodeFieldFits(const QString& field) {
+  if (field == QLatin1String("F")) return true;
+  const double index = std::nearbyint(records::numValue(field));
+  return index >= 0 && index <= 65535;
+}
+
 int BillingBoxKey(QString& text, bool selected, int key, bool money, bool& marks) {
   marks = false;  // the box's own change marks the window, not the key
   if (!isDigitBoxKey(key) && key != '.') return 0;

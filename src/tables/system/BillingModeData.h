@@ -67,6 +67,8 @@ class BillingRecord {
 
 // Field 1: the index of the shown local code among the country's codes ("F" for "No data").
 QString LocalCodeField(const QString& shown, const QStringList& codes);
+// Whether a stored field 1 fits the exchange's record: "F", or an index of 0 to 65535.
+bool LocalCodeFieldFits(const QString& field);
 
 // The key filter of the billing boxes: money boxes (the rates and the charge expand) take one
 // "." and six characters, the others whole numbers typed up to 254.

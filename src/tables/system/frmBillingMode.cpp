@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
@@ -132,17 +133,29 @@ frmBillingMode::frmBillingMode(QWidget* parent)
   colour(Text1[14], kMobile);
   for (int i : {6, 7, 8, 9, 12, 13}) colour(Text1[i], kOther);
 
-  // Left column.
+  // Left column. The tab order follows the layout: down the left column (left to right within
+  // a row), then down the right one, then Cancel.
+  QList<QWidget*> tabOrder;
+  // A numeric edit control takes the focus in its inner box, its focus proxy.
+  auto focusTaker = [](QWidget* w) {
+    while (w->focusProxy()) w = w->focusProxy();
+    return w;
+  };
   int row = 0;
   auto label = [this](const char* text) { return new QLabel(QString::fromLatin1(text), Frame1); };
   grid->addWidget(label("Country :"), row, 0);
   grid->addWidget(cmbCountry, row++, 1, 1, 3);
   grid->addWidget(label("Local Code :"), row, 0);
   grid->addWidget(cmbLocalCode, row++, 1, 1, 3);
-  for (int i : {0, 1, 2, 3, 5}) grid->addWidget(Check1[i], row++, 0, 1, 4);
+  tabOrder << cmbCountry << cmbLocalCode;
+  for (int i : {0, 1, 2, 3, 5}) {
+    grid->addWidget(Check1[i], row++, 0, 1, 4);
+    tabOrder << Check1[i];
+  }
   grid->addWidget(label("Area Percent Charge :"), row, 0);
   grid->addWidget(MaskEdNum[3]->widget(), row, 1);
   grid->addWidget(label("%"), row++, 2);
+  tabOrder << focusTaker(MaskEdNum[3]->widget());
   const struct {
     const char* text;
     int num, box, unit;
@@ -153,6 +166,7 @@ frmBillingMode::frmBillingMode(QWidget* parent)
     grid->addWidget(label("%"), row, 2);
     grid->addWidget(Text1[c.box], row, 3);
     grid->addWidget(lblUnit[c.unit], row++, 4);
+    tabOrder << focusTaker(MaskEdNum[c.num]->widget()) << Text1[c.box];
   }
   const int leftRows = row;
 
@@ -172,7 +186,10 @@ frmBillingMode::frmBillingMode(QWidget* parent)
     grid->addWidget(label(r.text), row, 6);
     grid->addWidget(Text1[r.box], row, 7);
     grid->addWidget(r.unit ? label(r.unit) : lblUnit[r.unitIndex], row++, 8);
+    tabOrder << Text1[r.box];
   }
+  tabOrder << cmdCancel;
+  for (qsizetype i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
   grid->setColumnMinimumWidth(5, 24);
   grid->setRowStretch(std::max(leftRows, row), 1);
   resize(720, 440);
@@ -278,10 +295,16 @@ bool frmBillingMode::writeTables() {
 
   BillingRecord rec;
   // A stored index that names none of the country's local codes shows no code; it stays as
-  // stored until the user picks one.
-  rec.field[1] = cmbLocalCode->currentIndex() < 0 && !storedLocalCode_.isEmpty()
-                     ? storedLocalCode_
-                     : LocalCodeField(cmbLocalCode->currentText(), LocalCodes);
+  // stored until the user picks one, unless the exchange's record cannot carry it.
+  const bool keepStored = cmbLocalCode->currentIndex() < 0 && !storedLocalCode_.isEmpty();
+  if (keepStored && !LocalCodeFieldFits(storedLocalCode_)) {
+    MsgBox(QStringLiteral("No local code is chosen, and the stored one (%1) cannot be sent to the exchange.\r\n"
+                          "Please choose a code in \"Local Code :\".\r\nThe changes were not saved.")
+               .arg(storedLocalCode_),
+           platform::vbCritical);
+    return false;
+  }
+  rec.field[1] = keepStored ? storedLocalCode_ : LocalCodeField(cmbLocalCode->currentText(), LocalCodes);
   for (int i = 0; i <= 3; ++i) rec.field[i + 2] = Check1[i]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
   for (int i = 0; i < 18; ++i) rec.field[fieldOfBox(i)] = Text1[i]->text();
   rec.field[23] = Check1[4]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");

@@ -124,8 +124,8 @@ TEST(RouteListFileTest, WholeTimes) {
     const char* text;
     bool whole, start;
   } cases[] = {
-      {"0000", true, true}, {"2359", true, true}, {"2400", true, true}, {"2401", false, false},
-      {"2459", false, false}, {"2500", false, false}, {"0960", false, false}, {"930", false, false}, {"093", false, true},
+      {"0000", true, true}, {"2359", true, true}, {"2400", true, true}, {"2401", true, false},
+      {"2459", true, false}, {"2460", false, false}, {"2500", false, false}, {"0960", false, false}, {"930", false, false}, {"093", false, true},
       {"9", false, false}, {"1", false, true}, {"", false, true}, {"12345", false, false}, {"12a4", false, false},
       {"9235", false, false},  // a digit typed before the end of "235"
   };

@@ -158,6 +158,22 @@ TEST_F(RouteTest, AnUnfinishedTimeIsPointedOutAndRefusedAtSave) {
   EXPECT_EQ(route(3), QStringLiteral("F|F|0|F|F|0930|F|F|F"));
 }
 
+// The exchange may hold a time from 2401 to 2459, which the time columns' digit rule lets
+// through: entering and leaving such a cell says nothing, and the save keeps it.
+TEST_F(RouteTest, TimesUpTo2459AreKept) {
+  useFile({"[Group_Out]", "Max=32", "01=001", "[Route_List]", "Max=50", "01=2", "[Route]", "Max=200",
+           "001=01|0|2|F|F|2401|2459|9|F"});
+  ASSERT_NE(open(), nullptr);
+  clickCell(1, 6);
+  clickCell(1, 7);
+  clickCell(1, 9);
+  typeKeys(QStringLiteral("5"));
+  clickButton(QStringLiteral("cmdOK"));
+  EXPECT_EQ(dialogs.texts(), QStringList());
+  EXPECT_EQ(CurrentForm, QString());
+  EXPECT_EQ(route(1), QStringLiteral("01|0|2|F|F|2401|2459|9|5"));
+}
+
 TEST_F(RouteTest, DialStringKeys) {
   useFile({});
   ASSERT_NE(open(), nullptr);

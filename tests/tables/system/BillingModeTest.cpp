@@ -1,11 +1,13 @@
 // The billing mode window: the country table of the system file, key "Billing" with its clamps
 // and key "CCode", through the command tree.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "ControlRegistration.h"
 #include "platform/ComponentRegistry.h"
@@ -248,6 +250,33 @@ TEST_F(BillingModeTest, ANegativeChargeIsRefusedAtSave) {
   EXPECT_TRUE(DataChanged);
 }
 
+// A stored local-code index the exchange's record cannot carry shows no code; the save says
+// which box to fix instead of a record overflow, and goes through once a code is picked.
+TEST_F(BillingModeTest, AnIndexTheRecordCannotCarryAsksForACode) {
+  for (const char* stored : {"-3", "65536"}) {
+    SCOPED_TRACE(stored);
+    useFile({QStringLiteral("[SystemConfig]"), QStringLiteral("CCode=001"),
+             QStringLiteral("Billing=") + QLatin1String(stored) + kZeros24});
+    const QByteArray before = fileBytes();
+    frmBillingMode* w = openWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cmbLocalCode->currentIndex(), -1);
+    dialogs.boxes.clear();
+    type(w->Text1[13], QStringLiteral("1"));
+    cancel(platform::vbYes);
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].text,
+              QStringLiteral("No local code is chosen, and the stored one (%1) cannot be sent to the exchange.\r\n"
+                             "Please choose a code in \"Local Code :\".\r\nThe changes were not saved.")
+                  .arg(QLatin1String(stored)));
+    EXPECT_EQ(dialogs.boxes[1].style, platform::vbCritical);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmBillingMode"));
+    choose(w->cmbLocalCode, 2);
+    EXPECT_EQ(saved(), QStringLiteral("02|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|1|0|0|0|0|0|0"));
+  }
+}
+
 // The system file cannot be read when the window loads: it says so, opens with what it has,
 // and later edits are still marked.
 TEST_F(BillingModeTest, AnUnreadableSystemFileLeavesAUsableWindow) {
@@ -341,6 +370,33 @@ TEST_F(BillingModeTest, ClearedControlsOnAnEmptyRecord) {
   ASSERT_TRUE(w->MaskEdNum[2]->live());
   EXPECT_EQ(w->MaskEdNum[2]->text(), QStringLiteral("  0.00"));
   EXPECT_EQ(saved(), QStringLiteral("00") + kZeros24);
+}
+
+// Tab (and so Enter in a box that moves on) walks the controls as they are laid out: down the
+// left column, each row left to right, then down the right column, then Cancel.
+TEST_F(BillingModeTest, TabFollowsTheLayout) {
+  QString output;
+  ASSERT_TRUE(registerTallybox(&output)) << output.toStdString();
+  frmBillingMode* w = openWindow();
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->MaskEdNum[0]->live()) << w->MaskEdNum[0]->createError().toStdString();
+  const std::vector<QWidget*> order = {
+      w->cmbCountry,  w->cmbLocalCode, w->Check1[0], w->Check1[1], w->Check1[2], w->Check1[3], w->Check1[5],
+      w->MaskEdNum[3]->widget(), w->MaskEdNum[0]->widget(), w->Text1[3], w->MaskEdNum[1]->widget(), w->Text1[5],
+      w->MaskEdNum[2]->widget(), w->Text1[4], w->Text1[6], w->Text1[7], w->Text1[8], w->Text1[9], w->Text1[12],
+      w->Text1[13], w->Text1[14], w->Text1[15], w->Text1[16], w->cmdCancel};
+  w->cmbCountry->setFocus();
+  QCoreApplication::processEvents();
+  for (size_t i = 1; i < order.size(); ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now == order[i] || order[i]->isAncestorOf(now))
+        << "after " << order[i - 1]->objectName().toStdString() << " expected " << order[i]->objectName().toStdString()
+        << ", got " << now->objectName().toStdString();
+  }
+  cancel(platform::vbNo);
 }
 
 }  // namespace
