@@ -136,12 +136,19 @@ QByteArray BuildClockRecord(const QDateTime& now) {
   auto bcd = [](int v) { return static_cast<char>(((v / 10) % 10) * 16 + v % 10); };
   const QDate date = now.date();
   const QTime time = now.time();
-  int year = date.year();
-  if (year >= 2501) year -= 543;
+  // A clock that counts years in the Buddhist era reads 543 years ahead: the day it means, and
+  // so its weekday, lies in the Christian year. The 29th of February of a year that is a leap
+  // year only in the clock's count keeps the clock's own weekday.
+  QDate day = date;
+  if (date.year() >= 2501) {
+    const QDate shifted(date.year() - 543, date.month(), date.day());
+    if (shifted.isValid()) day = shifted;
+  }
+  const int year = date.year() >= 2501 ? date.year() - 543 : date.year();
   QByteArray r(6, '\0');
   r[0] = bcd(time.hour());
   r[1] = bcd(time.minute());
-  r[2] = static_cast<char>(date.dayOfWeek() % 7);  // Qt counts Monday 1 .. Sunday 7
+  r[2] = static_cast<char>(day.dayOfWeek() % 7);  // Qt counts Monday 1 .. Sunday 7
   r[3] = bcd(date.day());
   r[4] = bcd(date.month());
   r[5] = bcd(year % 100);

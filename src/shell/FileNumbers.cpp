@@ -1,35 +1,79 @@
 #include "shell/FileNumbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 
 #include "shell/ConfigFile.h"
 
 double FileValue(QStringView text) {
   qsizetype i = 0;
   auto blank = [&](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+  auto digit = [&](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
   while (i < text.size() && blank(text[i])) ++i;
-  double sign = 1;
+  bool negative = false;
   if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) {
-    if (text[i] == QLatin1Char('-')) sign = -1;
+    negative = text[i] == QLatin1Char('-');
     ++i;
   }
-  double value = 0, scale = 0;
+  // The number is gathered without its blanks and converted in one step, so every text gives
+  // the double nearest to the number it writes ("0.1", "1.1e3"). Alongside, the decimal order
+  // of its first non-zero digit tells an overflow from an underflow.
+  std::string number;
+  bool point = false, digits = false, nonZero = false;
+  long order = 0;
   for (; i < text.size(); ++i) {
     const QChar c = text[i];
     if (blank(c)) continue;
-    if (c == QLatin1Char('.') && scale == 0) {
-      scale = 1;
+    if (c == QLatin1Char('.') && !point) {
+      point = true;
+      number += '.';
       continue;
     }
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-    if (scale > 0) {
-      scale /= 10;
-      value += (c.unicode() - '0') * scale;
-    } else {
-      value = value * 10 + (c.unicode() - '0');
+    if (!digit(c)) break;
+    digits = true;
+    number += char(c.unicode());
+    if (c != QLatin1Char('0')) nonZero = true;
+    if (!point && nonZero) ++order;
+    if (point && !nonZero) --order;
+  }
+  if (!digits || !nonZero) return 0;
+  // An exponent: "E" or "D" in either case, an optional sign and at least one digit ("1e3" is
+  // 1000); without its digits the letter ends the number ("1e" is 1).
+  if (i < text.size() && QStringLiteral("EeDd").contains(text[i])) {
+    qsizetype j = i + 1;
+    auto skip = [&] {
+      while (j < text.size() && blank(text[j])) ++j;
+    };
+    skip();
+    bool below = false;
+    if (j < text.size() && (text[j] == QLatin1Char('-') || text[j] == QLatin1Char('+'))) {
+      below = text[j] == QLatin1Char('-');
+      ++j;
+    }
+    long exponent = 0;
+    bool exponentDigits = false;
+    for (; j < text.size(); ++j) {
+      if (blank(text[j])) continue;
+      if (!digit(text[j])) break;
+      exponentDigits = true;
+      // Far beyond any double, with the text's own digits (at most a few thousand) added.
+      exponent = std::min(exponent * 10 + (text[j].unicode() - '0'), 1000000L);
+    }
+    if (exponentDigits) {
+      if (below) exponent = -exponent;
+      number += 'e' + std::to_string(exponent);
+      order += exponent;
     }
   }
-  return sign * value;
+  double value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)end;
+  if (error == std::errc::result_out_of_range)
+    value = order > 0 ? std::numeric_limits<double>::infinity() : 0;
+  return negative ? -value : value;
 }
 
 int FitInt(double v, int lo, int hi) {

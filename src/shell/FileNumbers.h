@@ -10,8 +10,9 @@
 #include <optional>
 
 // Numeric value of a text: the decimal number at its start, blanks skipped, with an optional
-// sign and fraction; 0 when there is none ("" and "F" give 0). Very long digit runs give
-// infinity, which FitInt and IntWithin handle like any other value out of range.
+// sign, fraction and exponent ("1e3" and "1D3" are 1000); 0 when there is none ("" and "F"
+// give 0). A number beyond the range of a double (a long digit run, "1e400") gives infinity,
+// which FitInt and IntWithin handle like any other value out of range.
 double FileValue(QStringView text);
 
 // The whole part of `v` (toward zero) fitted into lo..hi: a value below lo gives lo, above hi

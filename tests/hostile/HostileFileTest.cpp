@@ -23,6 +23,7 @@
 #include "FullFixture.h"
 #include "WindowFixture.h"
 #include "HostileFiles.h"
+#include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/system/frmBillingMode.h"
 
@@ -225,11 +226,13 @@ TEST_F(HostileFileTest, SaveOfARemovedFileWritesNothing) {
 }
 
 // A local-code index outside the country's list, however large or negative, selects no code;
-// the window opens and shows the rest of the record.
+// the window opens and shows the rest of the record, and its save keeps the index as stored
+// (or, when the exchange's record cannot carry it, refuses and writes nothing).
 TEST_F(HostileFileTest, BillingModeSelectsNoLocalCodeForAnIndexOutsideTheList) {
   for (const QString& index : {QStringLiteral("6"), QStringLiteral("2147483648"), QStringLiteral("4294967296"),
                                QStringLiteral("99999999999"), QStringLiteral("1") + QString(300, u'0'),
-                               QStringLiteral("-1"), QStringLiteral("-2147483649")}) {
+                               QStringLiteral("-1"), QStringLiteral("-2147483649"), QStringLiteral("1e300"),
+                               QStringLiteral("1e3"), QStringLiteral("1E400"), QStringLiteral("-1e300")}) {
     SCOPED_TRACE(index.left(20).toStdString());
     useFile({QStringLiteral("[SystemConfig]"), QStringLiteral("CCode=001"), QStringLiteral("Billing=%1|1|1").arg(index)});
     auto* w = qobject_cast<frmBillingMode*>(openWidget(QStringLiteral("frmBillingMode")));
@@ -237,7 +240,9 @@ TEST_F(HostileFileTest, BillingModeSelectsNoLocalCodeForAnIndexOutsideTheList) {
     EXPECT_EQ(w->cmbLocalCode->count(), 6);
     EXPECT_EQ(w->cmbLocalCode->currentIndex(), -1);
     EXPECT_TRUE(w->Check1[1]->isChecked());
-    closeWindow(w);
+    save(w);
+    EXPECT_EQ(GetField(readKey(QStringLiteral("SystemConfig"), QStringLiteral("Billing")), 1), index);
+    if (QWidget* open = live(QStringLiteral("frmBillingMode"))) closeWindow(open);
   }
 }
 

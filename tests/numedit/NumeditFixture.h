@@ -49,7 +49,9 @@ class NumeditTest : public ::testing::Test {
   std::unique_ptr<platform::ActiveControl> field();
 
   QTemporaryDir config;
-  QTemporaryDir scratch;
+  // Beside the build rather than in the system's temporary folder: a library loads only when
+  // every folder above it is safe, and the build's folders are those the built library needs.
+  QTemporaryDir scratch{QStringLiteral(TRELLIUM_BINARY_DIR "/numedit-scratch-XXXXXX")};
   QByteArray savedConfigHome;
   QString toolOutput;
   QString error;

@@ -9,6 +9,9 @@
 #include <QProcess>
 #include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "ControlRegistration.h"
 #include "NumeditFixture.h"
@@ -166,46 +169,89 @@ TEST_F(NumeditTest, OnlyASafeRegisteredPathIsLoaded) {
   EXPECT_FALSE(loaded(copy));
 }
 
-// Anyone but the owner able to change the library, or to swap it in its folder, keeps it out;
-// each case says which. A sticky folder lets others add files but not replace this one.
+// Anyone but the owner able to change the library, or to swap it or a folder or link on the
+// way to it, keeps it out; each case says which. A sticky folder lets others add entries but
+// not replace this one. "Another user" is made with chown, so those cases need root.
 TEST_F(NumeditTest, ALibraryOthersCanChangeIsNotLoaded) {
+  constexpr uid_t kOther = 65534;
+  enum class Link {
+    None,
+    Direct,         // registered as a link (in a safe folder) to the file
+    ThroughOpen,    // registered as a link to a link in a world-writable folder
+    OthersDirect,   // like Direct, the link belonging to another user
+  };
   struct Case {
     const char* name;
     mode_t file;
-    mode_t folder;
-    bool viaLink;  // registered as a link (in a safe folder) to the file in `folder`
+    mode_t folder;  // the folder the file is in
+    Link link;
     const char* refusal;  // "" when it loads
+    uid_t folderOwner = getuid();
+    mode_t parent = 0755;  // the folder that holds `folder`
   } cases[] = {
-      {"group-writable file", 0775, 0755, false, "Its group can change it."},
-      {"world-writable file", 0757, 0755, false, "Other users can change it."},
-      {"group-writable folder", 0755, 0775, false, "can be changed by its group."},
-      {"world-writable folder", 0755, 0777, false, "Other users can change the folder it is in"},
-      {"world-writable folder behind a link", 0755, 0777, true,
-       "Other users can change the folder it is in"},
-      {"sticky world-writable folder", 0755, 01777, false, ""},
+      {"group-writable file", 0775, 0755, Link::None, "Its group can change it."},
+      {"world-writable file", 0757, 0755, Link::None, "Other users can change it."},
+      {"group-writable folder", 0755, 0775, Link::None, "can be changed by its group."},
+      {"world-writable folder", 0755, 0777, Link::None, "Other users can change the folder it is in"},
+      {"world-writable folder behind a link", 0755, 0777, Link::Direct, "Other users can change the folder it is in"},
+      {"sticky world-writable folder", 0755, 01777, Link::None, ""},
+      {"safe file behind a link", 0755, 0755, Link::Direct, ""},
+      {"folder of another user", 0755, 0755, Link::None, "The folder it is in (%1) belongs to another user.", kOther},
+      {"sticky folder of another user", 0755, 01777, Link::None, "belongs to another user.", kOther},
+      {"world-writable parent", 0755, 0755, Link::None, "Other users can change the folder %2 on the way to it.",
+       getuid(), 0777},
+      {"group-writable parent", 0755, 0755, Link::None, "The folder %2 on the way to it can be changed by its group.",
+       getuid(), 0775},
+      {"sticky world-writable parent", 0755, 0755, Link::None, "", getuid(), 01777},
+      {"link through a world-writable folder", 0755, 0755, Link::ThroughOpen,
+       "Other users can change the folder %3 on the way to it."},
+      {"link of another user", 0755, 0755, Link::OthersDirect, "The link %4 on the way to it belongs to another user."},
   };
   const QString cls = QStringLiteral("CLSID\\") + QLatin1String(kClsid);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const QString folder = scratch.filePath(QString::fromLatin1(c.name).replace(u' ', u'-'));
+    const bool asOther = c.folderOwner != getuid() || c.link == Link::OthersDirect;
+    if (asOther && geteuid() != 0) {
+      std::printf("skipped without root: %s\n", c.name);
+      continue;
+    }
+    const QString tag = QString::fromLatin1(c.name).replace(u' ', u'-');
+    const QString parent = scratch.filePath(tag);
+    const QString folder = parent + QStringLiteral("/lib");
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString copy = folder + QStringLiteral("/libtallybox.so");
     ASSERT_TRUE(QFile::copy(library(), copy));
     ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), c.file), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folderOwner, gid_t(-1)), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), c.parent), 0);
     ASSERT_EQ(ctlreg({copy}), 0) << toolOutput.toStdString();
     QString registered = copy;
-    if (c.viaLink) {
-      registered = scratch.filePath(QStringLiteral("link.so"));
-      ASSERT_TRUE(QFile::link(copy, registered));
+    const QString open = scratch.filePath(tag + QStringLiteral("-open"));
+    if (c.link != Link::None) {
+      QString target = copy;
+      if (c.link == Link::ThroughOpen) {
+        ASSERT_TRUE(QDir().mkpath(open));
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        target = open + QStringLiteral("/middle.so");
+        ASSERT_TRUE(QFile::link(copy, target));
+      }
+      registered = scratch.filePath(tag + QStringLiteral(".so"));
+      ASSERT_TRUE(QFile::link(target, registered));
+      if (c.link == Link::OthersDirect)
+        ASSERT_EQ(::lchown(QFile::encodeName(registered).constData(), kOther, gid_t(-1)), 0);
       ASSERT_TRUE(platform::ProfileFile::write(registryFile(), cls.toUtf8(), "InprocServer32",
                                                QFile::encodeName(registered)));
     }
     auto control = create();
     if (*c.refusal) {
+      // %1 the file's folder, %2 its parent, %3 the world-writable folder, %4 the registered path.
+      QString refusal = QString::fromLatin1(c.refusal);
+      refusal.replace(QLatin1String("%1"), folder).replace(QLatin1String("%2"), parent);
+      refusal.replace(QLatin1String("%3"), open).replace(QLatin1String("%4"), registered);
       EXPECT_EQ(control, nullptr);
       EXPECT_TRUE(error.contains(QStringLiteral("was not loaded:\n") + registered)) << error.toStdString();
-      EXPECT_TRUE(error.contains(QLatin1String(c.refusal))) << error.toStdString();
+      EXPECT_TRUE(error.contains(refusal)) << error.toStdString();
       EXPECT_FALSE(loaded(copy));
     } else {
       EXPECT_NE(control, nullptr) << error.toStdString();

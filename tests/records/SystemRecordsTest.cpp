@@ -127,8 +127,13 @@ TEST(ClockRecord, FromTheClock) {
       {QDateTime(QDate(2024, 6, 2), QTime(12, 30)), QByteArray("\x12\x30\x00\x02\x06\x24", 6)},  // Sunday
       {QDateTime(QDate(2024, 6, 8), QTime(23, 59)), QByteArray("\x23\x59\x06\x08\x06\x24", 6)},  // Saturday
       {QDateTime(QDate(2500, 1, 1), QTime(9, 5)), QByteArray("\x09\x05\x05\x01\x01\x00", 6)},
-      {QDateTime(QDate(2567, 1, 1), QTime(9, 5)), QByteArray("\x09\x05\x04\x01\x01\x24", 6)},  // Thursday
-      {QDateTime(QDate(2501, 1, 1), QTime(9, 5)), QByteArray("\x09\x05\x06\x01\x01\x58", 6)},
+      // A clock in the Buddhist era: the year and the weekday of the same day 543 years earlier.
+      {QDateTime(QDate(2024, 12, 31), QTime(9, 5)), QByteArray("\x09\x05\x02\x31\x12\x24", 6)},  // Tuesday
+      {QDateTime(QDate(2567, 12, 31), QTime(9, 5)), QByteArray("\x09\x05\x02\x31\x12\x24", 6)},
+      {QDateTime(QDate(2567, 1, 1), QTime(9, 5)), QByteArray("\x09\x05\x01\x01\x01\x24", 6)},  // Monday
+      {QDateTime(QDate(2501, 1, 1), QTime(9, 5)), QByteArray("\x09\x05\x03\x01\x01\x58", 6)},  // 1958: Wednesday
+      // 29 February of a year that is no leap year 543 years earlier: the clock's own weekday.
+      {QDateTime(QDate(2568, 2, 29), QTime(9, 5)), QByteArray("\x09\x05\x01\x29\x02\x25", 6)},
   };
   for (const auto& c : cases)
     EXPECT_EQ(BuildClockRecord(c.at).toHex(' '), c.bytes.toHex(' ')) << c.at.toString().toStdString();

@@ -18,7 +18,13 @@ TEST(FileNumbersTest, TextReadsAsItsLeadingNumber) {
     double value;
   } cases[] = {
       {"", 0}, {"F", 0}, {"abc", 0}, {" 12ab", 12}, {"-7|3", -7}, {"+5", 5}, {"1 2", 12},
-      {"2.5", 2.5}, {"1e300", 1}, {"2147483648", 2147483648.0}, {"-99999999999", -99999999999.0},
+      {"2.5", 2.5}, {"2147483648", 2147483648.0}, {"-99999999999", -99999999999.0}, {"0.1", 0.1},
+      // An exponent scales the number; a letter without exponent digits ends it.
+      {"1e3", 1000}, {"1E3", 1000}, {"1d3", 1000}, {"1D+3", 1000}, {"1 e 3|7", 1000}, {"1.1e3", 1100},
+      {"25e-1", 2.5}, {"1e300", 1e300}, {"-1e300", -1e300}, {"1e", 1}, {"1e+", 1}, {"1ex3", 1},
+      {"1f3", 1}, {"e3", 0}, {".e3", 0}, {"0e999", 0},
+      // Beyond a double: infinity above, zero below.
+      {"1e400", kInf}, {"-1e400", -kInf}, {"1e99999999999999999999", kInf}, {"1e-400", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(FileValue(QString::fromLatin1(c.text)), c.value) << c.text;
   EXPECT_EQ(FileValue(QString(400, u'9')), kInf);
