@@ -253,7 +253,7 @@ TEST_F(BillingModeTest, ANegativeChargeIsRefusedAtSave) {
 // A stored local-code index the exchange's record cannot carry shows no code; the save says
 // which box to fix instead of a record overflow, and goes through once a code is picked.
 TEST_F(BillingModeTest, AnIndexTheRecordCannotCarryAsksForACode) {
-  for (const char* stored : {"-3", "65536"}) {
+  for (const char* stored : {"-3", "65536", "1e20"}) {
     SCOPED_TRACE(stored);
     useFile({QStringLiteral("[SystemConfig]"), QStringLiteral("CCode=001"),
              QStringLiteral("Billing=") + QLatin1String(stored) + kZeros24});
