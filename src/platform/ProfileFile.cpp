@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <csignal>
@@ -181,9 +182,11 @@ QByteArray readAll(const QByteArray& nativePath, bool* ok) {
   return data;
 }
 
-// The new content of a file is written beside it under the file's name, this tag, the
-// writer's process id and a unique tail, then renamed over the file. A copy left by a writer
-// that was killed before the rename is stale: the next write of the same file removes it.
+// The new content of a file is written beside it into a file without a name, which gets the
+// file's name, this tag, the writer's process id and a unique tail only once it is complete,
+// and is then renamed over the file (where the file system has no unnamed files, the copy
+// carries that name from the start). A copy left by a writer that was killed before the rename
+// is stale: the next write of the same file removes it.
 constexpr char kCopyTag[] = ".dialmere-save-";
 
 bool processAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
@@ -208,14 +211,78 @@ void removeStaleCopies(const QByteArray& nativePath, const QByteArray& dir) {
   ::closedir(d);
 }
 
+bool writeAll(int fd, const QByteArray& data) {
+  const char* p = data.constData();
+  qsizetype left = data.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= n;
+  }
+  return true;
+}
+
+// The name of a copy of this writer beside the file.
+QByteArray copyName(const QByteArray& nativePath) {
+  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  QByteArray tail(6, '0');
+  for (char& c : tail) c = kDigits[QRandomGenerator::global()->bounded(int(sizeof kDigits - 1))];
+  return nativePath + kCopyTag + QByteArray::number(::getpid()) + '-' + tail;
+}
+
+// Writes `data` into a new file in `dir` that has no name yet, then names it `*copy`, so the
+// copy is seen beside the file only for as long as the rename needs. False, and no copy, when
+// the file system cannot make such a file or the write fails.
+bool writeUnnamedCopy(const QByteArray& nativePath, const QByteArray& dir, mode_t mode, const QByteArray& data,
+                      QByteArray* copy) {
+  const int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  const bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+  bool named = false;
+  for (int tries = 0; ok && !named && tries < 16; ++tries) {
+    *copy = copyName(nativePath);
+    named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, copy->constData(), AT_SYMLINK_FOLLOW) == 0;
+    if (!named && errno != EEXIST) break;
+  }
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return named;
+}
+
+// Writes `data` into a named copy made beside the file the usual way.
+bool writeNamedCopy(const QByteArray& nativePath, mode_t mode, const QByteArray& data, QByteArray* copy) {
+  QByteArray tmpl = nativePath + kCopyTag + QByteArray::number(::getpid()) + "-XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  *copy = tmpl;
+  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
+  const int saved = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok) {
+    ::unlink(tmpl.constData());
+    errno = saved;
+  }
+  return ok;
+}
+
 // Writes `data` over the file at `nativePath` atomically. Leaves the old file as it was on
-// any failure.
+// any failure, with errno telling why.
 bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
   mode_t mode = 0666;
   struct stat st;
   if (::stat(nativePath.constData(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;
-    if (!(st.st_mode & S_IWUSR)) return false;  // a read-only file stays as it is
+    if (!S_ISREG(st.st_mode)) {
+      errno = EISDIR;
+      return false;
+    }
+    if (!(st.st_mode & S_IWUSR)) {  // a read-only file stays as it is
+      errno = EACCES;
+      return false;
+    }
     mode = st.st_mode & 07777;
   } else {
     const mode_t mask = ::umask(0);
@@ -226,27 +293,13 @@ bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
   const qsizetype slash = nativePath.lastIndexOf('/');
   const QByteArray dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : nativePath.left(slash));
   removeStaleCopies(nativePath, dir);
-  QByteArray tmpl = nativePath + kCopyTag + QByteArray::number(::getpid()) + "-XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
-  const char* p = data.constData();
-  qsizetype left = data.size();
-  while (ok && left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= n;
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(tmpl.constData(), nativePath.constData()) == 0;
-  if (!ok) {
-    ::unlink(tmpl.constData());
+  QByteArray copy;
+  if (!writeUnnamedCopy(nativePath, dir, mode, data, &copy) && !writeNamedCopy(nativePath, mode, data, &copy))
+    return false;
+  if (::rename(copy.constData(), nativePath.constData()) != 0) {
+    const int saved = errno;
+    ::unlink(copy.constData());
+    errno = saved;
     return false;
   }
   const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -325,6 +378,9 @@ class Store {
     }
   }
 
+  // The file was written whole: what is held of it is no longer its content.
+  void forget(const QByteArray& nativePath) { docs_.remove(nativePath); }
+
   void dropClean() {
     for (auto it = docs_.begin(); it != docs_.end();) {
       if (it->dirty) ++it;
@@ -344,8 +400,8 @@ class Store {
 // that file and every link keeps pointing at it. A link to a missing file names the file a
 // write creates. A chain that loops, or is longer than the system itself follows, names no
 // file: the null result, which every write refuses.
-QByteArray resolvePath(const QString& path) {
-  QByteArray current = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+QByteArray resolvePath(const QByteArray& absolutePath) {
+  QByteArray current = absolutePath;
   for (int hops = 0; hops <= 40; ++hops) {
     struct stat st;
     if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
@@ -359,16 +415,20 @@ QByteArray resolvePath(const QString& path) {
   return {};
 }
 
-// The file a path names (a symbolic link is followed, so a write keeps the link). The last
-// answers are kept: the hot paths ask for the same path thousands of times in a row.
+// The file a path names (a symbolic link is followed, so a write keeps the link), looked up
+// again at every access: the path may become a link, or its link be pointed elsewhere, while
+// the program runs. Only the absolute form of an absolute name is kept: the hot paths ask for
+// the same path thousands of times in a row.
 QByteArray nativePathOf(const QString& path) {
-  static QHash<QString, QByteArray> resolved;
-  auto it = resolved.constFind(path);
-  if (it != resolved.constEnd()) return *it;
-  if (resolved.size() > 64) resolved.clear();
-  const QByteArray native = resolvePath(path);
-  if (!native.isNull() && QFileInfo::exists(path)) resolved.insert(path, native);
-  return native;
+  static QHash<QString, QByteArray> absolute;
+  auto it = absolute.constFind(path);
+  if (it != absolute.constEnd()) return resolvePath(*it);
+  const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+  if (QDir::isAbsolutePath(path)) {
+    if (absolute.size() > 64) absolute.clear();
+    absolute.insert(path, name);
+  }
+  return resolvePath(name);
 }
 
 bool validSectionName(QByteArrayView n) {
@@ -477,6 +537,19 @@ bool ProfileFile::removeSection(const QString& path, QByteArrayView section) {
   if (doc.sections.size() == before) return true;
   doc.reindex();
   return store.changed(native, doc);
+}
+
+bool ProfileFile::replace(const QString& path, const QByteArray& data, QString* reason) {
+  auto fail = [reason](int error) {
+    if (reason) *reason = QString::fromLocal8Bit(std::strerror(error));
+    return false;
+  };
+  if (path.isEmpty()) return fail(ENOENT);
+  const QByteArray native = nativePathOf(path);
+  if (native.isNull()) return fail(ELOOP);
+  Store& store = Store::get();
+  store.forget(native);
+  return replaceFile(native, data) || fail(errno);
 }
 
 void ProfileFile::dropCache() { Store::get().dropClean(); }

@@ -17,10 +17,13 @@
 // Every access sees what any other writer left in the file: one parsed document per path is
 // kept, and it is checked against the file's size, modification time and inode before each
 // use. Each write is flushed atomically (temporary file in the same folder, fsync, rename), so
-// a file is either the old one or the new one, byte for byte; the temporary file carries the
-// file's name and ".dialmere-save-", and one left behind by a killed writer is removed by the
-// next write of that file. A symbolic link is followed to the file it ends in, which is
-// written (created when missing), so the link stays; a loop of links is refused. A file without
+// a file is either the old one or the new one, byte for byte; the temporary file has a name
+// only for the moment of the rename where the file system allows (the file's name and
+// ".dialmere-save-"), and one left behind by a killed writer is removed by the next write of
+// that file. A symbolic link is followed to the file it ends in, which is written (created
+// when missing), so the link stays; the path is followed again at every access, so a path that
+// became a link, or a link pointed elsewhere, while the program runs is written through as it
+// now stands. A loop of links is refused. A file without
 // write permission is not written, nor is a file that exists but cannot be read: every write
 // to it fails and it stays as it is. Inside a ProfileBatch the flush waits for the end of the batch, so a table
 // saved key by key is one write of the file.
@@ -47,10 +50,15 @@ class ProfileFile {
   static bool removeKey(const QString& path, QByteArrayView section, QByteArrayView key);
   static bool removeSection(const QString& path, QByteArrayView section);
 
+  // Writes `data` as the whole file, the way every write is flushed (through a link to the
+  // file it ends in, atomically, a read-only file refused). What a batch still holds for the
+  // file is dropped. On failure `reason` says why.
+  static bool replace(const QString& path, const QByteArray& data, QString* reason = nullptr);
+
   // Drops every parsed document kept in memory (the next access reads the files again).
   static void dropCache();
 
-  // Files written since the program started (for tests and benchmarks).
+  // Files written since the program started by the writes above (for tests and benchmarks).
   static quint64 flushCount();
 };
 

@@ -11,6 +11,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/ProfileFile.h"
+#include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "shell/ShellOps.h"
 
@@ -81,14 +82,22 @@ bool EditorForm::Save_File() {
     return false;
   }
   // A file deleted (or moved away) while the window was open is not made again: a new file
-  // would hold only this window's tables and no marker, and File/Open would refuse it. The
-  // window stays open with its edits.
+  // would hold only this window's tables and no marker, and File/Open would refuse it. A file
+  // that lost its marker meanwhile (emptied or rewritten by another program) is left alone the
+  // same way. The window stays open with its edits.
   auto fileGone = [] {
-    if (QFileInfo::exists(ConfigFilePath)) return false;
-    MsgBox(QStringLiteral("The file ") + ConfigFilePath + QStringLiteral(" no longer exists."), vbCritical);
-    return true;
+    if (!QFileInfo::exists(ConfigFilePath)) {
+      MsgBox(QStringLiteral("The file ") + ConfigFilePath + QStringLiteral(" no longer exists."), vbCritical);
+      return true;
+    }
+    if (!IsConfigFile(ConfigFilePath)) {
+      MsgBox(QStringLiteral("The file ") + ConfigFilePath +
+                 QStringLiteral(" is no longer a configuration file (its [Chk_Tovrin] marker is gone)."),
+             vbCritical);
+      return true;
+    }
+    return false;
   };
-  if (fileGone()) return false;
   ProfileBatch batch;
   if (!writeTables()) {
     batch.discard();  // what was written before the user declined stays out of the file

@@ -10,7 +10,8 @@
 //     example to a "There are repeat ..." question) so nothing is lost;
 //   - beforeCancelSave() (optional): runs on Cancel's Yes before the save.
 // Every edit calls markChanged(). Save_File() is the public save: it refuses without an open
-// file ("Error File Name") or when the file is gone ("The file ... no longer exists."), runs
+// file ("Error File Name"), when the file is gone ("The file ... no longer exists.") or has lost
+// its marker ("The file ... is no longer a configuration file ..."), runs
 // writeTables() inside one ProfileBatch (one write of the file)
 // and reports a file that could not be written. It returns whether the tables were saved; the
 // window stays open with its edits when they were not.

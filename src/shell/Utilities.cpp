@@ -5,10 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QValidator>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,13 +65,62 @@ double BinToDec(const QString& text) {
   return result;
 }
 
-QString GetTempDir() {
+namespace {
+
+// Every copy of the program that uses the temporary folder holds a shared lock on this file
+// in it for as long as it runs; the system lets go of it however the copy ends. A copy that
+// starts empties the folder only when it can hold the lock alone.
+constexpr char kInUseName[] = ".in-use";
+
+QString tempDirPath() {
   QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
   if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share/Trellium");
   const QString dir = base + QStringLiteral("/tmp");
   QDir().mkpath(dir);
   QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  return dir;
+}
+
+// The descriptor holding this copy's lock on the folder, taken (shared) on first use; -1 when
+// the lock file cannot be made. A child forked from this copy is a copy of its own and takes
+// its own.
+int holdTempDir(const QString& dir) {
+  static int fd = -1;
+  static pid_t holder = 0;
+  if (fd >= 0 && holder == ::getpid()) return fd;
+  fd = ::open(QFile::encodeName(dir + QLatin1Char('/') + QLatin1String(kInUseName)).constData(),
+              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  holder = ::getpid();
+  // Waits only while a copy that is starting empties the folder.
+  if (fd >= 0) ::flock(fd, LOCK_SH);
+  return fd;
+}
+
+}  // namespace
+
+QString GetTempDir() {
+  const QString dir = tempDirPath();
+  holdTempDir(dir);
   return dir + QLatin1Char('/');
+}
+
+bool ClearTempDir() {
+  const QString dir = tempDirPath();
+  const int fd = holdTempDir(dir);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::flock(fd, LOCK_SH);  // a refused change of a lock may have let go of the old one
+    return false;
+  }
+  const QFileInfoList left =
+      QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QFileInfo& entry : left) {
+    if (entry.fileName() == QLatin1String(kInUseName)) continue;
+    if (entry.isDir() && !entry.isSymLink()) QDir(entry.filePath()).removeRecursively();
+    else QFile::remove(entry.filePath());
+  }
+  ::flock(fd, LOCK_SH);
+  return true;
 }
 
 void Delay(double seconds) { platform::clock::pumpFor(static_cast<qint64>(std::llround(seconds * 1000))); }

@@ -14,8 +14,14 @@ QString DecToBin(double n);
 // Value of a text of binary digits; characters other than "1" count as 0.
 double BinToDec(const QString& text);
 
-// The program's private temporary folder (owner-only), ending in "/".
+// The program's private temporary folder (owner-only), ending in "/". Every copy of the
+// program that asks for it marks it as in use until that copy ends.
 QString GetTempDir();
+
+// Empties the temporary folder of what earlier runs left there (the folder of a Load that was
+// killed, with its copy of the configuration), unless another running copy of the program
+// uses it. Returns whether the folder was emptied. The program calls it as it starts.
+bool ClearTempDir();
 
 // Hands events to their handlers for `seconds` (program time); 0 returns at once.
 void Delay(double seconds);

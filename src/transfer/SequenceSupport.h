@@ -28,9 +28,11 @@ QString sendStatistics();
 // `count` full stops followed by `tail`.
 QString dots(int count, const QString& tail);
 
-// Puts `source` in the place of `target` in one step: the bytes go to a temporary file
-// beside the target, which then replaces it, so the target is either its old self or a
-// complete copy. Returns false with a reason in `error` when that could not be done.
+// Puts `source` in the place of `target` in one step, the way every profile write is flushed:
+// the bytes go to a temporary file beside the target, named only for the moment it replaces
+// the target, so the target is either its old self or a complete copy (a link is written
+// through, and a copy left by a killed replace goes with the next write of the target).
+// Returns false with a reason in `error` when that could not be done.
 bool replaceFile(const QString& source, const QString& target, QString* error);
 
 }  // namespace transfer

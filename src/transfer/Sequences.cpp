@@ -2,9 +2,9 @@
 
 #include "link/CommandLayer.h"
 #include "link/TransferState.h"
+#include "platform/ProfileFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace transfer {
 
@@ -37,12 +37,7 @@ bool replaceFile(const QString& source, const QString& target, QString* error) {
   }
   const QByteArray content = in.readAll();
   in.close();
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) {
-    if (error) *error = out.errorString();
-    return false;
-  }
-  return true;
+  return platform::ProfileFile::replace(target, content, error);
 }
 
 }  // namespace transfer

@@ -12,12 +12,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "ScriptedDialogs.h"
 #include "app/Main.h"
 #include "platform/SingleInstance.h"
 #include "shell/Globals.h"
 #include "shell/MDIForm1.h"
 #include "shell/SystemFile.h"
+#include "shell/Utilities.h"
 
 namespace {
 
@@ -72,6 +77,51 @@ TEST_F(StartTest, SecondCopyIsWarnedAndStartsAnyway) {
   EXPECT_EQ(dialogs.boxes[0].title, QStringLiteral("Trellium"));
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(window->windowTitle(), kMainCaption);
+}
+
+// What a run that was killed left in the temporary folder (the folder of a Load with its copy
+// of the configuration, the transfer's copy) goes when the program starts again; while another
+// copy of the program still runs, what it holds there is kept.
+TEST_F(StartTest, StartClearsWhatAKilledRunLeftInTheTemporaryFolder) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    // Another copy of the program, in the middle of a Load.
+    QTemporaryDir load(GetTempDir() + QStringLiteral("getall-XXXXXX"));
+    load.setAutoRemove(false);
+    QFile copy(load.filePath(QStringLiteral("outcfg.tov")));
+    const bool made = load.isValid() && copy.open(QIODevice::WriteOnly) && copy.write("[Chk_Tovrin]\r\n") > 0;
+    copy.close();
+    const char answer = made ? '1' : '0';
+    if (::write(ready[1], &answer, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  ASSERT_GT(other, 0);
+  ::close(ready[1]);
+  char answer = 0;
+  const bool started = ::read(ready[0], &answer, 1) == 1 && answer == '1';
+  ::close(ready[0]);
+  auto leftovers = [] {
+    return QDir(GetTempDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
+  };
+  QFile transferCopy(GetTempDir() + QStringLiteral("outcfg.tov"));
+  const bool madeCopy = transferCopy.open(QIODevice::WriteOnly) && transferCopy.write("[Chk_Tovrin]\r\n") > 0;
+  transferCopy.close();
+
+  window.reset(Main());
+  const QStringList kept = leftovers();
+  window.reset();
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  ASSERT_TRUE(started && madeCopy);
+  ASSERT_EQ(kept.size(), 2) << kept.join(QLatin1Char(' ')).toStdString();
+  EXPECT_TRUE(kept[0].startsWith(QStringLiteral("getall-")));
+  EXPECT_EQ(kept[1], QStringLiteral("outcfg.tov"));
+
+  window.reset(Main());
+  EXPECT_EQ(leftovers(), QStringList());
+  EXPECT_TRUE(dialogs.boxes.empty());
 }
 
 TEST_F(StartTest, PictureOfTheMainWindow) {

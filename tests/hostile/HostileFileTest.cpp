@@ -225,6 +225,40 @@ TEST_F(HostileFileTest, SaveOfARemovedFileWritesNothing) {
   closeWindow(form);
 }
 
+// A file that another program emptied, or rewrote without its marker, while its window is
+// open is left as it is: the save writes nothing, says so, and the window stays open with its
+// edits.
+TEST_F(HostileFileTest, SaveOfAFileThatLostItsMarkerWritesNothing) {
+  struct Case {
+    const char* what;
+    QByteArray content;
+  };
+  const Case cases[] = {
+      {"emptied", ""},
+      {"marker section gone", "[IP]\r\nIP=10.0.0.1\r\n"},
+      {"marker value changed", "[Chk_Tovrin]\r\nChk=other\r\n[IP]\r\nIP=10.0.0.1\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    useFullFixture(3);
+    auto* form = qobject_cast<EditorForm*>(openWidget(QStringLiteral("frmSetIP")));
+    ASSERT_NE(form, nullptr);
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.content);
+    }
+    save(form);
+    EXPECT_EQ(fileBytes(), c.content);
+    ASSERT_FALSE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.boxes.back().text,
+              QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).").arg(file));
+    EXPECT_NE(live(QStringLiteral("frmSetIP")), nullptr);
+    EXPECT_TRUE(DataChanged);
+    closeWindow(form);
+  }
+}
+
 // A local-code index outside the country's list, however large or negative, selects no code;
 // the window opens and shows the rest of the record, and its save keeps the index as stored
 // (or, when the exchange's record cannot carry it, refuses and writes nothing).

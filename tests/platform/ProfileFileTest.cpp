@@ -28,6 +28,16 @@ class ProfileFileTest : public ::testing::Test {
     QFile f(path(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
   }
+  // Makes `name` a symbolic link to `target`, in place of what was there.
+  void link(const char* target, const char* name) {
+    const QByteArray at = QFile::encodeName(path(QString::fromLatin1(name)));
+    ::unlink(at.constData());
+    ASSERT_EQ(::symlink(target, at.constData()), 0);
+  }
+  bool isLink(const char* name) const {
+    struct stat st;
+    return ::lstat(QFile::encodeName(path(QString::fromLatin1(name))).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+  }
 };
 
 struct ReadCase {
@@ -256,13 +266,6 @@ TEST_F(ProfileFileTest, UnreadableFileRefusesEveryWrite) {
 // A write through a symbolic link writes the file the link ends in and keeps the link; a link
 // to a missing file creates that file; a loop of links is refused and left as it is.
 TEST_F(ProfileFileTest, SymbolicLinksAreWrittenThroughOrRefused) {
-  auto link = [this](const char* target, const char* name) {
-    ASSERT_EQ(::symlink(target, QFile::encodeName(path(QString::fromLatin1(name))).constData()), 0);
-  };
-  auto isLink = [this](const char* name) {
-    struct stat st;
-    return ::lstat(QFile::encodeName(path(QString::fromLatin1(name))).constData(), &st) == 0 && S_ISLNK(st.st_mode);
-  };
   put("[A]\r\nk=1\r\n", QStringLiteral("real.tov"));
   link("real.tov", "one.tov");
   link("one.tov", "two.tov");
@@ -286,6 +289,42 @@ TEST_F(ProfileFileTest, SymbolicLinksAreWrittenThroughOrRefused) {
   }
   EXPECT_TRUE(isLink("loop1.tov") && isLink("loop2.tov"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 7);
+}
+
+// The path is followed again at every access: a file that another program replaced by a link,
+// or a link it pointed at another file, while the program runs is read and written as it now
+// stands, through a chain of links too, whole-file replaces included; the links stay.
+TEST_F(ProfileFileTest, APathThatBecameALinkOrWasPointedElsewhereIsWrittenAsItNowStands) {
+  put("[A]\r\nk=0\r\n");
+  put("[A]\r\nk=1\r\n", QStringLiteral("first.tov"));
+  put("[A]\r\nk=1\r\n", QStringLiteral("second.tov"));
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));  // a plain file at first
+
+  link("first.tov", "cfg.tov");
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
+  EXPECT_TRUE(ProfileFile::write(path(), "A", "k", "3"));
+  EXPECT_TRUE(isLink("cfg.tov"));
+  EXPECT_EQ(contents(QStringLiteral("first.tov")), "[A]\r\nk=3\r\n");
+
+  link("mid.tov", "cfg.tov");
+  link("second.tov", "mid.tov");
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
+  {
+    ProfileBatch batch;
+    ProfileFile::write(path(), "A", "k", "4");
+    EXPECT_TRUE(batch.commit());
+  }
+  EXPECT_TRUE(isLink("cfg.tov") && isLink("mid.tov"));
+  EXPECT_EQ(contents(QStringLiteral("second.tov")), "[A]\r\nk=4\r\n");
+  EXPECT_EQ(contents(QStringLiteral("first.tov")), "[A]\r\nk=3\r\n");
+
+  link("first.tov", "mid.tov");
+  EXPECT_TRUE(ProfileFile::replace(path(), "[A]\r\nk=5\r\n"));
+  EXPECT_TRUE(isLink("cfg.tov") && isLink("mid.tov"));
+  EXPECT_EQ(contents(QStringLiteral("first.tov")), "[A]\r\nk=5\r\n");
+  EXPECT_EQ(contents(QStringLiteral("second.tov")), "[A]\r\nk=4\r\n");
+  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "5");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4);
 }
 
 // The copy a save writes before its rename is named after the file; copies left by a writer

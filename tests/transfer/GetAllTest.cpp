@@ -7,7 +7,11 @@
 #include "transfer/GetAllPlan.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace transfertest {
 namespace {
@@ -196,6 +200,34 @@ TEST_F(GetAllTest, NoStaleTicksAndRetriesCountPerTransfer) {
   EXPECT_EQ(requestsOf(5), 2);
   EXPECT_TRUE(host.log.contains(QStringLiteral("Get All Config Finished")));
   EXPECT_EQ(built(configPath, 5, 105), sim.exchange().table(5));
+}
+
+// The fetched copy goes in place of the open file the way every save is written: through the
+// link the file's path is, which stays, and a copy that a killed replace left beside the file
+// goes with it.
+TEST_F(GetAllTest, CopyReplacesTheFileALinkNamesAndWhatAKilledReplaceLeft) {
+  const QString real = dir.filePath(QStringLiteral("real.tov"));
+  writeSiteFile(real);
+  ASSERT_TRUE(QFile::remove(configPath) || !QFile::exists(configPath));
+  ASSERT_TRUE(QFile::link(QStringLiteral("real.tov"), configPath));
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);  // a writer that no longer runs
+  const QString left = real + QStringLiteral(".dialmere-save-%1-a1b2c3").arg(gone);
+  {
+    QFile f(left);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Chk_Tovrin]\r\nChk=tovrin\r\n");
+  }
+  populate(110);
+  open(Lan, 110);
+  dialogs.answers.push_back(platform::vbYes);
+  getAll(110);
+
+  EXPECT_TRUE(QFileInfo(configPath).isSymLink());
+  for (int code : sentTables(110)) EXPECT_EQ(built(real, code, 110), sim.exchange().table(code)) << code;
+  EXPECT_FALSE(QFile::exists(left));
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.tov.*")}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 TEST_F(GetAllTest, SaveUnderANewName) {
