@@ -1,6 +1,9 @@
 // Writes the keys of a full configuration inside one ProfileBatch and reads them all back,
 // against a reference that opens, parses and rewrites the whole file on every call (the way
-// the classic per-call profile functions work). Prints the ratio of the two.
+// the classic per-call profile functions work). Prints the ratio of the two medians: both
+// sides run many times, in rounds that take turns (one reference run, then several batch
+// runs), after a warm-up run of each, so neither a cold first run nor a change in the
+// machine's load half-way falls on one side only.
 #include "platform/ProfileFile.h"
 
 #include <QByteArray>
@@ -9,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -161,22 +165,43 @@ void BM_ReferenceWriteThenRead(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceWriteThenRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+struct Spread {
+  double median = 0, low = 0, high = 0;
+};
+
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
 
+  constexpr int kRounds = 9;           // reference runs
+  constexpr int kBatchesPerRound = 5;  // batch runs after each
   const auto keys = fullConfiguration();
+  const QString batchPath = scratch().filePath(QStringLiteral("ratio-batch.tov"));
+  const QString refPath = scratch().filePath(QStringLiteral("ratio-ref.tov"));
   const quint64 flushes = ProfileFile::flushCount();
-  const double batch = runBatch(scratch().filePath(QStringLiteral("ratio-batch.tov")), keys);
+  runBatch(batchPath, keys);  // warm-up runs, not counted
   const quint64 writes = ProfileFile::flushCount() - flushes;
-  const double ref = runReference(scratch().filePath(QStringLiteral("ratio-ref.tov")), keys);
-  const bool same = QFile(scratch().filePath(QStringLiteral("ratio-batch.tov"))).size() ==
-                    QFile(scratch().filePath(QStringLiteral("ratio-ref.tov"))).size();
-  std::printf("\n%zu keys: batch %.1f ms (%llu file write), per-call reference %.1f ms, ratio %.0fx%s\n",
-              keys.size(), batch, static_cast<unsigned long long>(writes), ref, ref / batch,
-              same ? "" : " (files differ in size!)");
+  runReference(refPath, keys);
+  std::vector<double> batch, ref;
+  for (int round = 0; round < kRounds; ++round) {
+    ref.push_back(runReference(refPath, keys));
+    for (int i = 0; i < kBatchesPerRound; ++i) batch.push_back(runBatch(batchPath, keys));
+  }
+  const bool same = QFile(batchPath).size() == QFile(refPath).size();
+  const Spread b = spread(batch), r = spread(ref);
+  std::printf("\n%zu keys, medians after a warm-up run of each (fastest and slowest in brackets):\n"
+              "  batch %.1f ms of %zu runs (%.1f-%.1f; %llu file write a run)\n"
+              "  per-call reference %.1f ms of %zu runs (%.1f-%.1f)\n"
+              "  ratio %.0fx%s\n",
+              keys.size(), b.median, batch.size(), b.low, b.high, static_cast<unsigned long long>(writes), r.median,
+              ref.size(), r.low, r.high, r.median / b.median, same ? "" : " (files differ in size!)");
   benchmark::Shutdown();
-  return 0;
+  return same ? 0 : 1;
 }

@@ -1,18 +1,26 @@
 // A full 1.10 get-all, send-all and verified send against the exchange simulator at real speed:
 // on a pseudo-terminal (Serial) with the line throttled to 9,600 and to 115,200 bits per
 // second both ways, and on loopback TCP (LAN) unthrottled. For each case it prints the time
-// taken, the lower bound (every byte that crossed the line, both ways, at 10 bits a byte over
-// the line speed, plus the fixed 100 ms pause before each table request of the get-all and of
-// the verified send's read-back; on LAN the pauses only) and their ratio.
+// taken, the lower bound and their ratio.
+//
+// The bound is the transfer's critical path on a full-duplex line (CriticalPath.h): the line
+// time, at 10 bits a byte, of each byte the other side had to wait for, plus the pauses the
+// program must make on the way: 100 ms before each table request of the get-all and of the
+// verified send's read-back, and the step timer's first tick 10 ms after the first piece of
+// each table (on unthrottled LAN the pauses alone). The line printed for each case says how
+// its bound is made. A case that comes out below its bound (ratio under 1.00) or does not
+// finish fails the bench: the program exits with status 1.
 //
 // The billing send (all 14 files, 2,000 bytes each) and the mini-bar get and send (512 items)
 // run through their real windows (frmBilling, frmMiniBarCon) on the Serial line at 9,600 bits
-// per second, login included; their bound is every byte that crossed the line.
+// per second, login included, with their bound made the same way (the mini-bar get waits
+// 10 ms after each record).
 //
 // Each case runs once. The 9,600 cases take more than a minute each; pick cases by name:
 //   bench_transfer --benchmark_filter='/(115200|full)'    the fast cases only
 //   bench_transfer --benchmark_filter=/9600               the slow ones
 //   bench_transfer --benchmark_filter=GetAll/Serial
+#include "CriticalPath.h"
 #include "QuietDialogs.h"
 #include "Simulator.h"
 
@@ -61,7 +69,6 @@ namespace clk = platform::clock;
 using namespace pbxlink;
 
 constexpr int kVersion = 110;
-constexpr int kRequestPauseMs = 100;  // before every table request of the get-all
 const QString kPassword = QStringLiteral("123456");
 
 // Questions answered Yes, file dialogs cancelled.
@@ -178,6 +185,33 @@ void startFresh() {
   clk::setSpeed(1);
 }
 
+// Cases that failed: not finished, or faster than their bound.
+int& failures() {
+  static int count = 0;
+  return count;
+}
+
+// Prints the case's line and sets its counters; a case under its bound fails.
+void report(benchmark::State& state, const char* what, const char* line, int bps, double seconds,
+            const bench::PathBound& bound, bool finished) {
+  const double ratio = bound.seconds > 0 ? seconds / bound.seconds : 0.0;
+  const bool beaten = bound.seconds > 0 && ratio < 1.0;
+  if (!finished)
+    state.SkipWithError("the transfer did not finish");
+  else if (beaten)
+    state.SkipWithError("faster than its lower bound: the bound is wrong");
+  if (!finished || beaten) ++failures();
+  state.counters["bytes"] = double(bound.lineBytes);
+  state.counters["bound_s"] = bound.seconds;
+  state.counters["ratio"] = ratio;
+  char ratioText[16] = "-";
+  if (bound.seconds > 0) std::snprintf(ratioText, sizeof ratioText, "%.3f", ratio);
+  std::printf("%-8s %-6s %7d bps: %8.2f s, bound %8.2f s = %s, ratio %s%s\n", what, line, bps, seconds,
+              bound.seconds, bound.howMade().c_str(), ratioText,
+              !finished ? "  FAILED" : beaten ? "  BELOW THE BOUND" : "");
+  std::fflush(stdout);
+}
+
 enum class Kind { GetAll, SendAll, VerifiedSend };
 
 const char* kindName(Kind kind) {
@@ -216,37 +250,24 @@ void runCase(benchmark::State& state, Kind kind, int type, int bps) {
 
     QElapsedTimer wall;
     wall.start();
-    int pauses = 0;
     if (kind == Kind::GetAll) {
       transfer::StartGetAll(host, kVersion);
       clk::pumpUntil([] { return !transfer::GetAllRunning(); }, 3600000);
-      pauses = static_cast<int>(transfer::fetchedTables(kVersion).size());
     } else if (kind == Kind::SendAll) {
       transfer::SendData_All(host, kVersion);
       host.endTransfer();
     } else {
       transfer::SendToPBX_Compare(host, kVersion);
       clk::pumpUntil([] { return !transfer::VerifiedSendRunning(); }, 3600000);
-      pauses = static_cast<int>(sim.commands(0x02).size());  // each read-back request
     }
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     state.SetIterationTime(seconds);
 
-    const qint64 bytes = sim.trace().bytes(pbxsim::Dir::In).size() + sim.trace().bytes(pbxsim::Dir::Out).size();
-    // Unthrottled LAN: only the fixed pauses bound the time.
-    const double bound = (bps ? double(bytes) * 10.0 / double(bps) : 0.0) + pauses * kRequestPauseMs / 1000.0;
     const bool ok = host.log.contains(kind == Kind::GetAll ? QStringLiteral("Get All Config Finished")
                                                           : QStringLiteral("Sending All Data Config Finished !!!"));
     if (kind == Kind::VerifiedSend) transfer::AbortVerifiedSend();
-    if (!ok) state.SkipWithError("the transfer did not finish");
-    state.counters["bytes"] = double(bytes);
-    state.counters["bound_s"] = bound;
-    state.counters["ratio"] = bound > 0 ? seconds / bound : 0.0;
-    const std::string ratio = bound > 0 ? std::to_string(seconds / bound).substr(0, 5) : std::string("-");
-    std::printf("%-8s %-6s %7d bps: %8.2f s, bound %8.2f s (%lld bytes, %d pauses), ratio %s%s\n",
-                kindName(kind), type == Serial ? "Serial" : "LAN", bps, seconds, bound,
-                static_cast<long long>(bytes), pauses, ratio.c_str(), ok ? "" : "  FAILED");
-    std::fflush(stdout);
+    report(state, kindName(kind), type == Serial ? "Serial" : "LAN", bps, seconds,
+           bench::criticalPath(sim.trace().entries(), bps), ok);
     windows::clear();
     CurrentForm.clear();
     ConfigFilePath.clear();
@@ -321,17 +342,9 @@ void runWindowCase(benchmark::State& state, WindowKind kind, int bps) {
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
     state.SetIterationTime(seconds);
 
-    const qint64 bytes = sim.trace().bytes(pbxsim::Dir::In).size() + sim.trace().bytes(pbxsim::Dir::Out).size();
-    const double bound = double(bytes) * 10.0 / double(bps);
     const bool ok = window->logText().contains(done);
-    if (!ok) state.SkipWithError("the transfer did not finish");
-    state.counters["bytes"] = double(bytes);
-    state.counters["bound_s"] = bound;
-    state.counters["ratio"] = seconds / bound;
     const char* what = kind == WindowKind::BillingSend ? "billing" : kind == WindowKind::MiniBarGet ? "mb-get" : "mb-send";
-    std::printf("%-8s %-6s %7d bps: %8.2f s, bound %8.2f s (%lld bytes), ratio %.3f%s\n", what, "Serial", bps, seconds,
-                bound, static_cast<long long>(bytes), seconds / bound, ok ? "" : "  FAILED");
-    std::fflush(stdout);
+    report(state, what, "Serial", bps, seconds, bench::criticalPath(sim.trace().entries(), bps), ok);
     window->close();
     window.reset();
     windows::clear();
@@ -381,5 +394,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   platform::Dialogs::set(nullptr);
-  return 0;
+  if (failures()) std::printf("%d case(s) failed\n", failures());
+  return failures() ? 1 : 0;
 }

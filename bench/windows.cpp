@@ -1,5 +1,6 @@
 // Every window of the command tree on the full-size configuration, as the technician meets it:
-// the time from the click on the window's command to the window shown and painted, and the
+// the time from the click on the window's command to the end of the window's first complete
+// paint (every part of it the user can see painted and flushed), and the
 // time of a save after one edit (Save, or Cancel answered Yes where the window has no Save).
 // Each is run several times; the table printed at the end gives the median and the worst run
 // against the budget of 100 ms.
@@ -12,7 +13,8 @@
 // table).
 //
 // The program's windows run on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
-// modal transfer windows are shown, timed once painted, and closed again.
+// modal transfer windows are shown, timed to the end of their first complete paint, and closed
+// again.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -61,25 +64,67 @@ QElapsedTimer& benchClock() {
 }
 double nowMs() { return benchClock().nsecsElapsed() / 1e6; }
 
-// Notes the first paint of the watched window (or of anything inside it).
+// Times the first complete paint of the watched window: the moment every part of it the user
+// can see has been painted once (the window and everything inside it), taken once the event
+// that painted the last of it has been handled through, so the paint itself and the flush to
+// the screen are counted.
+//
+// A window's paint runs inside an update request or an expose event of its top-level window.
+// Those events are delivered from here, so that the time can be taken after they have been
+// handled; what the window's widgets painted meanwhile is gathered from their paint events.
 class PaintWatch : public QObject {
  public:
-  QPointer<QWidget> watched;
   double paintedAt = -1;
 
+  // Watches `window` from now on (null: nothing).
+  void watch(QWidget* window) {
+    watched_ = window;
+    painted_ = QRegion();
+    paintedAt = -1;
+  }
+  QWidget* watched() const { return watched_; }
+
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Paint && paintedAt < 0 && watched) {
+    if (!watched_ || paintedAt >= 0) return false;
+    if (event->type() == QEvent::Paint) {
       auto* w = qobject_cast<QWidget*>(object);
-      if (w && (w == watched || watched->isAncestorOf(w))) paintedAt = nowMs();
+      if (w && (w == watched_ || watched_->isAncestorOf(w)))
+        painted_ += static_cast<QPaintEvent*>(event)->region().translated(w->mapTo(watched_, QPoint(0, 0)));
+      return false;
     }
-    return false;
+    const bool paints = event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose;
+    if (!paints || !waiting_ || delivering_) return false;
+    delivering_ = true;
+    QCoreApplication::sendEvent(object, event);
+    delivering_ = false;
+    noteIfWhole();
+    return true;  // handled above
   }
 
-  // Runs the event loop until the watched window has painted (at most two seconds).
+  // Runs the event loop until the watched window has painted whole (at most two seconds).
   void waitForPaint() {
+    waiting_ = true;
     const double until = nowMs() + 2000;
-    while (paintedAt < 0 && nowMs() < until) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (paintedAt < 0 && nowMs() < until) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      noteIfWhole();  // a paint outside an update request (an immediate repaint)
+    }
+    waiting_ = false;
+    if (paintedAt < 0 && watched_)
+      std::fprintf(stderr, "%s was not painted whole within two seconds\n",
+                   qPrintable(watched_->windowTitle()));
   }
+
+ private:
+  void noteIfWhole() {
+    if (paintedAt >= 0 || !watched_ || painted_.isEmpty()) return;
+    if (QRegion(watched_->visibleRegion()).subtracted(painted_).isEmpty()) paintedAt = nowMs();
+  }
+
+  QPointer<QWidget> watched_;
+  QRegion painted_;  // in the watched window's coordinates
+  bool waiting_ = false;
+  bool delivering_ = false;
 };
 
 PaintWatch& paints() {
@@ -92,7 +137,7 @@ PaintWatch& paints() {
 class BenchDialogs : public bench::QuietDialogs {
  public:
   int exec(QDialog& dialog) override {
-    paints().watched = &dialog;
+    paints().watch(&dialog);
     dialog.show();
     paints().waitForPaint();
     dialog.reject();
@@ -196,8 +241,7 @@ void measure(const CommandRow& row, Samples& s) {
   if (!CurrentForm.isEmpty()) CloseForm(CurrentForm);
   QCoreApplication::processEvents();
 
-  paints().paintedAt = -1;
-  paints().watched = nullptr;
+  paints().watch(nullptr);
   const double start = nowMs();
   clickCommand(row);
   QWidget* window = shell::liveWindow(formName);
@@ -206,10 +250,13 @@ void measure(const CommandRow& row, Samples& s) {
       std::fprintf(stderr, "%s did not open\n", row.caption);
       return;
     }
-    paints().watched = window;
+    paints().watch(window);
     paints().waitForPaint();
   }
-  s.open.push_back(paints().paintedAt - start);
+  if (paints().paintedAt < 0)
+    std::fprintf(stderr, "%s: no complete paint was seen\n", row.caption);
+  else
+    s.open.push_back(paints().paintedAt - start);
 
   auto* editor = qobject_cast<EditorForm*>(window);
   if (!editor) {
