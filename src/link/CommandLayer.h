@@ -76,6 +76,7 @@ class CommandLayer {
   bool sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                   qint16 replyKind, bool noSequence, int secretFrom);
   void storeTableBytes(const QByteArray& packet, int from, int length);
+  void answersCrossed(qint32 table);
 };
 
 // The variant for a connection type: 1 to 4 the serial layer, every other value the server's.

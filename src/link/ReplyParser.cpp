@@ -1,7 +1,9 @@
 // The reply parser shared by both command layers: flags, table and mini-bar data, sequence and
 // version, and the PC's answers. Every offset is checked against the packet's length; a reply
 // too short for its code is dropped with a trace line, and no table byte is stored past the
-// announced size or the receive buffer.
+// announced size or the receive buffer. A table is stored from one answer only: its pieces
+// follow one another by the exchange's piece number, and when two answers cross (a request
+// repeated while the first answer was late) neither is stored.
 
 #include "link/CommandLayer.h"
 #include "link/DataLink.h"
@@ -48,6 +50,17 @@ void CommandLayer::storeTableBytes(const QByteArray& packet, int from, int lengt
   if (stored < carried)
     linelog::traceLine(QStringLiteral("!Error: ") + QString::number(carried - stored) +
                    QStringLiteral(" bytes beyond the table's size dropped."));
+}
+
+// A first piece while another answer is still being assembled, or a table reply longer than a
+// packet (two replies in one LAN arrival): the pieces of two answers cannot be told apart.
+// Nothing more of the table is stored, and the waiting step asks for it again.
+void CommandLayer::answersCrossed(qint32 table) {
+  TransferState& t = transfer();
+  linelog::logLine(QStringLiteral("!Error: two answers of table ") + QString::number(table) +
+                   QStringLiteral(" crossed, not stored."));
+  t.NextPiece = -1;
+  t.AnswersCrossed = true;
 }
 
 void CommandLayer::ParseReply(const QByteArray& packet, int length) {
@@ -109,20 +122,36 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
         linelog::traceLine(QStringLiteral("!Error: table size too large, ") + QString::number(size) +
                        QStringLiteral(" bytes."));
         t.DataReplyKind = 0;
+        t.NextPiece = -1;
         break;
       }
+      // What this first piece meets: an answer still being assembled, or a whole table that
+      // the waiting step has not taken yet.
+      const bool underWay = t.DataReplyKind == 1 && t.NextPiece >= 0 && t.ReceiveCount < t.TableSize;
+      const bool waiting = t.DataReplyKind == 1 && t.DataArrived && t.ReceiveCount >= t.TableSize;
       t.DataReplyKind = 1;
       t.ReplyConfig = true;
       if (!isServer()) t.ReceivedSeq = at(packet, 4);
-      t.TableCounter = at(packet, 5) + 256 * at(packet, 6);
-      t.TableSize = size;
-      linelog::logLine(QStringLiteral("GET CONFIG , ") + QString::number(t.TableCounter) + QStringLiteral(" , size = ") +
-                   QString::number(t.TableSize));
-      t.ReceiveCount = 0;
-      storeTableBytes(packet, 9, length);
-      if (t.ReceiveCount >= t.TableSize) {
-        linelog::logLine(QStringLiteral("END GET CONFIG"));
-        t.DataArrived = true;
+      const qint32 table = at(packet, 5) + 256 * at(packet, 6);
+      if (underWay || length > kMaxPacket) {
+        answersCrossed(table);
+      } else if (waiting) {
+        // A late answer after a whole one: the whole one stays, nothing of this one is stored.
+        linelog::traceLine(QStringLiteral("!Error: another answer of table ") + QString::number(table) +
+                           QStringLiteral(" after a whole one, not stored."));
+        t.NextPiece = -1;
+      } else {
+        t.TableCounter = table;
+        t.TableSize = size;
+        t.NextPiece = static_cast<qint16>((at(packet, 4) + 1) & 0xFF);
+        linelog::logLine(QStringLiteral("GET CONFIG , ") + QString::number(t.TableCounter) +
+                         QStringLiteral(" , size = ") + QString::number(t.TableSize));
+        t.ReceiveCount = 0;
+        storeTableBytes(packet, 9, length);
+        if (t.ReceiveCount >= t.TableSize) {
+          linelog::logLine(QStringLiteral("END GET CONFIG"));
+          t.DataArrived = true;
+        }
       }
       RespondOK(LinkAddress);
       break;
@@ -130,13 +159,23 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
     case 0x8E: {
       if (!isServer()) t.ReceivedSeq = at(packet, 4);
       if (t.DataReplyKind != 1) break;
-      // A piece after the table is complete is answered but neither stored nor counted as a new
-      // arrival of the table.
+      // Only the piece that continues the answer being assembled, by the exchange's piece
+      // number, is stored; any other is answered but not stored.
+      const int piece = at(packet, 4);
       const bool complete = t.ReceiveCount >= t.TableSize;
-      storeTableBytes(packet, 5, length);
-      if (!complete && t.ReceiveCount >= t.TableSize) {
-        t.DataArrived = true;
-        linelog::logLine(QStringLiteral("END GET CONFIG"));
+      if (length > kMaxPacket && t.NextPiece >= 0 && !complete) {
+        answersCrossed(t.TableCounter);
+      } else if (length > kMaxPacket || piece != t.NextPiece) {
+        linelog::traceLine(QStringLiteral("!Error: table piece ") + QString::number(piece) +
+                           QStringLiteral(" does not continue the table, not stored."));
+      } else {
+        t.NextPiece = static_cast<qint16>((piece + 1) & 0xFF);
+        storeTableBytes(packet, 5, length);
+        // A piece after the table is complete is neither stored nor counted as a new arrival.
+        if (!complete && t.ReceiveCount >= t.TableSize) {
+          t.DataArrived = true;
+          linelog::logLine(QStringLiteral("END GET CONFIG"));
+        }
       }
       RespondOK(LinkAddress);
       break;

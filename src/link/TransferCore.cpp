@@ -92,6 +92,7 @@ void TransferCore::BeginTransfer() {
   running_ = true;
   TransferState& t = transfer();
   t.ReplyOK = t.ReplyConfig = t.ReplySeq = t.ReplyMiniBar = t.ReplyVersion = t.ReplyError = t.DataArrived = false;
+  t.AnswersCrossed = false;
   view_.showTransferState(PendingCommand == QStringLiteral("Load"));
   const int type = settings_.ConnectionType;
   if (type == Serial || type == Modem || type == LanToSerial) timer1_->start(clk::timerInterval(10));

@@ -29,6 +29,14 @@ struct TransferState {
   qint32 ReceiveCount = 0;
   QByteArray ReceiveBuffer = QByteArray(kReceiveBufferSize, '\0');
   qint16 DataReplyKind = 0;
+  // The exchange's piece number (byte 4) that continues the table answer being assembled; -1
+  // while no answer is being assembled (none begun, or the one begun was given up).
+  qint16 NextPiece = -1;
+  // Two table answers came in crossing each other (a first piece while another answer was
+  // still incomplete): their pieces cannot be told apart, so neither is stored. Set by the
+  // reply parser, cleared with DataArrived before each request; the step machines take it as
+  // an error reply and ask for the table again.
+  bool AnswersCrossed = false;
   QString MiniBarName;
   qint32 MiniBarValue = 0;
   // The 20 name bytes and the 2 price bytes of the last mini-bar reply, as they came;

@@ -3,9 +3,9 @@
 // end lets the user put the copy in the place of the open file or save it under a new name.
 //
 // A reply is taken only when it carries the table that was requested, with exactly the bytes
-// that table has at this version; anything else counts as an error reply (probe, request
-// again, at most three times). A table that stops arriving counts as an error reply too once
-// nothing came for kStallMs. The copy is written once (one profile batch for the whole
+// that table has at this version, from one answer; anything else (two answers crossed
+// included) counts as an error reply (probe, request again, at most three times). A table
+// that stops arriving counts as an error reply too once nothing came for kStallMs. The copy is written once (one profile batch for the whole
 // get-all) into a folder of its own, and the open file is replaced only after a complete
 // get-all and the user's Yes, in one step.
 
@@ -141,6 +141,7 @@ void GetAll::request() {
   pbxlink::TransferState& t = pbxlink::transfer();
   t.ReplyError = false;
   t.DataArrived = false;
+  t.AnswersCrossed = false;
   do {
     ++requested_;
   } while (passedOver(version_, requested_));
@@ -196,6 +197,11 @@ void GetAll::tick() {
                                     .arg(t.ReceiveCount));
       error = true;
     }
+  }
+  if (!error && t.AnswersCrossed) {
+    // Two answers to this table crossed: neither is taken, the table is asked for again.
+    pbxlink::linelog::logLine(QStringLiteral("!Error: table %1 answered twice, asked for again").arg(requested_));
+    error = true;
   }
   if (!error && timer_->isActive()) {
     const qint64 now = clk::nowMs();

@@ -206,6 +206,7 @@ void VerifiedSend::request() {
   pbxlink::TransferState& t = transfer();
   t.ReplyError = false;
   t.DataArrived = false;
+  t.AnswersCrossed = false;
   // Nothing of an earlier reply may count for this one.
   t.ReceiveCount = 0;
   t.TableSize = 0;
@@ -264,6 +265,13 @@ void VerifiedSend::tick() {
     lostOrRefused();
     return;
   }
+  if (t.AnswersCrossed) {
+    // Two answers to the request crossed: neither is compared, the table is asked for again.
+    pbxlink::linelog::logLine(QStringLiteral("Table ") + QString::number(table_) +
+                              QStringLiteral(" answered twice, asked for again"));
+    lostOrRefused();
+    return;
+  }
   if (clk::nowMs() - lastProgressMs_ > kReadBackStallMs) {
     pbxlink::linelog::logLine(QStringLiteral("Table ") + QString::number(table_) +
                               QStringLiteral(" not complete, ") + QString::number(t.ReceiveCount) +
@@ -272,7 +280,7 @@ void VerifiedSend::tick() {
   }
 }
 
-// An error reply, a lost read-back or another table's reply: the link is probed and the table
+// An error reply, a lost read-back, crossed answers or another table's reply: the link is probed and the table
 // asked for again, up to three times since a table last arrived.
 void VerifiedSend::lostOrRefused() {
   pbxlink::TransferState& t = transfer();

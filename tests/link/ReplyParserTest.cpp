@@ -182,11 +182,61 @@ TEST_F(ReplyParserTest, LanArrivalIsOneReplyWhateverItsLength) {
   socketReceiver().arrival(Lan, bytes({0x21, 0, 1, 0x80}));
   EXPECT_TRUE(t.ReplyOK);
   EXPECT_TRUE(log.has(QStringLiteral("Recv: 21H 0H 1H 80H ")));
-  // An arrival longer than the old 128-byte buffer is read all the same.
+  // An arrival longer than the old 128-byte buffer is read all the same; a table piece that long
+  // holds more than one reply, so it is answered, nothing of it is stored and the table is asked
+  // for again.
+  socket.writes.clear();
   socketReceiver().arrival(Lan, reply(0x82, bytes({0, 2, 0, 200, 0}) + QByteArray(200, 'q')));
-  EXPECT_TRUE(t.DataArrived);
-  EXPECT_EQ(t.ReceiveCount, 200);
   EXPECT_TRUE(log.has(QStringLiteral("!Error: arrival of 209 bytes is longer than a reply.")));
+  EXPECT_TRUE(t.ReplyConfig);
+  EXPECT_TRUE(t.AnswersCrossed);
+  EXPECT_FALSE(t.DataArrived);
+  EXPECT_EQ(t.ReceiveCount, 0);
+  EXPECT_EQ(answers(), QList<QByteArray>({kOk}));
+}
+
+// Two answers to one table request (the request repeated while the first answer was late): a
+// table is stored from one answer only, its pieces following one another by the exchange's
+// piece number; where the answers cannot be told apart nothing is stored and the table is
+// asked for again.
+TEST_F(ReplyParserTest, PiecesOfTwoAnswersAreNeverJoined) {
+  enum Outcome { A, B, Crossed };
+  // The pieces of an answer of table 4 holding `content`, numbered from `first`.
+  auto answer = [](char content, int first) {
+    const QByteArray table(180, content);
+    QList<QByteArray> pieces{reply(0x82, bytes({first & 0xFF, 4, 0, 180, 0}) + table.left(55))};
+    for (int at = 55, n = first + 1; at < 180; at += 59, ++n)
+      pieces << reply(0x8E, QByteArray(1, char(n & 0xFF)) + table.mid(at, 59));
+    return pieces;
+  };
+  const QList<QByteArray> a = answer('a', 0), b = answer('b', 0), w = answer('a', 254);
+  const struct {
+    const char* name;
+    QList<QByteArray> packets;
+    Outcome outcome;
+  } cases[] = {
+      {"one answer", a, A},
+      {"piece numbers wrap", w, A},
+      {"a piece twice", {a[0], a[1], a[1], a[2], a[3]}, A},
+      {"a piece ahead of its turn", {a[0], a[2], a[1], a[2], a[3]}, A},
+      {"late first piece inside the other answer", {b[0], b[1], a[0], b[2], b[3]}, Crossed},
+      {"two first pieces", {a[0], b[0], b[1], b[2], b[3]}, Crossed},
+      {"late first piece after a whole answer", {b[0], b[1], b[2], b[3], a[0], a[1]}, B},
+      {"two first pieces in one arrival", {a[0] + b[0], b[1], b[2], b[3]}, Crossed},
+      {"a piece and the other first piece in one arrival", {b[0], b[1] + a[0], b[2], b[3]}, Crossed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.reset();
+    socket.writes.clear();
+    for (const QByteArray& p : c.packets) parse(p);
+    EXPECT_EQ(answers().count(kOk), c.packets.size());
+    EXPECT_EQ(t.AnswersCrossed, c.outcome == Crossed);
+    EXPECT_EQ(t.DataArrived, c.outcome != Crossed);
+    if (c.outcome != Crossed) {
+      EXPECT_EQ(t.receivedTable(), QByteArray(180, c.outcome == A ? 'a' : 'b'));
+    }
+  }
 }
 
 }  // namespace

@@ -124,9 +124,16 @@ class SimLinkTest : public ::testing::Test {
 
   // A table read: the request succeeds on the first piece; the rest follows on its own.
   bool getTable(qint16 code) {
-    transfer().DataArrived = false;  // as the caller of a read does
-    if (!layer().GetConfig(code, kPid, kCid)) return false;
-    return clk::pumpUntil([] { return transfer().DataArrived; }, 20000);
+    // As the caller of a read does: two answers that crossed are not taken, the table is asked
+    // for again (three tries).
+    TransferState& t = transfer();
+    for (int tries = 0; tries < 3; ++tries) {
+      t.DataArrived = t.AnswersCrossed = false;
+      if (!layer().GetConfig(code, kPid, kCid)) return false;
+      clk::pumpUntil([&t] { return t.DataArrived || t.AnswersCrossed; }, 20000);
+      if (!t.AnswersCrossed) return t.DataArrived;
+    }
+    return false;
   }
 
   // Program milliseconds `body` took.
