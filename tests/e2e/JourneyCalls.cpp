@@ -10,6 +10,7 @@
 #include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 #include "Journey.h"
@@ -342,7 +343,10 @@ void Journey::enterTenant(const Job&) {
   const size_t boxes = dialogs.boxes.size();
   auto* w = openWindow<frmTenan>(QStringLiteral("frmTenan"));
   ASSERT_NE(w, nullptr);
+  // The tenant record of 1.00 to 1.02 holds the first 16 tenants only.
+  const bool beyond16 = carries(103, "tenants 17 to 32");
   for (const TenantCell& c : kTenantCells) {
+    if (!beyond16 && std::max(c.row, c.column) > kTenantPage) continue;
     SCOPED_TRACE(tenantCellName(c).toStdString());
     const int i = showTenantCell(w, c);
     QPushButton* b = w->Image1[static_cast<size_t>(i)];
@@ -360,7 +364,10 @@ void Journey::checkTenant(const Job&) {
   const QByteArray before = bytesOf(ConfigFilePath);
   auto* w = openWindow<frmTenan>(QStringLiteral("frmTenan"));
   ASSERT_NE(w, nullptr);
+  // The tenant record of 1.00 to 1.02 holds the first 16 tenants only.
+  const bool beyond16 = carries(103, "tenants 17 to 32");
   for (const TenantCell& c : kTenantCells) {
+    if (!beyond16 && std::max(c.row, c.column) > kTenantPage) continue;
     SCOPED_TRACE(tenantCellName(c).toStdString());
     const int i = showTenantCell(w, c);
     EXPECT_EQ(w->cmdCol[static_cast<size_t>(i / kTenantPage)]->text(), QString::number(c.row));

@@ -343,8 +343,10 @@ void Journey::checkRouteMap(const Job&) {
   for (int r = 1; r < grid().rows(); ++r) {
     if (cell(r, 1).isEmpty()) continue;
     ++found;
-    // The time limit (column 5) comes back from 1.07 on.
-    const int columns = carries(107, "the route map's time limit") ? 5 : 4;
+    // The release flag (column 4) comes back from 1.01 on, the time limit (column 5) from 1.07.
+    const int columns = !carries(101, "the route map's release flag")  ? 3
+                        : !carries(107, "the route map's time limit") ? 4
+                                                                       : 5;
     for (int c = 1; c <= columns; ++c) EXPECT_EQ(cell(r, c), kRouteMapRow[c - 1]) << "column " << c;
   }
   EXPECT_EQ(found, 1);

@@ -194,8 +194,10 @@ void Journey::checkSystemConfig(const Job& job) {
   if (carries(109, "the record number")) {
     EXPECT_EQ(w->txtRecord->text(), recordNumber(job));
   }
-  EXPECT_EQ(w->cmbCard->currentText(), text(kMusicCard));
-  EXPECT_EQ(w->cmbPort->currentText(), text(kMusicPort));
+  if (carries(104, "the music card and port")) {
+    EXPECT_EQ(w->cmbCard->currentText(), text(kMusicCard));
+    EXPECT_EQ(w->cmbPort->currentText(), text(kMusicPort));
+  }
   EXPECT_TRUE(holidays(w->ListView1).contains(text(kHolidayDay) + QLatin1Char('-') + text(kHolidayMonth)))
       << holidays(w->ListView1).join(QLatin1Char(' ')).toStdString();
   closeUnchanged();

@@ -128,8 +128,9 @@ TEST_F(RoundTrip, ClosingTheWindowStopsTheGetAll) {
   scriptConfirmAndLogin({password});
   QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
   const QByteArray before = fileBytes();  // as the confirmation left it
-  // Table 10 asked for (a peer's window shows it in the log).
-  const QString asked = QStringLiteral("\r\nGetting ") + records::GetTableName(10);
+  // Table 10 asked for (a peer's window shows it in the log, as its own line: "Getting Route"
+  // alone also begins the line of table 8, "Getting Route Map Digit...").
+  const QString asked = QStringLiteral("\r\nGetting ") + records::GetTableName(10) + QStringLiteral("...");
   ASSERT_TRUE(clk::pumpUntil([this, &asked] { return external ? win->logText().contains(asked) : tablesOf(0x02).contains(10); }, 300000))
       << win->logText().toStdString();
   EXPECT_TRUE(transfer::GetAllRunning());

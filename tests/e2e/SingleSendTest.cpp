@@ -47,12 +47,6 @@ class SingleSend : public TransferE2E {
   void SetUp() override {
     TransferE2E::SetUp();
     platform::ProfileBatch batch;
-    const QString peerFile = env("TRELLIUM_PEER_FILE");
-    if (!peerFile.isEmpty()) {
-      // A field test sends its own tables.
-      for (const QString& s : kSections) copySection(peerFile, s);
-      return;
-    }
     table("TblRoute", "PID", "3");
     table("TblRoute", "GW", "2");
     table("TblRoute", "01", "1|2|");
@@ -64,6 +58,21 @@ class SingleSend : public TransferE2E {
     table("MiniBar", "002", "Water|10|");
     table("MiniBar", "300", "Snack|F|");
     table("MiniBar", "512", "Last|65000|");
+  }
+
+  // The connection of `type` (PeerE2E::useType); against the peer of a field test that names
+  // its own file (TRELLIUM_PEER_FILE), that file's tables replace the test's own. The other
+  // types run on the simulator and keep the test's tables.
+  void useType(int type) {
+    PeerE2E::useType(type);
+    const QString peerFile = env("TRELLIUM_PEER_FILE");
+    if (!external || peerFile.isEmpty()) return;
+    platform::ProfileBatch batch;
+    for (const QString& s : kSections) {
+      DeleteSection(config, s);
+      copySection(peerFile, s);
+    }
+    EXPECT_TRUE(batch.commit());
   }
 
   void table(const char* section, const char* key, const char* value) {

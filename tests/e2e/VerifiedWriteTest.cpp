@@ -197,30 +197,40 @@ TEST_F(WholeTransfer, VerifiedWriteOverAModem) {
 }
 
 // An exchange whose version the program does not serve: a modem line is hung up with "ATH0"
-// before its port closes, on the verified and the plain Write and on Load alike.
+// before its port closes, on the verified and the plain Write and on Load alike. A peer runs
+// the cases at its own version when TRELLIUM_PEER_VERSION gives one the program refuses (what
+// the log and the port show); the hang-up and what reached the exchange are the simulator's.
 TEST_F(WholeTransfer, ModemHangsUpWhenTheVersionIsRefused) {
-  SIMULATOR_ONLY(Modem, "a configuration version of its own");
+  const int peerVersion = env("TRELLIUM_PEER_VERSION").toInt();
+  if (externalPeer(Modem) && peerVersion >= 100 && peerVersion <= 110)
+    GTEST_SKIP() << "the peer is at " << peerVersion << ", which the program serves";
+  if (externalPeer(Modem) && !peerVersion)
+    GTEST_SKIP() << "needs the peer's version, one the program refuses, in TRELLIUM_PEER_VERSION";
   const struct {
     const char* word;
     bool compare;
     int version;
   } cases[] = {{"Write", true, 111}, {"Write", false, 99}, {"Load", false, 111}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.version) + (c.compare ? " compare" : ""));
+    const int version = externalPeer(Modem) ? peerVersion : c.version;
+    SCOPED_TRACE(std::string(c.word) + " " + std::to_string(version) + (c.compare ? " compare" : ""));
     sim.stop();
     sim.clearRecord();
-    sim.setVersion(c.version);
+    sim.setVersion(version);
     dialogs.boxes.clear();
     useType(Modem);
     openRealWindow();
     const bool load = QString::fromLatin1(c.word) == QStringLiteral("Load");
     transferWith(load ? win->cmdLoad : win->cmdWrite, c.compare);
     EXPECT_TRUE(win->logText().contains(QStringLiteral("old version"))) << win->logText().toStdString();
-    clk::pumpUntil([this] { return sim.trace().toText().contains(QStringLiteral("ATH0 received")); }, 2000);
-    EXPECT_TRUE(sim.trace().toText().contains(QStringLiteral("modem hangs up: ATH0 received")))
-        << sim.trace().toText().right(1500).toStdString();
+    EXPECT_EQ(versionShown(win->logText()), version) << win->logText().toStdString();
     EXPECT_FALSE(win->core().serial().isOpen());
-    EXPECT_TRUE(sim.commands(0x01).isEmpty() && sim.commands(0x02).isEmpty());
+    if (simulator("its modem's line and the commands it took")) {
+      clk::pumpUntil([this] { return sim.trace().toText().contains(QStringLiteral("ATH0 received")); }, 2000);
+      EXPECT_TRUE(sim.trace().toText().contains(QStringLiteral("modem hangs up: ATH0 received")))
+          << sim.trace().toText().right(1500).toStdString();
+      EXPECT_TRUE(sim.commands(0x01).isEmpty() && sim.commands(0x02).isEmpty());
+    }
     win->close();
     win.reset();
   }

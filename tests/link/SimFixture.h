@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -147,6 +148,15 @@ class SimLinkTest : public ::testing::Test {
   // Commands of `code` the simulator took whole.
   int received(quint8 code) const { return static_cast<int>(sim->commands(code).size()); }
 
+  // Pumps until `done` holds or the poll has ticked `ticks` more times, and returns `done()`.
+  // The data link's own waits count the poll's ticks, and a busy machine spaces the ticks out
+  // beyond their program time, so a wait for what the data link does is bounded in ticks.
+  bool pumpUntilPolled(const std::function<bool()>& done, int ticks) {
+    const int until = polls_ + ticks;
+    clk::pumpUntil([&] { return done() || polls_ >= until; }, qint64(ticks) * 10 * 1000);
+    return done();
+  }
+
   std::unique_ptr<pbxsim::Simulator> sim;
   std::unique_ptr<platform::QtSerialLink> serial;
   std::unique_ptr<platform::QtTcpLink> tcp;
@@ -158,10 +168,14 @@ class SimLinkTest : public ::testing::Test {
   void startPolling() {
     poll_ = std::make_unique<QTimer>();
     poll_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(poll_.get(), &QTimer::timeout, [] { l3Serial().PollLink(); });
+    QObject::connect(poll_.get(), &QTimer::timeout, [this] {
+      ++polls_;
+      l3Serial().PollLink();
+    });
     poll_->start(clk::timerInterval(10));
   }
   std::unique_ptr<QTimer> poll_;
+  int polls_ = 0;  // ticks of the poll so far
 };
 
 // The same fixture for a test run once per connection type.

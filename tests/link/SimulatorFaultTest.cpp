@@ -167,7 +167,9 @@ TEST_P(SimFaultTest, SilenceEndsInLinkFailed) {
   const qint64 took = timed([&] { ok = layer().SendIdle(kPid, kCid); });
   EXPECT_FALSE(ok);
   EXPECT_GE(took, 9000);
-  EXPECT_TRUE(clk::pumpUntil([] { return dataLink().LinkFailed; }, 10000));
+  // Each of the data link's waits is kAckTimerLimit of 10 ms poll ticks; the last frame went
+  // out before the command gave up.
+  EXPECT_TRUE(pumpUntilPolled([] { return dataLink().LinkFailed; }, (kMaxEnquiries + 1) * (kAckTimerLimit / 10 + 1) + 10));
 }
 
 // A cut TCP connection is seen by the PC's socket.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 using namespace pbxsim;
 
 namespace {
@@ -157,28 +159,43 @@ TEST_F(Lan, LostPasswordPacketIsWithheldFromTheTrace) {
 }
 
 // Data-link faults over LAN to Serial: what arrives at the PC after the establish and an idle.
+// The PC acts on what it has seen, never on how long it waited: the exchange's own waits run on
+// its clock, so a PC that acted after a fixed time would race them on a busy machine.
 namespace {
 struct LinkCase {
+  const char* id;        // the case's name in the test's name
   const char* name;
   WireFault fault;
-  const char* pcAfter;   // what the PC sends once the fault showed (empty: nothing)
+  const char* seen;      // the items the PC waits for before it acts, e.g. "A0 A1 ENQ"
+  const char* pcAfter;   // what the PC then sends (empty: nothing)
   const char* expect;    // items the PC sees in the end, e.g. "A1 data"
-  int afterMs = 100;     // program ms before pcAfter (the ack time-out is 1000)
 };
+void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
+
+QString kindsOf(const QByteArray& buffer) {
+  QStringList kinds;
+  for (const auto& i : peer::parse(buffer)) kinds << i.kind;
+  return kinds.join(QLatin1Char(' '));
+}
 }  // namespace
 
 class LinkFaults : public ::testing::TestWithParam<LinkCase> {};
 
 TEST_P(LinkFaults, RecoverAsThePcRecovers) {
   const LinkCase& c = GetParam();
-  platform::clock::setSpeed(50);
+  // Slow enough that the PC's answer to what it saw reaches the exchange well inside its
+  // 1-second ack wait, even when the machine is busy.
+  platform::clock::setSpeed(10);
   Simulator sim;
-  sim.setSpeed(50);
+  sim.setSpeed(10);
   sim.faults().wire.append(c.fault);
   peer::TcpLine pc(sim.listenLanSerial());
   pc.write(hx("10 02 01 10 03 15 10 02 01 12 FF 00 00 10 03 2A"));  // establish, idle
-  platform::clock::pumpFor(c.afterMs);
-  if (*c.pcAfter) pc.write(hx(c.pcAfter));
+  if (*c.pcAfter) {
+    ASSERT_TRUE(platform::clock::pumpUntil([&] { return kindsOf(pc.buffer) == QString::fromLatin1(c.seen); }, 5000))
+        << kindsOf(pc.buffer).toStdString();
+    pc.write(hx(c.pcAfter));
+  }
   // Once the reply is in, the PC acknowledges it (its first accepted frame: Ack0); after that
   // the exchange has nothing more to say.
   const int replies = QString::fromLatin1(c.expect).count(QStringLiteral("data"));
@@ -186,30 +203,28 @@ TEST_P(LinkFaults, RecoverAsThePcRecovers) {
     int n = 0;
     for (const auto& i : peer::parse(pc.buffer)) n += i.kind == QLatin1String("data");
     return n >= replies;
-  }, 3000);
+  }, 5000);
   if (replies) pc.write(hx("10 30 01"));
   platform::clock::pumpFor(1500);
-  QStringList kinds;
-  for (const auto& i : peer::parse(pc.buffer)) kinds << i.kind;
-  EXPECT_EQ(kinds.join(QLatin1Char(' ')), QString::fromLatin1(c.expect)) << c.name;
+  EXPECT_EQ(kindsOf(pc.buffer), QString::fromLatin1(c.expect)) << c.name;
   platform::clock::setSpeed(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pbxsim, LinkFaults,
     ::testing::Values(
-        LinkCase{"reply lost: the exchange enquires, the PC's old ack makes it resend",
-                 {Dir::Out, Unit::Frame, Action::Drop, 1}, "10 31 01", "A0 A1 ENQ data", 1100},
-        LinkCase{"reply corrupted: the PC's NAK brings it again",
-                 {Dir::Out, Unit::Frame, Action::Corrupt, 1}, "10 15 01", "A0 A1 data data"},
-        LinkCase{"idle corrupted on the way: NAK, the PC sends it again",
-                 {Dir::In, Unit::Frame, Action::Corrupt, 2}, "10 02 01 12 FF 00 00 10 03 2A", "A0 NAK A1 data"},
-        LinkCase{"idle lost on the way: the PC's enquiry gets the old Ack0, it resends",
-                 {Dir::In, Unit::Frame, Action::Drop, 2}, "10 05 01 10 02 01 12 FF 00 00 10 03 2A", "A0 A0 A1 data"},
-        LinkCase{"ack lost: the PC's enquiry repeats it",
-                 {Dir::Out, Unit::Ack, Action::Drop, 2}, "10 05 01", "A0 data A1"},
-        LinkCase{"ack of the establish with the wrong parity",
-                 {Dir::Out, Unit::Ack, Action::Corrupt, 1}, "", "A1 A1 data"},
-        LinkCase{"a byte lost: the idle frame never starts",
-                 {Dir::In, Unit::Byte, Action::Drop, 7}, "", "A0"}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+        LinkCase{"ReplyLost", "reply lost: the exchange enquires, the PC's old ack makes it resend",
+                 {Dir::Out, Unit::Frame, Action::Drop, 1}, "A0 A1 ENQ", "10 31 01", "A0 A1 ENQ data"},
+        LinkCase{"ReplyCorrupted", "reply corrupted: the PC's NAK brings it again",
+                 {Dir::Out, Unit::Frame, Action::Corrupt, 1}, "A0 A1 data", "10 15 01", "A0 A1 data data"},
+        LinkCase{"IdleCorrupted", "idle corrupted on the way: NAK, the PC sends it again",
+                 {Dir::In, Unit::Frame, Action::Corrupt, 2}, "A0 NAK", "10 02 01 12 FF 00 00 10 03 2A", "A0 NAK A1 data"},
+        LinkCase{"IdleLost", "idle lost on the way: the PC's enquiry gets the old Ack0, it resends",
+                 {Dir::In, Unit::Frame, Action::Drop, 2}, "A0", "10 05 01 10 02 01 12 FF 00 00 10 03 2A", "A0 A0 A1 data"},
+        LinkCase{"AckLost", "ack lost: the PC's enquiry repeats it",
+                 {Dir::Out, Unit::Ack, Action::Drop, 2}, "A0 data", "10 05 01", "A0 data A1"},
+        LinkCase{"EstablishAckWrongParity", "ack of the establish with the wrong parity",
+                 {Dir::Out, Unit::Ack, Action::Corrupt, 1}, "", "", "A1 A1 data"},
+        LinkCase{"ByteLost", "a byte lost: the idle frame never starts",
+                 {Dir::In, Unit::Byte, Action::Drop, 7}, "", "", "A0"}),
+    [](const auto& info) { return std::string(info.param.id); });

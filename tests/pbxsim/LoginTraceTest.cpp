@@ -147,7 +147,8 @@ TEST_P(LoginTrace, EveryLostOrSpoiltByteOfTheLoginIsWithheld) {
     const bool aligned = !(c.transport == Transport::Server && c.action == Action::Drop);
     if (aligned) {
       ASSERT_TRUE(loggedIn);
-      EXPECT_EQ(pc.ask(hx("12 FF 00 0B")).left(4), hx("21 00 00 8B"));
+      // Logged in, the exchange answers: waited for as long as a busy machine takes.
+      EXPECT_EQ(pc.ask(hx("12 FF 00 0B"), 60000).left(4), hx("21 00 00 8B"));
     }
 
     // The login is what the PC sent from the answer to its set mode to the exchange's OK to

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -37,12 +38,18 @@ bool Ser2net::start(const QString& device) {
     error_ = QStringLiteral("ser2net did not start (it is installed by scripts/setup): ") + process_.errorString();
     return false;
   }
-  // Until ser2net listens.
-  const bool listening = platform::clock::pumpUntil([this] {
+  // Until ser2net listens, however long a busy machine makes it take to start: the bound is
+  // of real time, not of the program clock the test runs fast, and ser2net ending first ends
+  // the wait.
+  QDeadlineTimer deadline(30000);
+  bool listening = false;
+  while (!listening && !deadline.hasExpired() && process_.state() == QProcess::Running) {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, port_);
-    return s.waitForConnected(100);
-  }, 5000);
+    listening = s.waitForConnected(1000);
+    platform::clock::pumpOnce();  // the line's other end goes on meanwhile
+    if (!listening) process_.waitForFinished(20);  // refused at once: a pause before the next try
+  }
   if (!listening) error_ = QStringLiteral("ser2net does not accept on port %1").arg(port_);
   return listening;
 }
