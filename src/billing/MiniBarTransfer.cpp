@@ -127,6 +127,11 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
       core.EndTransfer();
       return false;
     }
+    // What follows the reply (the next request, an idle probe, or normal mode at the end or at
+    // a refusal) waits for the get's poll step, as the reply is taken up on the step timer: the
+    // acknowledgement of the reply and the next command reach the exchange apart, so an
+    // exchange that takes one packet per arrival misses neither.
+    clk::pumpFor(kPollStepMs);
     t.DataArrived = false;
     // Only the versions 106 and 107 hold the items this program knows.
     if (version != 106 && version != 107) {
@@ -152,11 +157,6 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
     items << t.MiniBarItem;
     received += t.MiniBarItem.size();
     ++record;
-    // What follows (the next request, or normal mode at the end) waits for the get's poll
-    // step, as a record is taken up on the step timer: the acknowledgement of this record and
-    // the next command reach the exchange apart, so an exchange that takes one packet per
-    // arrival misses neither.
-    clk::pumpFor(kPollStepMs);
   }
   view.setProgress(512);
 

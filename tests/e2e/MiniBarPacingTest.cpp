@@ -1,13 +1,14 @@
 // The pace of the mini-bar transfers as the exchange and the user see it: the get leaves the
-// acknowledgement of a record and the request for the next one apart (an exchange that takes
-// one packet per arrival misses neither) and writes the file once; the send's progress bar
-// shows the item on its way while the exchange has it.
+// acknowledgement of a reply and the command after it (the next request, an idle probe, normal
+// mode) apart (an exchange that takes one packet per arrival misses neither) and writes the
+// file once; the send's progress bar shows the item on its way while the exchange has it.
 #include "TransferWindowE2E.h"
 
 #include "billing/frmMiniBarCon.h"
 #include "platform/ProfileFile.h"
 
 #include <QProgressBar>
+#include <ostream>
 
 namespace e2e {
 namespace {
@@ -49,6 +50,79 @@ TEST_F(MiniBarPacing, GetServesAnExchangeThatTakesOnePacketPerArrival) {
   EXPECT_EQ(ReadKey(config, kSection, QStringLiteral("512")), QStringLiteral("Water|0"));
   EXPECT_EQ(platform::ProfileFile::flushCount() - flushes, 1u) << "the items are written at once";
 }
+
+// After the exchange's reply to a request, the command that follows waits for the poll step on
+// every path: normal mode when an exchange of 1.08 or above is refused after its first reply,
+// the idle probe after a reply for another record. The exchange's own clock shows the step from
+// its answer to that command; on LAN an exchange that takes one packet per arrival gets it at
+// the first try. The two clocks run at the wall's pace until that command has come (the step is
+// measured in real milliseconds), then at the test's pace again.
+struct StepCase {
+  const char* name;
+  int type;
+  int version;
+  int wrongRecords;  // replies for another record
+  quint8 next;       // the command after the reply: set mode (to 0) or idle
+};
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class MiniBarStep : public MiniBarPacing, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(MiniBarStep, CommandAfterAReplyWaitsThePollStep) {
+  const StepCase& c = GetParam();
+  SIMULATOR_ONLY(c.type, "its clock and its knobs");
+  useType(c.type);
+  clk::setSpeed(1);
+  sim.setSpeed(1);
+  sim.setVersion(c.version);
+  sim.faults().wrongRecordCount = c.wrongRecords;
+  sim.exchange().setMiniBarItem(0, "Cola", 25);
+  const bool onePacket = c.type == Lan;
+  sim.faults().onePacketPerArrival = onePacket;
+  openWindow();
+  qint64 answered = -1;  // the exchange's first answer to the get's first request
+  qint64 next = -1;      // the command that follows it
+  bool asked = false;
+  const QMetaObject::Connection onCommand =
+      QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [&](const pbxsim::Command& cmd) {
+        if (cmd.code == 0x12) asked = true;
+        if (!asked || next >= 0 || cmd.code != c.next) return;
+        if (cmd.code == 0x0A && !cmd.payload.startsWith(char(0))) return;
+        next = sim.nowMs();
+        sim.faults().onePacketPerArrival = false;
+        clk::setSpeed(kSpeed);
+        sim.setSpeed(kSpeed);
+      });
+  const QMetaObject::Connection onTrace = QObject::connect(&sim, &pbxsim::Simulator::traced, [&](const pbxsim::TraceEntry& e) {
+    if (asked && answered < 0 && e.dir == pbxsim::Dir::Out) answered = e.ms;
+  });
+  start(win->cmdLoad);
+  QObject::disconnect(onCommand);
+  QObject::disconnect(onTrace);
+
+  if (c.version > 107)
+    EXPECT_TRUE(logLines().last().endsWith(miniBarGetRefusal(c.version))) << win->logText().toStdString();
+  else
+    EXPECT_EQ(dialogs.texts().value(1), QStringLiteral("Get All Config Finished.")) << win->logText().toStdString();
+  ASSERT_GE(answered, 0);
+  ASSERT_GE(next, 0) << sim.trace().toText().toStdString();
+  // A step of 10 ms, less the rounding of two millisecond clocks.
+  EXPECT_GE(next - answered, 9) << sim.trace().toText().toStdString();
+  EXPECT_FALSE(sim.trace().toText().contains(QStringLiteral("packet lost"))) << sim.trace().toText().toStdString();
+  EXPECT_EQ(sim.exchange().mode(), 0);
+  if (c.next == 0x0A) {
+    EXPECT_EQ(sim.commands(0x0A).size(), 2) << "mini-bar mode at the login, normal mode once";
+  } else {
+    EXPECT_EQ(sim.commands(0x00).size(), 1) << "the probe after the wrong reply, once";
+    EXPECT_EQ(ReadKey(config, kSection, QStringLiteral("001")), QStringLiteral("Cola|25"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MiniBarStep,
+    ::testing::Values(StepCase{"RefusalOnLan", Lan, 108, 0, 0x0A}, StepCase{"RefusalOnLanToSerial", LanToSerial, 110, 0, 0x0A},
+                      StepCase{"RefusalOnServer", 0, 109, 0, 0x0A}, StepCase{"ProbeOnLan", Lan, 107, 1, 0x00}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // While the exchange holds a block and has not acknowledged it, the bar shows that block's
 // item (block i is item i + 1); at the end it shows all 512.

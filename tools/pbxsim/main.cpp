@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
   cl.process(app);
 
   Simulator sim;
+  sim.setKeepRecord(false);  // nothing here reads the record; --trace prints each entry as it comes
   if (!cl.isSet(password)) fail(QStringLiteral("--password is required (1 to 6 digits); no password is built in"));
   if (!sim.setPassword(cl.value(password))) fail(QStringLiteral("--password must be 1 to 6 digits"));
   if (cl.isSet(level2) && !sim.setLevelPassword(2, cl.value(level2))) fail(QStringLiteral("--level2 must be 1 to 6 digits"));

@@ -236,7 +236,7 @@ void Connection::modemCommand(const QByteArray& line) {
   if (cmd.startsWith("ATD")) {
     QByteArray number = cmd.mid(3);
     if (number.startsWith('T') || number.startsWith('P')) number.remove(0, 1);
-    ctx_.dialled.append(QString::fromLatin1(number.trimmed()));
+    ctx_.dial(QString::fromLatin1(number.trimmed()));
     QTimer::singleShot(ctx_.wallMs(ctx_.faults.dialDelayMs), this, [this] {
       switch (ctx_.faults.dial) {
         case DialResult::Connect:

@@ -1,6 +1,8 @@
 #pragma once
 // State shared by every part of one simulator: the exchange, the knobs, the trace, the record
-// of commands and the simulator's own clock factor.
+// of commands and the simulator's own clock factor. The trace, the commands and the numbers
+// dialled are kept only while `keepRecord` is on (the tests read them); the observers
+// (onTrace, onCommand) hear of every entry either way.
 
 #include "Exchange.h"
 #include "Faults.h"
@@ -21,6 +23,7 @@ struct Context {
   Trace trace;
   QList<Command> commands;
   QStringList dialled;  // numbers the modem was asked to dial
+  bool keepRecord = true;
   double speed = 1.0;  // set through setSpeed
   QElapsedTimer started;
   int connections = 0;
@@ -58,11 +61,14 @@ struct Context {
   void log(int connection, Dir dir, const QByteArray& bytes, const QString& text, bool secret = false) {
     if (dir == Dir::In && !bytes.isEmpty() && loginDue(connection)) secret = true;
     TraceEntry e{nowMs(), connection, dir, bytes, text, secret};
-    trace.add(e);
+    if (keepRecord) trace.add(e);
     if (onTrace) onTrace(e);
   }
+  void dial(const QString& number) {
+    if (keepRecord) dialled.append(number);
+  }
   void record(const Command& c) {
-    commands.append(c);
+    if (keepRecord) commands.append(c);
     if (onCommand) onCommand(c);
   }
 

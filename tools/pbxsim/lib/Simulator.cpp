@@ -21,6 +21,14 @@ Simulator::~Simulator() {
 
 void Simulator::setSpeed(double factor) { ctx_.setSpeed(factor); }
 
+void Simulator::setKeepRecord(bool on) {
+  ctx_.keepRecord = on;
+  if (!on) {
+    clearRecord();
+    ctx_.dialled.clear();
+  }
+}
+
 QString Simulator::startSerial(const QString& linkPath) { return startPty(Transport::Serial, linkPath); }
 QString Simulator::startModem(const QString& linkPath) { return startPty(Transport::Modem, linkPath); }
 
@@ -64,6 +72,7 @@ quint16 Simulator::listen(Transport kind, quint16 port) {
     while (QTcpSocket* s = server->nextPendingConnection()) {
       auto* c = new Connection(ctx_, kind, new TcpPort(s), this);
       connect(c, &Connection::finished, c, &QObject::deleteLater);
+      connections_.removeIf([](const QPointer<Connection>& gone) { return gone.isNull(); });
       connections_.append(c);
     }
   });

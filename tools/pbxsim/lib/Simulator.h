@@ -42,6 +42,9 @@
 //   sim.commands(0x01)        only the send-config commands, ...
 //   sim.exchange().table(4), .mode(), .loggedIn(), .clock(), .billingTable(0), .miniBar(7)
 //   signal commandReceived(cmd) to wait on: pumpUntil([&]{ return sim.commands().size() > n; })
+//   sim.setKeepRecord(false)  keeps none of the trace, the commands and the numbers dialled (a
+//                             simulator that runs for days and that nobody reads); the signals
+//                             traced and commandReceived still come for every entry
 
 #include "Connection.h"
 #include "Context.h"
@@ -94,6 +97,9 @@ class Simulator : public QObject {
   const QList<Command>& commands() const { return ctx_.commands; }
   QList<Command> commands(quint8 code) const;
   void clearRecord() { ctx_.commands.clear(); ctx_.trace.clear(); }
+  // On by default. Switching it off clears what was kept.
+  void setKeepRecord(bool on);
+  bool keepsRecord() const { return ctx_.keepRecord; }
   QStringList dialled() const { return ctx_.dialled; }  // numbers the modem was asked to dial
   int connectionCount() const;
 
