@@ -619,9 +619,17 @@ void GridController::NextRow() {
   else focusTo(kFocusGrid);
 }
 
-void GridController::topRow() { setCurrent(1, col_); }
+// Top Row and Last Row bring their row into view also when it is current already and the user
+// scrolled it out of sight: the grid itself then has no cell to enter.
+void GridController::topRow() {
+  setCurrent(1, col_);
+  notify(GridView::Current);
+}
 
-void GridController::lastRow() { setCurrent(rows() - 1, col_); }
+void GridController::lastRow() {
+  setCurrent(rows() - 1, col_);
+  notify(GridView::Current);
+}
 
 void GridController::sortButton() {
   if (config_.sortButton == SortButton::Toggle) {

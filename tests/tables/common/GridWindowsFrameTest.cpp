@@ -1,0 +1,70 @@
+// What the grid frame shows in the grid windows on the full-size configuration: Top Row and
+// Last Row after the user scrolled away, which status labels are in view, the window caption.
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+
+#include "WindowFixture.h"
+#include "shell/Globals.h"
+#include "shell/WindowRegistry.h"
+#include "tables/features/frmBoss.h"
+
+namespace {
+
+const char* const kGridForms[] = {"frmExtension",   "frmPortDef",    "frmBoss",        "frmLinkTrunk",
+                                  "frmDialPhone",   "frmCallFW",     "frmVMBox",       "frmAccount",
+                                  "frmIncomingLst", "frmRouteMap",   "frmRoute",       "frmE1Map",
+                                  "frmE1Numbering", "frmDIDRedirect", "frmClassDigit", "frmCORGroup",
+                                  "frmVMCallBack",  "frmMiniBar",    "frmSetRoute"};
+
+class GridWindowsFrameTest : public WindowTest {
+ protected:
+  // The shell's fixture puts its probe window in the place of the boss window; take it back.
+  void SetUp() override {
+    WindowTest::SetUp();
+    shell::registerWindowClass<frmBoss>(QStringLiteral("frmBoss"));
+  }
+
+  // The current cell lies whole in the grid's view.
+  bool currentInView() const {
+    QTableView* v = form()->mgTest;
+    const QRect cellRect = v->visualRect(v->model()->index(grid().row() - 1, grid().col() - 1));
+    return v->viewport()->rect().contains(cellRect);
+  }
+};
+
+// The buttons move to their row and bring it into view even when the current row already is
+// that row and the user scrolled it out of sight.
+TEST_F(GridWindowsFrameTest, TopRowAndLastRowBringTheirRowIntoViewAfterAScroll) {
+  useFullFixture(6);
+  int tried = 0;
+  for (const char* name : kGridForms) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(openWindow<GridForm>(QString::fromLatin1(name)), nullptr);
+    if (!window()->findChild<QPushButton*>(QStringLiteral("cmdTopRow"))) continue;
+    QScrollBar* bar = form()->mgTest->verticalScrollBar();
+    if (bar->maximum() == 0) continue;  // every row in view
+    ++tried;
+    const int last = grid().rows() - 1;
+    struct Case {
+      const char* button;
+      int row;
+      int scrollTo;
+    } cases[] = {{"cmdTopRow", 1, bar->maximum()}, {"cmdLastRow", last, 0}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.button);
+      clickButton(QString::fromLatin1(c.button));
+      EXPECT_EQ(grid().row(), c.row);
+      EXPECT_TRUE(currentInView());
+      bar->setValue(c.scrollTo);  // the user drags the scroll bar away
+      EXPECT_FALSE(currentInView());
+      clickButton(QString::fromLatin1(c.button));
+      EXPECT_EQ(grid().row(), c.row);
+      EXPECT_TRUE(currentInView()) << "the row stays out of sight";
+    }
+  }
+  EXPECT_GE(tried, 4);
+}
+
+}  // namespace
