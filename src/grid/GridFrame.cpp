@@ -281,9 +281,12 @@ void GridFrame::buildLabels() {
   auto* row = new QHBoxLayout;
   for (int i = 1; i <= 7; ++i) {
     if (i <= 6 ? !config.statusLabels : !config.changedFlagTimer) continue;
-    labels[static_cast<size_t>(i)] = new QLabel(this);
-    labels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Label%1").arg(i));
-    row->addWidget(labels[static_cast<size_t>(i)]);
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label%1").arg(i));
+    // The labels show the frame's inner state; most windows keep them out of sight.
+    if (i == 7 || !config.statusLabelsShown) label->hide();
+    labels[static_cast<size_t>(i)] = label;
+    row->addWidget(label);
   }
   row->addStretch(1);
   static_cast<QVBoxLayout*>(layout())->addLayout(row);

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 #include "WindowFixture.h"
 #include "shell/Globals.h"
@@ -65,6 +66,39 @@ TEST_F(GridWindowsFrameTest, TopRowAndLastRowBringTheirRowIntoViewAfterAScroll) 
     }
   }
   EXPECT_GE(tried, 4);
+}
+
+// The frame's status labels (Label1 to Label6: anchor, selection end, "Enter cell", the block
+// flag) are in view only in the E1 mapping and PBX link table windows; the changed-flag label
+// Label7 is in view nowhere, yet its timer keeps writing the flag where the window has it.
+TEST_F(GridWindowsFrameTest, StatusLabelsShowOnlyWhereTheWindowPutsThemInView) {
+  useFullFixture(6);
+  const QStringList shownIn = {QStringLiteral("frmE1Map"), QStringLiteral("frmSetRoute")};
+  const QStringList flagIn = {QStringLiteral("frmRouteMap"), QStringLiteral("frmRoute"),
+                              QStringLiteral("frmIncomingLst")};
+  for (const char* name : kGridForms) {
+    const QString form = QString::fromLatin1(name);
+    SCOPED_TRACE(name);
+    ASSERT_NE(openWindow<GridForm>(form), nullptr);
+    clickCell(1, 1);
+    QStringList inView;
+    for (int i = 1; i <= 7; ++i) {
+      auto* label = window()->findChild<QLabel*>(QStringLiteral("Label%1").arg(i));
+      if (label && label->isVisible()) inView << label->objectName();
+    }
+    if (shownIn.contains(form)) {
+      EXPECT_EQ(inView, (QStringList{"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}));
+      EXPECT_EQ(control<QLabel>(QStringLiteral("Label5"))->text(), QStringLiteral("Enter cell"));
+    } else {
+      EXPECT_EQ(inView, QStringList());
+    }
+    if (flagIn.contains(form)) {
+      EXPECT_NE(window()->findChild<QLabel*>(QStringLiteral("Label7")), nullptr);
+      auto* timer = window()->findChild<QTimer*>(QStringLiteral("Timer1"));
+      ASSERT_NE(timer, nullptr);
+      EXPECT_TRUE(timer->isActive());
+    }
+  }
 }
 
 }  // namespace
