@@ -243,7 +243,8 @@ void GridController::enterCell() {
     hideEditors();
   }
   focusTo(kFocusGrid);
-  notify(GridView::Buttons | GridView::Caption);
+  // Only a data cell gives the caption its text; a title or row number leaves it.
+  notify(GridView::Buttons | (row_ > 0 && col_ > 0 ? GridView::Caption : 0u));
 }
 
 void GridController::mouseDown(int button, int mouseRow, int mouseCol) {

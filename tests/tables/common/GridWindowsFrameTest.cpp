@@ -101,4 +101,38 @@ TEST_F(GridWindowsFrameTest, StatusLabelsShowOnlyWhereTheWindowPutsThemInView) {
   }
 }
 
+// A grid window opens with its own caption; in the windows whose caption follows the entered
+// cell, entering a data cell makes the cell's text the caption.
+TEST_F(GridWindowsFrameTest, CaptionAtOpeningAndAfterEnteringACell) {
+  useFullFixture(6);
+  const struct {
+    const char* form;
+    const char* opening;
+    bool follows;
+  } cases[] = {
+      {"frmE1Map", "Form1", true},
+      {"frmE1Numbering", "E1 Numbering", true},
+      {"frmDIDRedirect", "DID Redirect", true},
+      {"frmVMBox", "Voice Mail Box", true},
+      {"frmCallFW", "Call Forward", true},
+      {"frmBoss", "Boss and Secretary", true},
+      {"frmRouteMap", "Route Map Digit", true},
+      {"frmRoute", "Route List", true},
+      {"frmAccount", "Account", false},
+      {"frmIncomingLst", "Incoming List", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    ASSERT_NE(openWindow<GridForm>(QString::fromLatin1(c.form)), nullptr);
+    const QString opening = QString::fromLatin1(c.opening);
+    EXPECT_EQ(window()->windowTitle(), opening);
+    int row = 2;  // not the current cell: a click on it enters nothing
+    while (row < grid().rows() - 1 && cell(row, 1).isEmpty()) ++row;
+    const QString text = cell(row, 1);
+    ASSERT_FALSE(text.isEmpty());
+    clickCell(row, 1);
+    EXPECT_EQ(window()->windowTitle(), c.follows ? text : opening);
+  }
+}
+
 }  // namespace
