@@ -154,7 +154,8 @@ struct GridConfig {
   bool popupPaste = false;
   bool popupSort = false;
   bool statusLabels = false;           // Label1..Label6
-  bool changedFlagTimer = false;       // Label7 shows DataChanged, every 500 ms
+  bool statusLabelsShown = false;      // Label1..Label6 in view; else they are kept out of sight
+  bool changedFlagTimer = false;       // Label7, never in view, takes DataChanged every 500 ms
 
   int dataCols() const { return static_cast<int>(columns.size()) - 1; }
 };

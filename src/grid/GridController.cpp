@@ -243,7 +243,8 @@ void GridController::enterCell() {
     hideEditors();
   }
   focusTo(kFocusGrid);
-  notify(GridView::Buttons | GridView::Caption);
+  // Only a data cell gives the caption its text; a title or row number leaves it.
+  notify(GridView::Buttons | (row_ > 0 && col_ > 0 ? GridView::Caption : 0u));
 }
 
 void GridController::mouseDown(int button, int mouseRow, int mouseCol) {
@@ -619,9 +620,17 @@ void GridController::NextRow() {
   else focusTo(kFocusGrid);
 }
 
-void GridController::topRow() { setCurrent(1, col_); }
+// Top Row and Last Row bring their row into view also when it is current already and the user
+// scrolled it out of sight: the grid itself then has no cell to enter.
+void GridController::topRow() {
+  setCurrent(1, col_);
+  notify(GridView::Current);
+}
 
-void GridController::lastRow() { setCurrent(rows() - 1, col_); }
+void GridController::lastRow() {
+  setCurrent(rows() - 1, col_);
+  notify(GridView::Current);
+}
 
 void GridController::sortButton() {
   if (config_.sortButton == SortButton::Toggle) {

@@ -68,7 +68,10 @@ class GridHooks {
 class GridView {
  public:
   enum Change : unsigned {
-    Cells = 1, Current = 2, Selection = 4, Editors = 8, Buttons = 16, Caption = 32, All = 0xFF,
+    // Caption: a data cell was entered (the windows whose caption follows the entry text). A
+    // redraw of everything (All) leaves the caption as it is.
+    Cells = 1, Current = 2, Selection = 4, Editors = 8, Buttons = 16, Caption = 32,
+    All = Cells | Current | Selection | Editors | Buttons,
   };
   virtual ~GridView() = default;
   virtual void gridChanged(unsigned what) = 0;

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "grid/GridModel.h"
 #include "shell/Globals.h"
@@ -280,9 +281,12 @@ void GridFrame::buildLabels() {
   auto* row = new QHBoxLayout;
   for (int i = 1; i <= 7; ++i) {
     if (i <= 6 ? !config.statusLabels : !config.changedFlagTimer) continue;
-    labels[static_cast<size_t>(i)] = new QLabel(this);
-    labels[static_cast<size_t>(i)]->setObjectName(QStringLiteral("Label%1").arg(i));
-    row->addWidget(labels[static_cast<size_t>(i)]);
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("Label%1").arg(i));
+    // The labels show the frame's inner state; most windows keep them out of sight.
+    if (i == 7 || !config.statusLabelsShown) label->hide();
+    labels[static_cast<size_t>(i)] = label;
+    row->addWidget(label);
   }
   row->addStretch(1);
   static_cast<QVBoxLayout*>(layout())->addLayout(row);
@@ -309,40 +313,44 @@ QComboBox* GridFrame::listEditor(int editor) const {
 void GridFrame::measureColumns() {
   // The room each column needs, in the grid's font: its title, the longest text its editor
   // takes (the typing limit in the widest character the column accepts), its list's items and
-  // every text it holds now.
+  // every text it holds now. A cell paints its text inside the column less the grid line and
+  // the item margins, and cuts a text even a fraction of a pixel wider than that: texts are
+  // measured exactly and rounded up.
   const auto& cols = grid_.config().columns;
-  const QFontMetrics fm = mgTest->fontMetrics();
+  const QFontMetricsF fm(mgTest->font());
   const QFontMetrics titles = mgTest->horizontalHeader()->fontMetrics();
-  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mgTest) + 1);
+  const int gridLine = mgTest->showGrid() ? 1 : 0;
+  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, mgTest) + 1) + gridLine;
   const int titleMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, mgTest->horizontalHeader());
+  auto advance = [&fm](const QString& text) { return int(std::ceil(fm.horizontalAdvance(text))); };
   auto widestChar = [&fm](const QString& chars) {
     int w = 0;
-    for (const QChar c : chars) w = std::max(w, fm.horizontalAdvance(c));
+    for (const QChar c : chars) w = std::max(w, int(std::ceil(fm.horizontalAdvance(c))));
     return w;
   };
   // Free text: the mean width of the capital letters, so a name in capitals shows whole.
   const QString capitals = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
-  const int freeChar = (fm.horizontalAdvance(capitals) + int(capitals.size()) - 1) / int(capitals.size());
+  const int freeChar = int(std::ceil(fm.horizontalAdvance(capitals) / qreal(capitals.size())));
   const int rows = grid_.rows();
   needed_.assign(cols.size(), 0);
   for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
     const ColumnConfig& col = cols[static_cast<size_t>(c)];
-    const QFontMetrics& head = c == 0 ? fm : titles;
+    const QFontMetrics& head = c == 0 ? mgTest->fontMetrics() : titles;
     int w = c == 0 ? 0 : head.horizontalAdvance(grid_.text(0, c)) + titleMargin;
     const int chars = std::max(col.maxLength, col.typedLimit);
     if (col.editor == kText && chars > 0) {
       int each = freeChar;
-      if (col.secret) each = fm.horizontalAdvance(u'*');
+      if (col.secret) each = int(std::ceil(fm.horizontalAdvance(u'*')));
       else if (col.keyClass == KeyClass::Digit) each = widestChar(QStringLiteral("0123456789"));
       else if (col.keyClass == KeyClass::Custom) each = widestChar(col.allowed);
       w = std::max(w, chars * each + cellMargin);
     }
     if (col.editor >= kList1 && col.editor <= kList3)
-      for (const QString& item : grid_.list(col.editor).items) w = std::max(w, fm.horizontalAdvance(item) + cellMargin);
+      for (const QString& item : grid_.list(col.editor).items) w = std::max(w, advance(item) + cellMargin);
     for (int r = 1; r < rows; ++r) {
       const QString& text = grid_.text(r, c);
       if (text.isEmpty()) continue;
-      const int shown = col.secret ? int(text.size()) * fm.horizontalAdvance(u'*') : fm.horizontalAdvance(text);
+      const int shown = col.secret ? int(std::ceil(text.size() * fm.horizontalAdvance(u'*'))) : advance(text);
       w = std::max(w, shown + (c == 0 ? titleMargin : cellMargin));
     }
     needed_[static_cast<size_t>(c)] = w;

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
+#include <cmath>
 
 namespace fit {
 namespace {
@@ -127,12 +128,13 @@ void itemView(QStringList& out, const QString& where, QAbstractItemView* v) {
   if (!m) return;
   if (v->horizontalScrollBar()->isVisible())
     out << QStringLiteral("%1: %2 shows a horizontal scroll bar").arg(where, nameOf(v));
-  const QFontMetrics fm = v->fontMetrics();
+  // The text's exact advance, rounded up: the view elides a text a fraction of a pixel too wide.
+  const QFontMetricsF fm(v->font());
   const int margin = 2 * textMargin(v);
   auto cell = [&](const QModelIndex& index, int room, const QString& what) {
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.isEmpty()) return;
-    int needs = fm.horizontalAdvance(text) + margin;
+    int needs = int(std::ceil(fm.horizontalAdvance(text))) + margin;
     if (!index.data(Qt::DecorationRole).isNull()) needs += v->iconSize().isValid() ? v->iconSize().width() + 4 : 20;
     report(out, where, v, what, text, needs, room);
   };
@@ -142,7 +144,9 @@ void itemView(QStringList& out, const QString& where, QAbstractItemView* v) {
     for (int c = 0; c < m->columnCount(); ++c) {
       if (t->isColumnHidden(c)) continue;
       for (int r = 0; r < m->rowCount(); ++r)
-        if (!t->isRowHidden(r)) cell(m->index(r, c), t->columnWidth(c), QStringLiteral("cell (%1,%2)").arg(r + 1).arg(c + 1));
+        // The cell paints in its visual rectangle: the column less the grid line.
+        if (!t->isRowHidden(r))
+          cell(m->index(r, c), t->visualRect(m->index(r, c)).width(), QStringLiteral("cell (%1,%2)").arg(r + 1).arg(c + 1));
     }
   } else if (auto* t = qobject_cast<QTreeView*>(v)) {
     if (!t->isHeaderHidden()) header(out, where, t->header());

@@ -32,6 +32,7 @@ grid::GridConfig gridConfig() {
                                      column(QStringLiteral("Map Number"), 1500, kList3)});
   s.lists[1].items = didTypeChoices();
   s.lists[2].rebuildOnShow = true;
+  s.captionFromCell = true;
   return s;
 }
 

@@ -35,6 +35,7 @@ grid::GridConfig gridConfig() {
   s.sort.mode = SortMode::Keys;
   s.sort.keyColumns = {1};
   s.statusLabels = true;
+  s.statusLabelsShown = true;
   return s;
 }
 

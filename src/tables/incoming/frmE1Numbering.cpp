@@ -41,6 +41,7 @@ grid::GridConfig gridConfig() {
   s.popupCopy = true;
   s.popupSort = true;
   s.changedFlagTimer = true;
+  s.captionFromCell = true;
   return s;
 }
 

@@ -38,6 +38,7 @@ grid::GridConfig gridConfig() {
   s.topLastButtons = false;
   s.delRowButton = false;
   s.statusLabels = true;
+  s.statusLabelsShown = true;
   return s;
 }
 
