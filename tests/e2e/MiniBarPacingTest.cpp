@@ -29,6 +29,8 @@ class MiniBarPacing : public TransferWindowE2E<frmMiniBarCon> {
 TEST_F(MiniBarPacing, GetServesAnExchangeThatTakesOnePacketPerArrival) {
   if (externalPeer(Lan)) GTEST_SKIP() << "runs against the simulator only: it needs its fault knob for one packet per arrival";
   useType(Lan);
+  clk::setSpeed(1);
+  sim.setSpeed(1);
   sim.setVersion(107);
   sim.faults().onePacketPerArrival = true;
   sim.exchange().setMiniBarItem(0, "Cola", 25);
@@ -40,7 +42,11 @@ TEST_F(MiniBarPacing, GetServesAnExchangeThatTakesOnePacketPerArrival) {
 
   EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Do you want to load data config?"), QStringLiteral("Get All Config Finished.")}))
       << win->logText().toStdString();
-  EXPECT_FALSE(sim.trace().toText().contains(QStringLiteral("packet lost"))) << "no packet reached the exchange together with another";
+  const QStringList trace = sim.trace().toText().split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < trace.size(); ++i)
+    EXPECT_FALSE(trace[i].contains(QStringLiteral("packet lost")))
+        << "no packet reached the exchange together with another:\n"
+        << trace.mid(std::max<qsizetype>(0, i - 6), 7).join(QLatin1Char('\n')).toStdString();
   // Each record was asked for once, in order.
   const QList<pbxsim::Command> requests = sim.commands(0x12);
   ASSERT_EQ(requests.size(), 512);

@@ -66,12 +66,24 @@ TEST_P(RoundTrip, LoadedFileWrittenBackReproducesTheExchange) {
     for (int code : sentTables(version)) EXPECT_EQ(sim.exchange().table(code), tables[code]) << "table " << code;
     return;
   }
-  // What the peer holds now is what it was sent.
+  // What the peer holds now is what it was sent, as the file carries it. The file is no fixed
+  // point of the first fetch: a peer's own rows may hold values the builders send otherwise (an
+  // account row with a port but neither account nor password goes as "no port" FE FF, which
+  // comes back as a number of "F" and then goes as FF FF), so the fetch is compared with what
+  // the parsers make of the records sent, not with those records themselves.
+  const QString sent = dir.filePath(QStringLiteral("sent.tov"));
+  QFile::remove(sent);
+  ASSERT_TRUE(QFile::copy(config, sent));
+  {
+    records::KeyWriter out(sent);
+    for (int code : sentTables(version))
+      if (const records::TableCodec* codec = records::FindCodec(code); codec->parse) codec->parse(tables[code], out, version);
+  }
   dialogs.boxes.clear();
   dialogs.answers.push_back(platform::vbYes);
   transferWith(win->cmdLoad, false);
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")});
-  for (int code : sentTables(version)) EXPECT_EQ(built(config, code, version), tables[code]) << "table " << code;
+  for (int code : sentTables(version)) EXPECT_EQ(built(config, code, version), built(sent, code, version)) << "table " << code;
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, RoundTrip,
