@@ -46,6 +46,23 @@ void pumpWaiting(qint64 maxWallMs) {
   loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+// Hands over what already waits when a wait runs out: bytes in a port or a socket and posted
+// events, but no timer, so nothing that falls due after the deadline. A handler that held the
+// thread past the deadline (a paint on a busy machine, many times the wait at a fast clock)
+// must not turn an answer that came meanwhile into a time-out. Each pass may bring the next
+// step of an exchange run on this thread (a request read, its answer written); the passes end
+// when one finds nothing to do.
+bool drainWaiting(const std::function<bool()>& done) {
+  QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  for (int pass = 0; pass < 16; ++pass) {
+    QCoreApplication::sendPostedEvents();
+    const bool handled = dispatcher && dispatcher->processEvents(QEventLoop::AllEvents | QEventLoop::X11ExcludeTimers);
+    if (done()) return true;
+    if (!handled || state().abort) return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 qint64 nowMs() {
@@ -77,7 +94,7 @@ bool pumpUntil(const std::function<bool()>& done, qint64 timeoutMs) {
     if (done && done()) return true;
     if (state().abort) return false;
     const qint64 wall = wallUntil(deadline);
-    if (wall <= 0) return false;
+    if (wall <= 0) return done && timeoutMs > 0 && drainWaiting(done);
     pumpWaiting(wall);
   }
 }
