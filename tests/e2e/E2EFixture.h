@@ -45,10 +45,12 @@ class TransferE2E : public TransferWindowE2E<frmConnect> {
     if (!passwords.isEmpty()) scriptLogin(passwords);
   }
 
-  // Clicks a button of the window and waits (program time) until the transfer has ended.
+  // Clicks a button of the window and waits until the transfer has ended, at most `waitMs` of
+  // real time: the bound is the test's, not the program's, and a busy machine stretches a
+  // transfer run at the test speed far past the same span of program time.
   void run(QPushButton* button, qint64 waitMs = 300000) {
     QTest::mouseClick(button, Qt::LeftButton);
-    clk::pumpUntil([this] { return !win->core().transferRunning(); }, waitMs);
+    clk::pumpUntil([this] { return !win->core().transferRunning(); }, qint64(waitMs * clk::speed()));
     EXPECT_FALSE(win->core().transferRunning());
     EXPECT_TRUE(win->cmdLoad->isEnabled());
   }

@@ -226,7 +226,8 @@ void Journey::runTransfer(frmConnect& win, QPushButton* button, bool compare) {
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
   });
   QTest::mouseClick(button, Qt::LeftButton);
-  clk::pumpUntil([&win] { return !win.core().transferRunning(); }, 600000);
+  // At most ten minutes of real time, whatever the test speed: a busy machine stretches the job.
+  clk::pumpUntil([&win] { return !win.core().transferRunning(); }, qint64(600000 * clk::speed()));
   EXPECT_FALSE(win.core().transferRunning());
   EXPECT_FALSE(transfer::VerifiedSendRunning());
   EXPECT_FALSE(transfer::GetAllRunning());

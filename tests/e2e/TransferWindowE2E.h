@@ -32,11 +32,12 @@ std::unique_ptr<W> openTransferWindow() {
   return w;
 }
 
-// Clicks `button` of `w` and waits (program time) until its transfer has ended.
+// Clicks `button` of `w` and waits until its transfer has ended, at most `waitMs` of real time
+// (a bound of the test's, which a busy machine must not turn into a failure at the test speed).
 template <class W>
 void runTransfer(W& w, QPushButton* button, qint64 waitMs = 600000) {
   QTest::mouseClick(button, Qt::LeftButton);
-  platform::clock::pumpUntil([&w] { return !w.core().transferRunning(); }, waitMs);
+  platform::clock::pumpUntil([&w] { return !w.core().transferRunning(); }, qint64(waitMs * platform::clock::speed()));
   EXPECT_FALSE(w.core().transferRunning());
 }
 

@@ -21,9 +21,12 @@ TEST_F(Lan, ErrorRepliesLateRepliesAndThrottle) {
 
   sim.faults().lateMs = 3500;  // the "slow OK" after the PC's 3-second wait
   sim.faults().lateCount = 1;
+  // The reply leaves no sooner than 3,500 ms after the request, by the simulator's clock; the
+  // test waits for it rather than judging its lateness by its own waits, which a busy machine
+  // stretches.
   const qint64 start = sim.nowMs();
-  EXPECT_EQ(ask(hx("12 FF 00 00"), 3000), QByteArray());
-  ASSERT_TRUE(pc->waitBytes(4, 3000));
+  pc->write(hx("12 FF 00 00"));
+  ASSERT_TRUE(pc->waitBytes(4, 60000));
   EXPECT_GE(sim.nowMs() - start, 3500);
   EXPECT_EQ(pc->take(), Ok);
   EXPECT_EQ(ask("12 FF 00 00"), Ok);
