@@ -122,14 +122,18 @@ void RecordWriter::byte(double value) {
   raw(static_cast<uchar>(v));
 }
 
-void RecordWriter::word16(double value) {
+bool fitsWord16(double value) {
   const double v = std::nearbyint(value);
-  if (!(v >= 0 && v <= 65535)) {
+  return v >= 0 && v <= 65535;
+}
+
+void RecordWriter::word16(double value) {
+  if (!fitsWord16(value)) {
     fail(QStringLiteral("Overflow"), QString::number(value));
     return;
   }
   if (!room(2)) return;
-  const int w = static_cast<int>(v);
+  const int w = static_cast<int>(std::nearbyint(value));
   raw(static_cast<uchar>(w & 0xFF));
   raw(static_cast<uchar>(w >> 8));
 }

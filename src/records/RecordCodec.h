@@ -17,9 +17,12 @@
 namespace records {
 
 // Numeric value of a text: the decimal number at its start, blanks skipped, with an optional
-// sign and fraction; 0 when there is none ("" and "F" give 0). The file's one reading of
+// sign, fraction and exponent; 0 when there is none ("" and "F" give 0). The file's one reading of
 // numbers (shell/FileNumbers.h); fit the value with FitInt or IntWithin before it becomes an int.
 double numValue(QStringView text);
+
+// Whether a value, rounded to the nearest whole number, fits a 16-bit field (0..65,535).
+bool fitsWord16(double value);
 
 // Value of the hexadecimal digits at the start of a text (blanks skipped); 0 when none.
 double hexValue(QStringView text);

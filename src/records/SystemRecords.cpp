@@ -139,12 +139,13 @@ QByteArray BuildClockRecord(const QDateTime& now) {
   // A clock that counts years in the Buddhist era reads 543 years ahead: the day it means, and
   // so its weekday, lies in the Christian year. The 29th of February of a year that is a leap
   // year only in the clock's count keeps the clock's own weekday.
+  int year = date.year();
   QDate day = date;
-  if (date.year() >= 2501) {
-    const QDate shifted(date.year() - 543, date.month(), date.day());
+  if (year >= 2501) {
+    year -= 543;
+    const QDate shifted(year, date.month(), date.day());
     if (shifted.isValid()) day = shifted;
   }
-  const int year = date.year() >= 2501 ? date.year() - 543 : date.year();
   QByteArray r(6, '\0');
   r[0] = bcd(time.hour());
   r[1] = bcd(time.minute());

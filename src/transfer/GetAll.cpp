@@ -5,9 +5,9 @@
 // A reply is taken only when it carries the table that was requested, with exactly the bytes
 // that table has at this version, from one answer; anything else (two answers crossed
 // included) counts as an error reply (probe, request again, at most three times). A table
-// that stops arriving counts as an error reply too once nothing came for kStallMs. The copy is written once (one profile batch for the whole
-// get-all) into a folder of its own, and the open file is replaced only after a complete
-// get-all and the user's Yes, in one step.
+// that stops arriving counts as an error reply too once nothing came for kStallMs. The copy
+// is written once (one profile batch for the whole get-all) into a folder of its own, and the
+// open file is replaced only after a complete get-all and the user's Yes, in one step.
 
 #include "transfer/Sequences.h"
 #include "transfer/GetAllPlan.h"

@@ -280,8 +280,8 @@ void VerifiedSend::tick() {
   }
 }
 
-// An error reply, a lost read-back, crossed answers or another table's reply: the link is probed and the table
-// asked for again, up to three times since a table last arrived.
+// An error reply, a lost read-back, crossed answers or another table's reply: the link is
+// probed and the table asked for again, up to three times since a table last arrived.
 void VerifiedSend::lostOrRefused() {
   pbxlink::TransferState& t = transfer();
   if (++requestRetries_ <= kReadBackRetries) {

@@ -102,9 +102,7 @@ QString LocalCodeField(const QString& shown, const QStringList& codes) {
 }
 
 bool LocalCodeFieldFits(const QString& field) {
-  if (field == QLatin1String("F")) return true;
-  const double index = std::nearbyint(records::numValue(field));
-  return index >= 0 && index <= 65535;
+  return field == QLatin1String("F") || records::fitsWord16(records::numValue(field));
 }
 
 int BillingBoxKey(QString& text, bool selected, int key, bool money, bool& marks) {
