@@ -65,8 +65,9 @@ QStringList frmDIDRedirect::listItems(int list, int row, int, const QStringList&
 void frmDIDRedirect::afterListChoice(int list, int row, int col, const QString& oldText) {
   if (list == grid::kList2 && col == kDidType) {
     const QString type = table().text(row, col);
-    // A type without a map number empties it; "Number" and "Route List" keep it.
-    if (type != oldText && type != QLatin1String("Number") && type != QLatin1String("Route List"))
+    // A type without a map number empties it; "Number" and "Route List" keep it, and so does a
+    // list left with no type (the Edit menu's Delete), which blanks only the cell it covers.
+    if (type != oldText && !type.isEmpty() && type != QLatin1String("Number") && type != QLatin1String("Route List"))
       table().setText(row, kDidNumber, QString());
   }
 }

@@ -29,7 +29,8 @@ bool MiniBarNameChar(QChar c) {
 QString MiniBarProblem(const QVector<MiniBarItem>& items) {
   for (int i = 0; i < items.size(); ++i) {
     const QString name = items[i].name.trimmed();
-    const QString item = QStringLiteral("Item %1: ").arg(itemKey(i + 1));  // named by its key
+    // Named as the window shows it beside the item: the exchange's record number, key - 1.
+    const QString item = QStringLiteral("Item %1: ").arg(itemKey(i));
     if (name == QLatin1String("F")) return item + QStringLiteral("a name cannot be \"F\" alone.");
     for (QChar c : name)
       if (!MiniBarNameChar(c)) return item + QStringLiteral("the name cannot hold \"%1\".").arg(c);

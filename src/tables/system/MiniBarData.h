@@ -21,7 +21,8 @@ struct MiniBarItem {
 
 QVector<MiniBarItem> LoadMiniBar(const QString& path);
 
-// The first item that cannot be stored as it stands, with the reason; "" when all can.
+// The first item that cannot be stored as it stands, with the reason; "" when all can. The
+// item is named by the number the window shows beside it (its record number, key - 1).
 // A name cannot hold "|" (it would split the record) nor be "F" alone (it would read back as
 // no name), and a name must be written in the exchange's character set.
 QString MiniBarProblem(const QVector<MiniBarItem>& items);

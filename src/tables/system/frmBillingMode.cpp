@@ -1,5 +1,6 @@
 #include "tables/system/frmBillingMode.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -134,8 +135,7 @@ frmBillingMode::frmBillingMode(QWidget* parent)
   for (int i : {6, 7, 8, 9, 12, 13}) colour(Text1[i], kOther);
 
   // Left column. The tab order follows the layout: down the left column (left to right within
-  // a row), then down the right one, then Cancel.
-  QList<QWidget*> tabOrder;
+  // a row), then down the right one, then Cancel, and round again.
   // A numeric edit control takes the focus in its inner box, its focus proxy.
   auto focusTaker = [](QWidget* w) {
     while (w->focusProxy()) w = w->focusProxy();
@@ -147,15 +147,15 @@ frmBillingMode::frmBillingMode(QWidget* parent)
   grid->addWidget(cmbCountry, row++, 1, 1, 3);
   grid->addWidget(label("Local Code :"), row, 0);
   grid->addWidget(cmbLocalCode, row++, 1, 1, 3);
-  tabOrder << cmbCountry << cmbLocalCode;
+  tabRing_ << cmbCountry << cmbLocalCode;
   for (int i : {0, 1, 2, 3, 5}) {
     grid->addWidget(Check1[i], row++, 0, 1, 4);
-    tabOrder << Check1[i];
+    tabRing_ << Check1[i];
   }
   grid->addWidget(label("Area Percent Charge :"), row, 0);
   grid->addWidget(MaskEdNum[3]->widget(), row, 1);
   grid->addWidget(label("%"), row++, 2);
-  tabOrder << focusTaker(MaskEdNum[3]->widget());
+  tabRing_ << focusTaker(MaskEdNum[3]->widget());
   const struct {
     const char* text;
     int num, box, unit;
@@ -166,7 +166,7 @@ frmBillingMode::frmBillingMode(QWidget* parent)
     grid->addWidget(label("%"), row, 2);
     grid->addWidget(Text1[c.box], row, 3);
     grid->addWidget(lblUnit[c.unit], row++, 4);
-    tabOrder << focusTaker(MaskEdNum[c.num]->widget()) << Text1[c.box];
+    tabRing_ << focusTaker(MaskEdNum[c.num]->widget()) << Text1[c.box];
   }
   const int leftRows = row;
 
@@ -186,13 +186,30 @@ frmBillingMode::frmBillingMode(QWidget* parent)
     grid->addWidget(label(r.text), row, 6);
     grid->addWidget(Text1[r.box], row, 7);
     grid->addWidget(r.unit ? label(r.unit) : lblUnit[r.unitIndex], row++, 8);
-    tabOrder << Text1[r.box];
+    tabRing_ << Text1[r.box];
   }
-  tabOrder << cmdCancel;
-  for (qsizetype i = 1; i < tabOrder.size(); ++i) setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  tabRing_ << cmdCancel;
+  for (qsizetype i = 1; i < tabRing_.size(); ++i) setTabOrder(tabRing_[i - 1], tabRing_[i]);
   grid->setColumnMinimumWidth(5, 24);
   grid->setRowStretch(std::max(leftRows, row), 1);
   resize(720, 440);
+}
+
+// Tab and Shift+Tab go round the window's own controls. The window's focus chain also holds the
+// numeric edit controls' outer widgets, which pass the focus to their inner box, and the hidden
+// boxes; past Cancel it would run into them instead of coming back to Country.
+bool frmBillingMode::focusNextPrevChild(bool next) {
+  const qsizetype at = tabRing_.indexOf(QApplication::focusWidget());
+  if (at < 0) return EditorForm::focusNextPrevChild(next);
+  const qsizetype n = tabRing_.size();
+  for (qsizetype step = 1; step < n; ++step) {
+    QWidget* w = tabRing_[(at + (next ? step : n - step)) % n];
+    if (w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+      w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return true;
+    }
+  }
+  return true;
 }
 
 frmBillingMode::~frmBillingMode() {

@@ -46,6 +46,7 @@ class frmBillingMode : public EditorForm {
  protected:
   void Load_File() override;
   bool writeTables() override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void loadCountry(const QString& code);
@@ -55,6 +56,8 @@ class frmBillingMode : public EditorForm {
   void changed();
   void reportLoadFailure(const QString& description);
 
+  // The controls Tab goes round, in layout order (a numeric edit control by its inner box).
+  QList<QWidget*> tabRing_;
   tables::CountryTable countries_;
   QStringList LocalCodes;
   QString storedLocalCode_;  // field 1 as last read from the file

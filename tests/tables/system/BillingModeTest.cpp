@@ -373,8 +373,10 @@ TEST_F(BillingModeTest, ClearedControlsOnAnEmptyRecord) {
 }
 
 // Tab (and so Enter in a box that moves on) walks the controls as they are laid out: down the
-// left column, each row left to right, then down the right column, then Cancel.
-TEST_F(BillingModeTest, TabFollowsTheLayout) {
+// left column, each row left to right, then down the right column, then Cancel, and from Cancel
+// back to Country; Shift+Tab walks the same ring the other way. Twice round each way, so a
+// control the ring loses after its first round is missed.
+TEST_F(BillingModeTest, TabCyclesTheControlsInLayoutOrder) {
   QString output;
   ASSERT_TRUE(registerTallybox(&output)) << output.toStdString();
   frmBillingMode* w = openWindow();
@@ -385,16 +387,25 @@ TEST_F(BillingModeTest, TabFollowsTheLayout) {
       w->MaskEdNum[3]->widget(), w->MaskEdNum[0]->widget(), w->Text1[3], w->MaskEdNum[1]->widget(), w->Text1[5],
       w->MaskEdNum[2]->widget(), w->Text1[4], w->Text1[6], w->Text1[7], w->Text1[8], w->Text1[9], w->Text1[12],
       w->Text1[13], w->Text1[14], w->Text1[15], w->Text1[16], w->cmdCancel};
-  w->cmbCountry->setFocus();
-  QCoreApplication::processEvents();
-  for (size_t i = 1; i < order.size(); ++i) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  const size_t n = order.size();
+  for (const bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "Shift+Tab" : "Tab");
+    w->cmbCountry->setFocus();
     QCoreApplication::processEvents();
-    QWidget* now = QApplication::focusWidget();
-    ASSERT_NE(now, nullptr);
-    EXPECT_TRUE(now == order[i] || order[i]->isAncestorOf(now))
-        << "after " << order[i - 1]->objectName().toStdString() << " expected " << order[i]->objectName().toStdString()
-        << ", got " << now->objectName().toStdString();
+    size_t at = 0;
+    for (size_t step = 0; step < 2 * n; ++step) {
+      const size_t next = backwards ? (at + n - 1) % n : (at + 1) % n;
+      if (backwards) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+      else QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCoreApplication::processEvents();
+      QWidget* now = QApplication::focusWidget();
+      ASSERT_NE(now, nullptr);
+      ASSERT_TRUE(now == order[next] || order[next]->isAncestorOf(now))
+          << "step " << step + 1 << " from " << order[at]->objectName().toStdString() << ": expected "
+          << order[next]->objectName().toStdString() << ", got " << now->objectName().toStdString() << " in "
+          << (now->parentWidget() ? now->parentWidget()->objectName().toStdString() : std::string("-"));
+      at = next;
+    }
   }
   cancel(platform::vbNo);
 }

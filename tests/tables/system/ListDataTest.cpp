@@ -82,20 +82,20 @@ TEST(MiniBarNames, WhatCannotBeStored) {
     const char* problem;
   } cases[] = {
       {"Cola", "25", ""},
-      {"A|B", "1", "Item 006: the name cannot hold \"|\"."},
-      {"F", "1", "Item 006: a name cannot be \"F\" alone."},
-      {" F ", "", "Item 006: a name cannot be \"F\" alone."},
+      {"A|B", "1", "Item 005: the name cannot hold \"|\"."},
+      {"F", "1", "Item 005: a name cannot be \"F\" alone."},
+      {" F ", "", "Item 005: a name cannot be \"F\" alone."},
       {"Fanta", "", ""},
-      {"Cola", "1a", "Item 006: the price must be a number."},
+      {"Cola", "1a", "Item 005: the price must be a number."},
   };
   for (const auto& c : cases) {
     QVector<tables::MiniBarItem> items(512);
-    items[5] = {QString::fromLatin1(c.name), QString::fromLatin1(c.price)};  // key 006
+    items[5] = {QString::fromLatin1(c.name), QString::fromLatin1(c.price)};  // key 006, shown as 005
     EXPECT_EQ(tables::MiniBarProblem(items), QString::fromLatin1(c.problem)) << c.name;
   }
   QVector<tables::MiniBarItem> items(512);
   items[0].name = QStringLiteral("Caf\u00e9");  // not in the exchange's character set
-  EXPECT_EQ(tables::MiniBarProblem(items), QStringLiteral("Item 001: the name cannot hold \"\u00e9\"."));
+  EXPECT_EQ(tables::MiniBarProblem(items), QStringLiteral("Item 000: the name cannot hold \"\u00e9\"."));
 }
 
 }  // namespace

@@ -171,22 +171,24 @@ TEST_F(ListWindowsTest, MiniBarRefusesANameOfFAlone) {
   clickButton(QStringLiteral("cmdCancel"));
   ASSERT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_EQ(dialogs.boxes[1].text,
-            QStringLiteral("Item 002: a name cannot be \"F\" alone.\r\nThe changes were not saved."));
+            QStringLiteral("Item 001: a name cannot be \"F\" alone.\r\nThe changes were not saved."));
   EXPECT_EQ(CurrentForm, QStringLiteral("frmMiniBar"));
   EXPECT_EQ(fileBytes(), before);
 }
 
-// A price from the file that is no number: the save names the item by its key.
-TEST_F(ListWindowsTest, MiniBarNamesABadPriceByItsKey) {
+// A price from the file that is no number: the save names the item by the number the window
+// shows beside it (key 005 is the exchange's record 004).
+TEST_F(ListWindowsTest, MiniBarNamesABadPriceByTheNumberItShows) {
   useFile({QStringLiteral("[MiniBar]"), QStringLiteral("005=Cola|1a")});
   openWindow<frmMiniBar>(QStringLiteral("frmMiniBar"));
   const QByteArray before = fileBytes();
+  EXPECT_EQ(cell(5, 0), QStringLiteral("004"));
   clickCell(1, 1);
   typeKeys(QStringLiteral("Tea"));
   answerNext(platform::vbYes);
   clickButton(QStringLiteral("cmdCancel"));
   ASSERT_EQ(dialogs.boxes.size(), 2u);
-  EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Item 005: the price must be a number.\r\nThe changes were not saved."));
+  EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Item 004: the price must be a number.\r\nThe changes were not saved."));
   EXPECT_EQ(fileBytes(), before);
 }
 
