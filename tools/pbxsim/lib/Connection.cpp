@@ -249,12 +249,17 @@ void Connection::modemCommand(const QByteArray& line) {
         case DialResult::Busy: modemResult(QStringLiteral("BUSY")); return;
         case DialResult::NoCarrier: modemResult(QStringLiteral("NO CARRIER")); return;
         case DialResult::NoDialtone: modemResult(QStringLiteral("NO DIALTONE")); return;
+        case DialResult::Ok: modemResult(QStringLiteral("OK")); return;
         case DialResult::Silent: return;
       }
     });
     return;
   }
-  modemResult(QStringLiteral("OK"));  // ATZ, ATH0, ATH1, AT S7=45 S0=0 V1 X4, ...
+  // ATZ, ATH0, ATH1, AT S7=45 S0=0 V1 X4, ...
+  if (ctx_.faults.modemAnswerMs > 0)
+    QTimer::singleShot(ctx_.wallMs(ctx_.faults.modemAnswerMs), this, [this] { modemResult(QStringLiteral("OK")); });
+  else
+    modemResult(QStringLiteral("OK"));
 }
 
 void Connection::modemResult(const QString& text) {

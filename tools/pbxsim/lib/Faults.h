@@ -34,7 +34,7 @@ enum class EstablishAnswer {
 };
 
 // What the modem says after a dial command.
-enum class DialResult { Connect, Busy, NoCarrier, NoDialtone, Silent };
+enum class DialResult { Connect, Busy, NoCarrier, NoDialtone, Ok, Silent };
 
 struct Faults {
   QList<WireFault> wire;
@@ -102,6 +102,8 @@ struct Faults {
   int connectSpeed = 9600;
   bool modemEcho = true;
   int dialDelayMs = 1000;
+  // A slow modem: each command but the dial is answered this long after it came, in order.
+  int modemAnswerMs = 0;
 };
 
 }  // namespace pbxsim
