@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Results, Dialling,
 struct ModemCase {
   const char* name;
   bool echo;
-  int answerMs;  // how long the modem takes over each command before the dial
+  int answerLag;  // the modem answers a command only once this many more have come
   pbxsim::DialResult dial;
   const char* line;  // the log line after "Dialing..."
   const char* box;   // "" for none
@@ -113,7 +113,7 @@ TEST_P(ModemAnswers, OnlyTheDialsAnswerEndsTheDial) {
   const ModemCase& c = GetParam();
   SIMULATOR_ONLY(Modem, "a modem without echo or a slow one");
   sim.faults().modemEcho = c.echo;
-  sim.faults().modemAnswerMs = c.answerMs;
+  sim.faults().modemAnswerLag = c.answerLag;
   sim.faults().dial = c.dial;
   sim.faults().dialDelayMs = 3000;
   useType(Modem);
@@ -132,11 +132,11 @@ using pbxsim::DialResult;
 INSTANTIATE_TEST_SUITE_P(
     Dial, ModemAnswers,
     ::testing::Values(ModemCase{"NoEcho", false, 0, DialResult::Connect, "CONNECT 9600", ""},
-                      ModemCase{"SlowWithoutEcho", false, 1500, DialResult::Connect, "CONNECT 9600", ""},
-                      ModemCase{"SlowWithEcho", true, 1500, DialResult::Connect, "CONNECT 9600", ""},
+                      ModemCase{"SlowWithoutEcho", false, 1, DialResult::Connect, "CONNECT 9600", ""},
+                      ModemCase{"SlowWithEcho", true, 1, DialResult::Connect, "CONNECT 9600", ""},
                       ModemCase{"DialAnsweredOk", false, 0, DialResult::Ok, "MODEM OK", ""},
-                      ModemCase{"SlowDialAnsweredOk", false, 1500, DialResult::Ok, "MODEM OK", ""},
-                      ModemCase{"NoAnswerInThePauses", false, 30000, DialResult::Connect, "Cannot connect to modem",
+                      ModemCase{"SlowDialAnsweredOk", false, 1, DialResult::Ok, "MODEM OK", ""},
+                      ModemCase{"NoAnswerInThePauses", false, 5, DialResult::Connect, "Cannot connect to modem",
                                 "Cannot connect to modem"}),
     [](const auto& info) { return std::string(info.param.name); });
 
