@@ -3,7 +3,12 @@
 // paint (every part of it the user can see painted and flushed), and the
 // time of a save after one edit (Save, or Cancel answered Yes where the window has no Save).
 // Each is run several times; the table printed at the end gives the median and the worst run
-// against the budget of 100 ms.
+// against the budget of 100 ms. The same follows on the full-size file padded to 5 MB with a
+// section of long keys (the hostile file of the window tests).
+//
+// A window is closed as the program closes it, and the deletes the program's event loop runs
+// after the click that closed it are run too, so no closed window stays alive to weigh on the
+// next one; a window found alive after its close fails the bench.
 //
 // The edit is the user's: the last character of the first filled text field (for a grid window
 // the first filled cell of its first text column) is deleted and typed again, so the window
@@ -40,6 +45,7 @@
 #include <vector>
 
 #include "FullFixture.h"
+#include "HostileFiles.h"
 #include "QuietDialogs.h"
 #include "app/Main.h"
 #include "grid/GridForm.h"
@@ -150,15 +156,21 @@ struct Samples {
   bool marked = false;  // the edit could not be typed; the window was only marked changed
 };
 
-std::map<int, Samples>& samples() {
-  static std::map<int, Samples> all;
-  return all;
-}
+// One file the windows are measured on, and what was measured on it.
+struct FileCase {
+  const char* title;
+  QString path;
+  std::map<int, Samples> samples;
+  int widgetsLeast = -1, widgetsMost = -1;  // widgets alive when a command was clicked
+};
 
 struct Program {
   QTemporaryDir scratch;
-  QString fixture, work;
+  QString work;
+  std::vector<FileCase> files;
+  FileCase* file = nullptr;  // the one being measured
   MDIForm1* main = nullptr;
+  int aliveAfterClose = 0;  // windows found alive after their close
 };
 
 Program& program() {
@@ -166,11 +178,11 @@ Program& program() {
   return p;
 }
 
-// A fresh copy of the full-size file in place of the open one.
+// A fresh copy of the measured file in place of the open one.
 void restoreFile() {
   Program& p = program();
   QFile::remove(p.work);
-  QFile::copy(p.fixture, p.work);
+  QFile::copy(p.file->path, p.work);
   QFile(p.work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   platform::ProfileFile::dropCache();
 }
@@ -235,16 +247,38 @@ bool makeOneEdit(QWidget* window) {
   return false;
 }
 
+// Closes the command's window when it is still open, as the program does when the technician
+// moves on (nothing saved), then runs the deletes that the program's event loop runs once the
+// click's handler has returned: the window's frame was closed with WA_DeleteOnClose and goes
+// there, the window with it. `window` (a modal window was deleted when it closed) must then be
+// gone.
+void closeWindow(const CommandRow& row, const QPointer<QWidget>& window) {
+  const QString formName = QString::fromLatin1(row.formName);
+  if (shell::liveWindow(formName)) {
+    DataChanged = false;
+    CloseForm(formName);
+  }
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (window) {
+    std::fprintf(stderr, "%s is still alive after its close\n", row.caption);
+    ++program().aliveAfterClose;
+  }
+}
+
 void measure(const CommandRow& row, Samples& s) {
   const QString formName = QString::fromLatin1(row.formName);
   restoreFile();
-  if (!CurrentForm.isEmpty()) CloseForm(CurrentForm);
-  QCoreApplication::processEvents();
+
+  FileCase& file = *program().file;
+  const int widgets = static_cast<int>(QApplication::allWidgets().size());
+  file.widgetsLeast = file.widgetsLeast < 0 ? widgets : std::min(file.widgetsLeast, widgets);
+  file.widgetsMost = std::max(file.widgetsMost, widgets);
 
   paints().watch(nullptr);
   const double start = nowMs();
   clickCommand(row);
-  QWidget* window = shell::liveWindow(formName);
+  QPointer<QWidget> window = shell::liveWindow(formName);
   if (!row.modal) {
     if (!window) {
       std::fprintf(stderr, "%s did not open\n", row.caption);
@@ -258,28 +292,23 @@ void measure(const CommandRow& row, Samples& s) {
   else
     s.open.push_back(paints().paintedAt - start);
 
-  auto* editor = qobject_cast<EditorForm*>(window);
-  if (!editor) {
-    if (window) CloseForm(formName);
-    return;
+  if (row.modal) window = paints().watched();
+  if (auto* editor = qobject_cast<EditorForm*>(window.data())) {
+    if (!makeOneEdit(editor)) {
+      s.marked = true;
+      DataChanged = true;
+    }
+    QPushButton* save = editor->cmdOK ? editor->cmdOK : editor->cmdCancel;
+    const double before = nowMs();
+    save->click();  // Cancel asks the save question, which is answered Yes
+    s.save.push_back(nowMs() - before);
   }
-  if (!makeOneEdit(editor)) {
-    s.marked = true;
-    DataChanged = true;
-  }
-  QPushButton* save = editor->cmdOK ? editor->cmdOK : editor->cmdCancel;
-  const double before = nowMs();
-  save->click();  // Cancel asks the save question, which is answered Yes
-  s.save.push_back(nowMs() - before);
-  QCoreApplication::processEvents();
-  if (shell::liveWindow(formName)) {
-    DataChanged = false;
-    CloseForm(formName);
-  }
+  closeWindow(row, window);
 }
 
-void BM_Window(benchmark::State& state, const CommandRow* row) {
-  Samples& s = samples()[row->no];
+void BM_Window(benchmark::State& state, FileCase* file, const CommandRow* row) {
+  program().file = file;
+  Samples& s = file->samples[row->no];
   for (auto _ : state) {
     const size_t opens = s.open.size();
     measure(*row, s);
@@ -295,14 +324,14 @@ double median(std::vector<double> v) {
 }
 double worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
-void printTable() {
-  std::printf("\nEvery window of the command tree on the full-size file, %d runs each, budget %.0f ms\n", kRuns,
+void printTable(const FileCase& file) {
+  std::printf("\nEvery window of the command tree on %s, %d runs each, budget %.0f ms\n", file.title, kRuns,
               kBudgetMs);
   std::printf("%-30s %9s %9s %9s %9s  %s\n", "command", "open med", "open max", "save med", "save max", "");
   int over = 0;
   for (const CommandRow& row : CommandTable()) {
-    const auto found = samples().find(row.no);
-    if (found == samples().end()) continue;
+    const auto found = file.samples.find(row.no);
+    if (found == file.samples.end()) continue;
     const Samples& s = found->second;
     const bool late = worst(s.open) > kBudgetMs || worst(s.save) > kBudgetMs;
     over += late;
@@ -316,6 +345,7 @@ void printTable() {
   }
   std::printf("%d window(s) over the budget of %.0f ms (times in ms; \"-\": the window has no save)\n", over,
               kBudgetMs);
+  std::printf("widgets alive at a command's click: %d to %d\n", file.widgetsLeast, file.widgetsMost);
 }
 
 }  // namespace
@@ -336,12 +366,19 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder);
   QFile::copy(QStringLiteral(TRELLIUM_SOURCE_DIR "/data/system.qxr"), folder + QStringLiteral("/system.qxr"));
   SetProgramFolder(folder);
-  p.fixture = p.scratch.filePath(QStringLiteral("fixture.tov"));
+  const QString fixture = p.scratch.filePath(QStringLiteral("fixture.tov"));
+  const QString big = p.scratch.filePath(QStringLiteral("big.tov"));
   p.work = p.scratch.filePath(QStringLiteral("full.tov"));
-  if (!fixture::WriteFullFixture(p.fixture, 1).written) {
-    std::fprintf(stderr, "cannot write the full-size file\n");
+  QFile full(fixture), padded(big);
+  if (!fixture::WriteFullFixture(fixture, 1).written || !full.open(QIODevice::ReadOnly) ||
+      !padded.open(QIODevice::WriteOnly) || padded.write(hostile::FiveMegabyteFile(full.readAll())) < 0 ||
+      !padded.flush()) {
+    std::fprintf(stderr, "cannot write the files to measure on\n");
     return 1;
   }
+  p.files.push_back({"the full-size file", fixture, {}});
+  p.files.push_back({"the full-size file padded to 5 MB", big, {}});
+  p.file = &p.files.front();
   restoreFile();
 
   BenchDialogs dialogs;
@@ -357,21 +394,27 @@ int main(int argc, char** argv) {
   ConfigFilePath.clear();
   p.main->OpenFile(p.work);
 
-  for (const CommandRow& row : CommandTable()) {
-    // One warm-up run, then the measured ones.
-    Samples warm;
-    measure(row, warm);
-    benchmark::RegisterBenchmark(row.caption, BM_Window, &row)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(kRuns);
-  }
+  for (FileCase& file : p.files)
+    for (const CommandRow& row : CommandTable()) {
+      // One warm-up run, then the measured ones.
+      p.file = &file;
+      Samples warm;
+      measure(row, warm);
+      const std::string name = (&file == &p.files.front() ? std::string() : std::string("5 MB/")) + row.caption;
+      benchmark::RegisterBenchmark(name.c_str(), BM_Window, &file, &row)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(kRuns);
+    }
   benchmark::RunSpecifiedBenchmarks();
-  printTable();
+  for (const FileCase& file : p.files) printTable(file);
   benchmark::Shutdown();
 
-  if (!CurrentForm.isEmpty()) CloseForm(CurrentForm);
   delete p.main;
   platform::Dialogs::set(nullptr);
+  if (p.aliveAfterClose) {
+    std::fprintf(stderr, "%d window(s) still alive after their close\n", p.aliveAfterClose);
+    return 1;
+  }
   return 0;
 }

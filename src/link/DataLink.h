@@ -69,6 +69,12 @@ class DataLink {
   // Results of the modem lines, for the dialling code; ResetLink leaves them alone.
   qint16 ModemResult = 0;
   QString ModemLine;
+  // The answers the modem still owes to the commands before the dial, and whether the dial
+  // command has gone out. A modem answers its commands in order, so once the dial is out an
+  // "OK" or "ERROR" line that is still owed answers an earlier command (a slow modem, or a port
+  // read late), not the dial, and leaves ModemResult alone.
+  int ModemAnswersDue = 0;
+  bool ModemDialling = false;
 
   void ResetLink(quint8 lowNibble, quint8 highNibble);
   bool SendEstablish();

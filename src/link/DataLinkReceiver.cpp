@@ -26,6 +26,13 @@ void DataLink::modemText(quint8 value) {
   const QByteArray text = ModemAccumulator;
   linelog::traceLine(QString::fromLatin1(text));
   const QByteArray tail = text.mid(1);
+  if ((tail.startsWith("OK") || tail.startsWith("ERROR")) && ModemAnswersDue > 0) {
+    --ModemAnswersDue;
+    if (ModemDialling) {
+      ModemAccumulator.clear();
+      return;
+    }
+  }
   if (tail.startsWith("CONNECT")) {
     ModemLine = QString::fromLatin1(text);
     ModemResult = ModemConnect;

@@ -292,26 +292,35 @@ void TransferCore::openModem(Opening how) {
   DataLink& link = dataLink();
   link.ModemResult = 0;
   link.ModemAccumulator.clear();
+  link.ModemAnswersDue = 0;
+  link.ModemDialling = false;
+  // Each command line is answered by one line of the modem's.
+  const auto command = [this, &link](const QByteArray& line) {
+    serial_->write(line + '\r');
+    ++link.ModemAnswersDue;
+  };
   log(QStringLiteral("\r\nDialing..."));
   // The billing send takes the modem as ready whatever it answers to the reset and the
   // initialisation, unless it answers the last of them with something other than "OK".
   const bool forceReady = how == Opening::Billing;
-  serial_->write("ATH0\r");
+  command("ATH0");
   Delay(1);
   if (aborted()) return EndTransfer();
   if (forceReady) link.ModemResult = ModemOk;
-  serial_->write("ATZ\r");
+  command("ATZ");
   Delay(1);
   if (aborted()) return EndTransfer();
   if (forceReady) link.ModemResult = ModemOk;
-  serial_->write("AT S7=45 S0=0 V1 X4\r");
-  serial_->write("ATH1\r");
+  command("AT S7=45 S0=0 V1 X4");
+  command("ATH1");
   Delay(1);
   if (aborted()) return EndTransfer();
   if (link.ModemResult == ModemOk) {
     serial_->write("ATDT" + settings_.DialNumber.toLatin1() + "\r");
-    // The "OK" of the initialisation must not pass for the dial's result.
+    // The "OK" of the initialisation must not pass for the dial's result, neither the one
+    // already come nor one still owed (see ModemAnswersDue).
     link.ModemResult = 0;
+    link.ModemDialling = true;
     DialTicks = 0;
     modemWatch_->start(clk::timerInterval(1000));
     return;

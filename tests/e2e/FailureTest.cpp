@@ -92,19 +92,53 @@ INSTANTIATE_TEST_SUITE_P(Results, Dialling,
                                            DialCase{"Silent", pbxsim::DialResult::Silent, "Cannot connect to modem (CW)", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A modem without echo says nothing in the first second after the dial command; the "OK" of
-// its initialisation must not end the call.
-TEST_F(Failures, ModemWithoutEchoStillConnects) {
-  SIMULATOR_ONLY(Modem, "a modem without echo");
-  sim.faults().modemEcho = false;
+// What the modem answers before and after the dial command. Without echo it says nothing in
+// the first second after the dial, and the "OK" of its initialisation must not end the call; a
+// slow modem answers its initialisation commands after the dial command has gone out, and
+// those answers are not the dial's either. An "OK" to the dial itself still ends the call, and
+// a modem that answers nothing within the pauses is not dialled.
+struct ModemCase {
+  const char* name;
+  bool echo;
+  int answerLag;  // the modem answers a command only once this many more have come
+  pbxsim::DialResult dial;
+  const char* line;  // the log line after "Dialing..."
+  const char* box;   // "" for none
+};
+
+class ModemAnswers : public TransferE2E, public ::testing::WithParamInterface<ModemCase> {};
+void PrintTo(const ModemCase& c, std::ostream* os) { *os << c.name; }
+
+TEST_P(ModemAnswers, OnlyTheDialsAnswerEndsTheDial) {
+  const ModemCase& c = GetParam();
+  SIMULATOR_ONLY(Modem, "a modem without echo or a slow one");
+  sim.faults().modemEcho = c.echo;
+  sim.faults().modemAnswerLag = c.answerLag;
+  sim.faults().dial = c.dial;
   sim.faults().dialDelayMs = 3000;
   useType(Modem);
   openWindow();
-  scriptConfirmAndLogin({password});
+  const QString line = QString::fromLatin1(c.line);
+  const bool connects = line.startsWith(QStringLiteral("CONNECT"));
+  scriptConfirmAndLogin(connects ? QStringList({password}) : QStringList());
   run(win->cmdWrite);
-  EXPECT_EQ(logLines().value(3), QStringLiteral("CONNECT 9600"));
-  EXPECT_EQ(handed, QStringList({QStringLiteral("Write 110")}));
+  EXPECT_EQ(logLines().value(3), line);
+  EXPECT_EQ(handed, connects ? QStringList({QStringLiteral("Write 110")}) : QStringList());
+  EXPECT_EQ(dialogs.texts().join(QString()), QString::fromLatin1(c.box));
+  EXPECT_EQ(sim.dialled().size(), line == QStringLiteral("Cannot connect to modem") ? 0 : 1);
 }
+
+using pbxsim::DialResult;
+INSTANTIATE_TEST_SUITE_P(
+    Dial, ModemAnswers,
+    ::testing::Values(ModemCase{"NoEcho", false, 0, DialResult::Connect, "CONNECT 9600", ""},
+                      ModemCase{"SlowWithoutEcho", false, 1, DialResult::Connect, "CONNECT 9600", ""},
+                      ModemCase{"SlowWithEcho", true, 1, DialResult::Connect, "CONNECT 9600", ""},
+                      ModemCase{"DialAnsweredOk", false, 0, DialResult::Ok, "MODEM OK", ""},
+                      ModemCase{"SlowDialAnsweredOk", false, 1, DialResult::Ok, "MODEM OK", ""},
+                      ModemCase{"NoAnswerInThePauses", false, 5, DialResult::Connect, "Cannot connect to modem",
+                                "Cannot connect to modem"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Failures, SilentSerialExchangeIsNotEstablished) {
   SIMULATOR_ONLY(Serial, "an exchange that falls silent");

@@ -254,11 +254,20 @@ class LineFaultTest : public CommandTest {
 TEST_F(LineFaultTest, LostAcknowledgementIsChasedWithAnEnquiry) {
   peer->dropAcks = 1;
   EXPECT_TRUE(l3.SendIdle(15, 15));
-  ASSERT_TRUE(clk::pumpUntil([&] { return peer->enquiries > 0 && dataLink().AckReceived; }, 3000));
+  // The enquiry follows a hundred poll ticks, which a busy machine runs later than the clock
+  // says: waited for up to half a minute of real time.
+  ASSERT_TRUE(clk::pumpUntil([&] { return peer->enquiries > 0 && dataLink().AckReceived; },
+                             qint64(30000 * clk::speed())));
   EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, 0})), 1);  // the right ack needs no resend
 }
 
 TEST_F(LineFaultTest, CorruptFrameFromThePcIsResentAfterTheEnquiry) {
+  // The enquiry comes after a hundred poll ticks and must come within the command's 3-second
+  // wait for its reply. At the test speed a tick is 1 ms, which a busy machine stretches several
+  // times over, so the ticks lose that race; at the program's own speed they are 10 ms apart,
+  // as the program runs them, and a second of them leaves two to spare.
+  clk::setSpeed(1);
+  startPolling();
   bool corrupted = false;
   serial.onWrite = [&](const QByteArray& b) {
     QByteArray w = b;

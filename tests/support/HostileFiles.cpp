@@ -158,14 +158,16 @@ std::vector<HostileFile> HostileFiles(const QByteArray& good) {
     }
     f.push_back({"sections repeated", fileOf(out)});
   }
-  {
-    QByteArray big = good + "[Padding]\r\n";
-    for (int i = 0; big.size() < 5 * 1024 * 1024; ++i)
-      big += "P" + QByteArray::number(i) + '=' + QByteArray(1990, 'x') + "\r\n";
-    f.push_back({"5 MB", big});
-  }
+  f.push_back({"5 MB", FiveMegabyteFile(good)});
   f.push_back({"read-only", good, true});
   return f;
+}
+
+QByteArray FiveMegabyteFile(const QByteArray& good) {
+  QByteArray big = good + "[Padding]\r\n";
+  for (int i = 0; big.size() < 5 * 1024 * 1024; ++i)
+    big += "P" + QByteArray::number(i) + '=' + QByteArray(1990, 'x') + "\r\n";
+  return big;
 }
 
 Sections SplitSections(const QByteArray& file) {

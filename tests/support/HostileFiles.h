@@ -27,6 +27,9 @@ struct HostileFile {
 // The hostile variants of `good` (a configuration file in CR LF lines).
 std::vector<HostileFile> HostileFiles(const QByteArray& good);
 
+// The "5 MB" variant alone: `good` with a section of long keys after it, 5 MB in all.
+QByteArray FiveMegabyteFile(const QByteArray& good);
+
 // The raw bytes of every section by its name in lower case (repeated sections joined in
 // order); text before the first section under "".
 using Sections = QMap<QByteArray, QByteArray>;

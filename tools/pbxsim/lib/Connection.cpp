@@ -202,6 +202,7 @@ void Connection::peerClosed() {
   if (link_) link_->reset();
   session_->reset();
   line_.clear();
+  heldAnswers_ = 0;
   buffer_.clear();
   muted_ = false;
   if (link_) link_->setMuted(false);
@@ -233,6 +234,11 @@ void Connection::modemCommand(const QByteArray& line) {
   ctx_.log(id_, Dir::In, line, QStringLiteral("modem command"));
   const QByteArray cmd = line.toUpper();
   if (!cmd.startsWith("AT")) return;
+  const int lag = ctx_.faults.modemAnswerLag;
+  if (lag > 0 && heldAnswers_ >= lag) {  // a slow modem answers the oldest command it still owes
+    --heldAnswers_;
+    modemResult(QStringLiteral("OK"));
+  }
   if (cmd.startsWith("ATD")) {
     QByteArray number = cmd.mid(3);
     if (number.startsWith('T') || number.startsWith('P')) number.remove(0, 1);
@@ -249,12 +255,17 @@ void Connection::modemCommand(const QByteArray& line) {
         case DialResult::Busy: modemResult(QStringLiteral("BUSY")); return;
         case DialResult::NoCarrier: modemResult(QStringLiteral("NO CARRIER")); return;
         case DialResult::NoDialtone: modemResult(QStringLiteral("NO DIALTONE")); return;
+        case DialResult::Ok: modemResult(QStringLiteral("OK")); return;
         case DialResult::Silent: return;
       }
     });
     return;
   }
-  modemResult(QStringLiteral("OK"));  // ATZ, ATH0, ATH1, AT S7=45 S0=0 V1 X4, ...
+  // ATZ, ATH0, ATH1, AT S7=45 S0=0 V1 X4, ...
+  if (lag > 0)
+    ++heldAnswers_;
+  else
+    modemResult(QStringLiteral("OK"));
 }
 
 void Connection::modemResult(const QString& text) {
@@ -266,6 +277,7 @@ void Connection::modemResult(const QString& text) {
 void Connection::hangUp(const QString& why) {
   ctx_.log(id_, Dir::In, {}, QStringLiteral("modem hangs up: ") + why);
   online_ = false;
+  heldAnswers_ = 0;
   stray_.clear();
   ctx_.exchange.logout();
   link_->reset();

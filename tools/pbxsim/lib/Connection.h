@@ -57,6 +57,7 @@ class Connection : public QObject {
   QTimer* lanFlush_ = nullptr;  // LAN: a packet shorter than its kind is taken as it is
   bool online_ = false;    // modem: a call is connected
   QByteArray line_;        // modem: command line being typed
+  int heldAnswers_ = 0;    // modem: answers held back by a slow modem
   QByteArray stray_;       // modem: text outside frames while online
   int packetsIn_ = 0;
   int framesIn_ = 0, framesOut_ = 0;

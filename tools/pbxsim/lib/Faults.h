@@ -34,7 +34,7 @@ enum class EstablishAnswer {
 };
 
 // What the modem says after a dial command.
-enum class DialResult { Connect, Busy, NoCarrier, NoDialtone, Silent };
+enum class DialResult { Connect, Busy, NoCarrier, NoDialtone, Ok, Silent };
 
 struct Faults {
   QList<WireFault> wire;
@@ -102,6 +102,10 @@ struct Faults {
   int connectSpeed = 9600;
   bool modemEcho = true;
   int dialDelayMs = 1000;
+  // A slow modem: its answer to a command comes only once this many further command lines have
+  // come (1: the answer to the last command before the dial comes after the dial command); the
+  // dial's own result is not held back. 0: every answer at once.
+  int modemAnswerLag = 0;
 };
 
 }  // namespace pbxsim
