@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -19,6 +20,10 @@
 
 namespace platform {
 namespace {
+
+// The largest file read: far beyond any configuration (a few hundred KiB), so a file that claims
+// more (a sparse file of terabytes) is taken for one that cannot be read, not allocated.
+constexpr qint64 kMaxFileSize = qint64(256) << 20;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -134,10 +139,17 @@ Document parse(const QByteArray& data) {
   Section* current = nullptr;
   const char* const begin = data.constData();
   const qsizetype size = data.size();
+  // The next LF and the next CR, each looked for again only once the lines pass it.
+  auto next = [&](char c, qsizetype from) {
+    const void* at = std::memchr(begin + from, c, size_t(size - from));
+    return at ? static_cast<const char*>(at) - begin : size;
+  };
+  qsizetype lf = -1, cr = -1;
   qsizetype start = 0;
   while (start < size) {
-    qsizetype end = start;
-    while (end < size && begin[end] != '\n' && begin[end] != '\r') ++end;
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+    const qsizetype end = std::min(lf, cr);
     const QByteArray line(begin + start, end - start);
     start = end + 1;
     if (start < size && begin[start] != begin[end] && (begin[start] == '\n' || begin[start] == '\r')) ++start;
@@ -173,22 +185,49 @@ QByteArray serialize(const Document& doc) {
   return out;
 }
 
-// The whole file. False, with errno telling why, when it cannot be read.
+// The whole file in one allocation of the size it has when it is opened (a file that grows
+// meanwhile is read on to its end). False, with errno telling why, when it cannot be read.
 bool readAll(const QByteArray& nativePath, QByteArray* data) {
   const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  char buf[65536];
+  auto fail = [fd] {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return false;
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fail();
+  if (st.st_size > kMaxFileSize) {
+    errno = EFBIG;
+    return fail();
+  }
+  data->resize(qsizetype(st.st_size));
+  qsizetype filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int saved = errno;
-      ::close(fd);
-      errno = saved;
-      return false;
+    if (filled == data->size()) {
+      // At the size it had when it was opened; anything more came after and is read on.
+      char probe[65536];
+      const ssize_t n = ::read(fd, probe, sizeof probe);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return fail();
+      if (n == 0) break;
+      if (data->size() + n > kMaxFileSize) {
+        errno = EFBIG;
+        return fail();
+      }
+      data->append(probe, n);
+      filled = data->size();
+      continue;
     }
-    if (n == 0) break;
-    data->append(buf, n);
+    const ssize_t n = ::read(fd, data->data() + filled, size_t(data->size() - filled));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail();
+    if (n == 0) {
+      data->truncate(filled);  // it shrank meanwhile
+      break;
+    }
+    filled += n;
   }
   ::close(fd);
   return true;

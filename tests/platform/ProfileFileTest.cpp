@@ -334,6 +334,35 @@ TEST_F(ProfileFileTest, APathThatBecameALinkOrWasPointedElsewhereIsWrittenAsItNo
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4);
 }
 
+// A batch looks the path up when it writes the file, not when it began: a file that became a
+// link while the batch ran is written through the link, and the link stays. A folder link is
+// followed as the system follows it, ".." behind it included.
+TEST_F(ProfileFileTest, ABatchWritesThroughThePathAsItStandsAtTheFlush) {
+  put("[A]\r\nk=0\r\n");
+  put("[A]\r\nk=1\r\n", QStringLiteral("other.tov"));
+  {
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+    link("other.tov", "cfg.tov");
+    EXPECT_TRUE(batch.commit());
+  }
+  EXPECT_TRUE(isLink("cfg.tov"));
+  EXPECT_EQ(contents(QStringLiteral("other.tov")), "[A]\r\nk=2\r\n");
+
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real/sub")));
+  put("[A]\r\nk=3\r\n", QStringLiteral("real/cfg.tov"));
+  link("real/sub", "lnk");
+  const QString behind = path(QStringLiteral("lnk/../cfg.tov"));  // real/cfg.tov to the system
+  EXPECT_EQ(ProfileFile::read(behind, "A", "k"), "3");
+  {
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(behind, "A", "k", "4"));
+    EXPECT_TRUE(batch.commit());
+  }
+  EXPECT_EQ(contents(QStringLiteral("real/cfg.tov")), "[A]\r\nk=4\r\n");
+  EXPECT_EQ(contents(QStringLiteral("other.tov")), "[A]\r\nk=2\r\n");
+}
+
 // The copy a save writes before its rename is named after the file; copies left by a writer
 // that was killed are removed by the next save of that file, and nothing else is.
 TEST_F(ProfileFileTest, StaleCopiesOfAKilledSaveAreRemovedByTheNextSave) {
