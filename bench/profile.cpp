@@ -3,7 +3,9 @@
 // the classic per-call profile functions work). Prints the ratio of the two medians: both
 // sides run many times, in rounds that take turns (one reference run, then several batch
 // runs), after a warm-up run of each, so neither a cold first run nor a change in the
-// machine's load half-way falls on one side only.
+// machine's load half-way falls on one side only. Then the first read of a 5 MB file (a full
+// configuration followed by a section of long padding lines, as a hostile file may be): the
+// whole file is read and parsed.
 #include "platform/ProfileFile.h"
 
 #include <QByteArray>
@@ -144,6 +146,30 @@ double runReference(const QString& path, const std::vector<Key>& keys) {
   return t.nsecsElapsed() / 1e6;
 }
 
+// The full configuration as written by a batch, followed by padding lines up to 5 MB.
+void writeLargeFile(const QString& path, const std::vector<Key>& keys) {
+  QFile::remove(path);
+  {
+    ProfileBatch batch;
+    for (const Key& k : keys) ProfileFile::write(path, k.section, k.key, k.value);
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::Append)) return;
+  QByteArray padding = "[Padding]\r\n";
+  for (int i = 0; f.size() + padding.size() < 5 * 1024 * 1024; ++i)
+    padding += "P" + QByteArray::number(i) + '=' + QByteArray(1990, 'x') + "\r\n";
+  f.write(padding);
+}
+
+// The first read of the file: the whole file is read and parsed.
+double runLargeRead(const QString& path) {
+  ProfileFile::dropCache();
+  QElapsedTimer t;
+  t.start();
+  benchmark::DoNotOptimize(ProfileFile::read(path, "Padding", "P0"));
+  return t.nsecsElapsed() / 1e6;
+}
+
 QTemporaryDir& scratch() {
   static QTemporaryDir dir;
   return dir;
@@ -164,6 +190,13 @@ void BM_ReferenceWriteThenRead(benchmark::State& state) {
   state.counters["keys"] = static_cast<double>(keys.size());
 }
 BENCHMARK(BM_ReferenceWriteThenRead)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FirstReadOfA5MBFile(benchmark::State& state) {
+  const QString path = scratch().filePath(QStringLiteral("large.tov"));
+  writeLargeFile(path, fullConfiguration());
+  for (auto _ : state) runLargeRead(path);
+}
+BENCHMARK(BM_FirstReadOfA5MBFile)->Unit(benchmark::kMillisecond);
 
 struct Spread {
   double median = 0, low = 0, high = 0;
@@ -195,13 +228,21 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kBatchesPerRound; ++i) batch.push_back(runBatch(batchPath, keys));
   }
   const bool same = QFile(batchPath).size() == QFile(refPath).size();
+  const QString largePath = scratch().filePath(QStringLiteral("ratio-large.tov"));
+  writeLargeFile(largePath, keys);
+  std::vector<double> large;
+  runLargeRead(largePath);
+  for (int i = 0; i < 21; ++i) large.push_back(runLargeRead(largePath));
+  const Spread l = spread(large);
   const Spread b = spread(batch), r = spread(ref);
   std::printf("\n%zu keys, medians after a warm-up run of each (fastest and slowest in brackets):\n"
               "  batch %.1f ms of %zu runs (%.1f-%.1f; %llu file write a run)\n"
               "  per-call reference %.1f ms of %zu runs (%.1f-%.1f)\n"
-              "  ratio %.0fx%s\n",
+              "  ratio %.0fx%s\n"
+              "first read of a %.1f MB file: median %.1f ms of %zu runs (%.1f-%.1f)\n",
               keys.size(), b.median, batch.size(), b.low, b.high, static_cast<unsigned long long>(writes), r.median,
-              ref.size(), r.low, r.high, r.median / b.median, same ? "" : " (files differ in size!)");
+              ref.size(), r.low, r.high, r.median / b.median, same ? "" : " (files differ in size!)",
+              QFile(largePath).size() / 1048576.0, l.median, large.size(), l.low, l.high);
   benchmark::Shutdown();
   return same ? 0 : 1;
 }

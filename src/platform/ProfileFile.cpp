@@ -1,13 +1,15 @@
 #include "platform/ProfileFile.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <dirent.h>
 #include <cstdio>
@@ -18,6 +20,10 @@
 
 namespace platform {
 namespace {
+
+// The largest file read: far beyond any configuration (a few hundred KiB), so a file that claims
+// more (a sparse file of terabytes) is taken for one that cannot be read, not allocated.
+constexpr qint64 kMaxFileSize = qint64(256) << 20;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -54,6 +60,7 @@ struct Section {
 struct FileStamp {
   bool exists = false;
   bool unknown = false;  // the path could not be looked at (other than "no such file")
+  int error = 0;         // why, when it could not
   qint64 size = 0;
   qint64 mtimeNs = 0;
   quint64 inode = 0;
@@ -66,6 +73,7 @@ FileStamp stampOf(const QByteArray& nativePath) {
   struct stat st;
   if (::stat(nativePath.constData(), &st) != 0) {
     s.unknown = errno != ENOENT && errno != ENOTDIR;
+    if (s.unknown) s.error = errno;
     return s;
   }
   if (S_ISREG(st.st_mode)) {
@@ -87,6 +95,7 @@ struct Document {
   // The file is there but could not be read: what is held is not its content, so nothing may
   // be written over it.
   bool unreadable = false;
+  int error = 0;  // why it could not be read
 
   void reindex() {
     sectionIndex.clear();
@@ -100,9 +109,13 @@ struct Document {
   }
 };
 
-// "[name]" gives name; anything else gives a null array.
+// "[name]" gives name; anything else gives a null array. A header may stand behind blanks and
+// a byte-order mark, as another editor leaves them: it still opens its section. (A stray CR
+// before it ends a line of its own.)
 QByteArray sectionName(QByteArrayView line) {
-  const QByteArrayView t = trimmed(line);
+  static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+  QByteArrayView t = trimmed(line);
+  while (t.startsWith(kByteOrderMark)) t = trimmed(t.sliced(kByteOrderMark.size()));
   if (t.size() < 2 || t[0] != '[') return {};
   const qsizetype close = t.indexOf(']');
   if (close < 0) return {};
@@ -119,16 +132,27 @@ QByteArray keyOfLine(QByteArrayView line) {
   return lowerName(line.first(eq));
 }
 
+// A line ends at CR LF, LF CR, a lone LF or a lone CR, the line ends the profile functions
+// read; a pair counts as one end.
 Document parse(const QByteArray& data) {
   Document doc;
   Section* current = nullptr;
+  const char* const begin = data.constData();
+  const qsizetype size = data.size();
+  // The next LF and the next CR, each looked for again only once the lines pass it.
+  auto next = [&](char c, qsizetype from) {
+    const void* at = std::memchr(begin + from, c, size_t(size - from));
+    return at ? static_cast<const char*>(at) - begin : size;
+  };
+  qsizetype lf = -1, cr = -1;
   qsizetype start = 0;
-  while (start < data.size()) {
-    qsizetype end = data.indexOf('\n', start);
-    if (end < 0) end = data.size();
-    QByteArray line = data.mid(start, end - start);
-    if (line.endsWith('\r')) line.chop(1);
+  while (start < size) {
+    if (lf < start) lf = next('\n', start);
+    if (cr < start) cr = next('\r', start);
+    const qsizetype end = std::min(lf, cr);
+    const QByteArray line(begin + start, end - start);
     start = end + 1;
+    if (start < size && begin[start] != begin[end] && (begin[start] == '\n' || begin[start] == '\r')) ++start;
 
     QByteArray name = sectionName(line);
     if (!name.isNull()) {
@@ -161,25 +185,52 @@ QByteArray serialize(const Document& doc) {
   return out;
 }
 
-QByteArray readAll(const QByteArray& nativePath, bool* ok) {
-  *ok = false;
+// The whole file in one allocation of the size it has when it is opened (a file that grows
+// meanwhile is read on to its end). False, with errno telling why, when it cannot be read.
+bool readAll(const QByteArray& nativePath, QByteArray* data) {
   const int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return {};
-  QByteArray data;
-  char buf[65536];
+  if (fd < 0) return false;
+  auto fail = [fd] {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return false;
+  };
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return fail();
+  if (st.st_size > kMaxFileSize) {
+    errno = EFBIG;
+    return fail();
+  }
+  data->resize(qsizetype(st.st_size));
+  qsizetype filled = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return {};
+    if (filled == data->size()) {
+      // At the size it had when it was opened; anything more came after and is read on.
+      char probe[65536];
+      const ssize_t n = ::read(fd, probe, sizeof probe);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return fail();
+      if (n == 0) break;
+      if (data->size() + n > kMaxFileSize) {
+        errno = EFBIG;
+        return fail();
+      }
+      data->append(probe, n);
+      filled = data->size();
+      continue;
     }
-    if (n == 0) break;
-    data.append(buf, n);
+    const ssize_t n = ::read(fd, data->data() + filled, size_t(data->size() - filled));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail();
+    if (n == 0) {
+      data->truncate(filled);  // it shrank meanwhile
+      break;
+    }
+    filled += n;
   }
   ::close(fd);
-  *ok = true;
-  return data;
+  return true;
 }
 
 // The new content of a file is written beside it into a file without a name, which gets the
@@ -269,25 +320,30 @@ bool writeNamedCopy(const QByteArray& nativePath, mode_t mode, const QByteArray&
   return ok;
 }
 
+// Why the file at `nativePath` may not be replaced: 0 when it may, or when it is missing (a
+// write makes it). `mode` gets the permissions the new file keeps.
+int replaceRefusal(const QByteArray& nativePath, mode_t* mode) {
+  struct stat st;
+  if (::stat(nativePath.constData(), &st) != 0) {
+    if (errno != ENOENT) return errno;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    *mode = 0666 & ~mask;
+    return 0;
+  }
+  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if (!(st.st_mode & S_IWUSR)) return EACCES;  // a read-only file stays as it is
+  *mode = st.st_mode & 07777;
+  return 0;
+}
+
 // Writes `data` over the file at `nativePath` atomically. Leaves the old file as it was on
 // any failure, with errno telling why.
 bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
-  mode_t mode = 0666;
-  struct stat st;
-  if (::stat(nativePath.constData(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) {
-      errno = EISDIR;
-      return false;
-    }
-    if (!(st.st_mode & S_IWUSR)) {  // a read-only file stays as it is
-      errno = EACCES;
-      return false;
-    }
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
+  mode_t mode = 0;
+  if (const int refusal = replaceRefusal(nativePath, &mode)) {
+    errno = refusal;
+    return false;
   }
 
   const qsizetype slash = nativePath.lastIndexOf('/');
@@ -310,6 +366,37 @@ bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
   return true;
 }
 
+// The file a path ends in, found as the system finds it: the folder part resolved by the
+// system (its links and ".." included), then the links of the last name followed one at a time,
+// a relative target taken from the folder the link really lies in. A link to a missing file
+// names the file a write creates; a path whose folder cannot be looked at stands as it is (the
+// write fails as the system says). A loop, or a chain longer than the system itself follows,
+// names no file: the null result, which every write refuses.
+QByteArray resolvePath(const QByteArray& absolutePath) {
+  QByteArray current = absolutePath;
+  for (int hops = 0; hops <= 40; ++hops) {
+    const qsizetype slash = current.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : current.left(slash);
+    char real[PATH_MAX];
+    if (!::realpath(folder.constData(), real)) return errno == ELOOP ? QByteArray() : current;
+    QByteArray at(real);
+    if (!at.endsWith('/')) at += '/';
+    at += current.mid(slash + 1);
+    struct stat st;
+    if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
+    char buf[PATH_MAX];
+    const ssize_t n = ::readlink(at.constData(), buf, sizeof buf);
+    if (n <= 0 || n >= ssize_t(sizeof buf)) return {};
+    const QByteArray target(buf, n);
+    current = target.startsWith('/') ? target : at.left(at.lastIndexOf('/') + 1) + target;
+  }
+  return {};
+}
+
+// Documents are kept by the path as the program names the file; reading goes through the
+// system, which follows links itself, and the file's stamp is taken through the same path, so
+// a path that became a link, or a link pointed elsewhere, shows as a changed file. Only a
+// write to disk needs the file the path ends in: it is looked up then, once per write.
 class Store {
  public:
   static Store& get() {
@@ -318,47 +405,56 @@ class Store {
   }
 
   // The document of `path`, read again when the file changed since it was parsed.
-  Document& document(const QByteArray& nativePath) {
-    auto it = docs_.find(nativePath);
+  Document& document(const QByteArray& path) {
+    auto it = docs_.find(path);
     if (it != docs_.end() && it->dirty) return *it;  // our own changes wait for the batch
-    const FileStamp now = stampOf(nativePath);
+    const FileStamp now = stampOf(path);
     if (it != docs_.end() && it->stamp == now && !it->unreadable) return *it;
     if (docs_.size() > 64) dropClean();
     Document doc;
     if (now.exists) {
-      bool ok = false;
-      const QByteArray data = readAll(nativePath, &ok);
-      if (ok) doc = parse(data);
-      doc.unreadable = !ok;
+      QByteArray data;
+      if (readAll(path, &data)) {
+        doc = parse(data);
+      } else {
+        doc.unreadable = true;
+        doc.error = errno;
+      }
     }
-    doc.unreadable = doc.unreadable || now.unknown;
+    if (now.unknown) {
+      doc.unreadable = true;
+      doc.error = now.error;
+    }
     doc.stamp = now;
-    return docs_[nativePath] = std::move(doc);
+    return docs_[path] = std::move(doc);
   }
 
   // A write that may not be made: reported now, and by the batch it belongs to.
-  bool refuse() {
+  bool refuse(int error) {
     if (batchDepth_ > 0) refusedInBatch_ = true;
+    lastError_ = error;
     return false;
   }
 
   // Called after a change to `doc`: flushes now, or marks it for the batch's end.
-  bool changed(const QByteArray& nativePath, Document& doc) {
+  bool changed(const QByteArray& path, Document& doc) {
     doc.dirty = true;
     if (batchDepth_ > 0) return true;
-    return flush(nativePath);
+    return flush(path);
   }
 
-  bool flush(const QByteArray& nativePath) {
-    auto it = docs_.find(nativePath);
+  bool flush(const QByteArray& path) {
+    auto it = docs_.find(path);
     if (it == docs_.end() || !it->dirty) return true;
-    const bool ok = replaceFile(nativePath, serialize(*it));
-    if (!ok) {
+    const QByteArray target = resolvePath(path);
+    if (target.isNull()) errno = ELOOP;
+    if (target.isNull() || !replaceFile(target, serialize(*it))) {
+      lastError_ = errno;
       docs_.erase(it);  // what is on disk is the truth again
       return false;
     }
     it->dirty = false;
-    it->stamp = stampOf(nativePath);
+    it->stamp = stampOf(path);
     ++flushes_;
     return true;
   }
@@ -379,7 +475,7 @@ class Store {
   }
 
   // The file was written whole: what is held of it is no longer its content.
-  void forget(const QByteArray& nativePath) { docs_.remove(nativePath); }
+  void forget(const QByteArray& path) { docs_.remove(path); }
 
   void dropClean() {
     for (auto it = docs_.begin(); it != docs_.end();) {
@@ -390,46 +486,38 @@ class Store {
 
   int batchDepth_ = 0;
   bool refusedInBatch_ = false;
+  int lastError_ = 0;  // why the last write was refused or failed
   quint64 flushes_ = 0;
 
  private:
   QHash<QByteArray, Document> docs_;
 };
 
-// The file a path names: a chain of symbolic links is followed to its end, so a write replaces
-// that file and every link keeps pointing at it. A link to a missing file names the file a
-// write creates. A chain that loops, or is longer than the system itself follows, names no
-// file: the null result, which every write refuses.
-QByteArray resolvePath(const QByteArray& absolutePath) {
-  QByteArray current = absolutePath;
-  for (int hops = 0; hops <= 40; ++hops) {
-    struct stat st;
-    if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
-    char buf[4096];
-    const ssize_t n = ::readlink(current.constData(), buf, sizeof buf);
-    if (n <= 0 || n >= ssize_t(sizeof buf)) return {};
-    QByteArray target(buf, n);
-    if (!target.startsWith('/')) target = current.left(current.lastIndexOf('/') + 1) + target;
-    current = QFile::encodeName(QDir::cleanPath(QFile::decodeName(target)));
-  }
-  return {};
-}
-
-// The file a path names (a symbolic link is followed, so a write keeps the link), looked up
-// again at every access: the path may become a link, or its link be pointed elsewhere, while
-// the program runs. Only the absolute form of an absolute name is kept: the hot paths ask for
-// the same path thousands of times in a row.
+// The absolute form of a path as the system reads it: a relative path is taken from the working
+// folder. Doubled slashes and "." name nothing and are dropped, so one file has one spelling
+// here; ".." stays, since behind a folder link it is the parent of the link's target, not of
+// the link. Only absolute names are kept: the hot paths ask for the same path thousands of
+// times in a row.
 QByteArray nativePathOf(const QString& path) {
   static QHash<QString, QByteArray> absolute;
   auto it = absolute.constFind(path);
-  if (it != absolute.constEnd()) return resolvePath(*it);
-  const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-  if (QDir::isAbsolutePath(path)) {
-    if (absolute.size() > 64) absolute.clear();
-    absolute.insert(path, name);
+  if (it != absolute.constEnd()) return *it;
+  const bool isAbsolute = QDir::isAbsolutePath(path);
+  const QList<QByteArray> parts =
+      QFile::encodeName(isAbsolute ? path : QDir::currentPath() + u'/' + path).split('/');
+  QByteArray name;
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size();
+    if (parts[i].isEmpty() || (parts[i] == "." && !last)) continue;
+    name += '/' + parts[i];
   }
-  return resolvePath(name);
+  if (name.isEmpty() || path.endsWith(u'/')) name += '/';
+  if (!isAbsolute) return name;
+  if (absolute.size() > 64) absolute.clear();
+  return *absolute.insert(path, name);
 }
+
+QString reasonText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool validSectionName(QByteArrayView n) {
   const QByteArrayView t = trimmed(n);
@@ -473,9 +561,8 @@ bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayV
   if (path.isEmpty() || !validSectionName(section) || !validKeyName(key)) return false;
   const QByteArray native = nativePathOf(path);
   Store& store = Store::get();
-  if (native.isNull()) return store.refuse();
   Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse();
+  if (doc.unreadable) return store.refuse(doc.error);
   const QByteArray keyText = trimmed(key).toByteArray();
   const QByteArray v = storedValue(value);
 
@@ -506,9 +593,8 @@ bool ProfileFile::removeKey(const QString& path, QByteArrayView section, QByteAr
   if (path.isEmpty()) return true;
   const QByteArray native = nativePathOf(path);
   Store& store = Store::get();
-  if (native.isNull()) return store.refuse();
   Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse();
+  if (doc.unreadable) return store.refuse(doc.error);
   const QByteArray sname = lowerName(section);
   const QByteArray kname = lowerName(key);
   bool any = false;
@@ -528,9 +614,8 @@ bool ProfileFile::removeSection(const QString& path, QByteArrayView section) {
   if (path.isEmpty()) return true;
   const QByteArray native = nativePathOf(path);
   Store& store = Store::get();
-  if (native.isNull()) return store.refuse();
   Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse();
+  if (doc.unreadable) return store.refuse(doc.error);
   const QByteArray sname = lowerName(section);
   const qsizetype before = doc.sections.size();
   doc.sections.removeIf([&](const Section& s) { return s.nameLower == sname; });
@@ -541,15 +626,32 @@ bool ProfileFile::removeSection(const QString& path, QByteArrayView section) {
 
 bool ProfileFile::replace(const QString& path, const QByteArray& data, QString* reason) {
   auto fail = [reason](int error) {
-    if (reason) *reason = QString::fromLocal8Bit(std::strerror(error));
+    if (reason) *reason = reasonText(error);
     return false;
   };
   if (path.isEmpty()) return fail(ENOENT);
   const QByteArray native = nativePathOf(path);
-  if (native.isNull()) return fail(ELOOP);
-  Store& store = Store::get();
-  store.forget(native);
-  return replaceFile(native, data) || fail(errno);
+  Store::get().forget(native);
+  const QByteArray target = resolvePath(native);
+  if (target.isNull()) return fail(ELOOP);
+  return replaceFile(target, data) || fail(errno);
+}
+
+bool ProfileFile::writable(const QString& path, QString* reason) {
+  int error = ENOENT;
+  if (!path.isEmpty()) {
+    const QByteArray target = resolvePath(nativePathOf(path));
+    mode_t mode = 0;
+    error = target.isNull() ? ELOOP : replaceRefusal(target, &mode);
+    if (error == 0) {
+      // What is there must be read before it is written over.
+      const int fd = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+      if (fd >= 0) ::close(fd);
+      else if (errno != ENOENT) error = errno;
+    }
+  }
+  if (error != 0 && reason) *reason = reasonText(error);
+  return error == 0;
 }
 
 void ProfileFile::dropCache() { Store::get().dropClean(); }
@@ -570,7 +672,7 @@ bool ProfileBatch::discard() {
   return true;
 }
 
-bool ProfileBatch::commit() {
+bool ProfileBatch::commit(QString* reason) {
   if (done_) return true;
   done_ = true;
   Store& store = Store::get();
@@ -578,7 +680,9 @@ bool ProfileBatch::commit() {
   if (!outermost_) return true;
   const bool refused = store.refusedInBatch_;
   store.refusedInBatch_ = false;
-  return store.flushAll() && !refused;
+  const bool ok = store.flushAll() && !refused;
+  if (!ok && reason) *reason = reasonText(store.lastError_);
+  return ok;
 }
 
 }  // namespace platform

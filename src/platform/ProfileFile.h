@@ -8,6 +8,9 @@
 // kMaxValue bytes: a hunt or outgoing group of a few hundred members is longer than the 1,999
 // bytes the classic profile functions return, and cutting it would change its last member.
 //
+// Lines: a line ends at CR LF, LF CR, a lone LF or a lone CR (so a stray CR before a header
+// ends a line of its own). A section header may stand behind blanks and a byte-order mark.
+//
 // Writes: an existing key is rewritten in place and keeps its stored spelling, a new key is
 // added at the end of its section, a new section at the end of the file, a missing file is
 // created (its folder is not). Lines end in CR LF. A value is stored up to its first NUL, and
@@ -15,18 +18,21 @@
 // not be read back as written ("=" or "]" or a line break in it, or empty) is refused.
 //
 // Every access sees what any other writer left in the file: one parsed document per path is
-// kept, and it is checked against the file's size, modification time and inode before each
-// use. Each write is flushed atomically (temporary file in the same folder, fsync, rename), so
-// a file is either the old one or the new one, byte for byte; the temporary file has a name
-// only for the moment of the rename where the file system allows (the file's name and
-// ".dialmere-save-"), and one left behind by a killed writer is removed by the next write of
-// that file. A symbolic link is followed to the file it ends in, which is written (created
-// when missing), so the link stays; the path is followed again at every access, so a path that
-// became a link, or a link pointed elsewhere, while the program runs is written through as it
-// now stands. A loop of links is refused. A file without
-// write permission is not written, nor is a file that exists but cannot be read: every write
-// to it fails and it stays as it is. Inside a ProfileBatch the flush waits for the end of the batch, so a table
-// saved key by key is one write of the file.
+// kept, and it is checked against the file's size, modification time and inode (taken through
+// the path, links followed by the system) before each use. A file is read in one allocation of
+// its size, up to 256 MiB; a larger one counts as unreadable. Each write is flushed atomically
+// (temporary file in the same folder, fsync, rename), so a file is either the old one or the new
+// one, byte for byte; the temporary file has a name only for the moment of the rename where the
+// file system allows (the file's name and ".dialmere-save-"), and one left behind by a killed
+// writer is removed by the next write of that file. A path is followed as the system follows
+// it (its folders resolved by the system, ".." behind a folder link included, then the links of
+// its last name one at a time) to the file it ends in, which is written (created when missing),
+// so the links stay; this is done at every write to disk, so a path that became a link, or a
+// link pointed elsewhere, while the program runs is written through as it now stands. A loop
+// of links is refused. A file without write permission is not written, nor is a file that
+// exists but cannot be read: every write to it fails and it stays as it is. Inside a
+// ProfileBatch the flush waits for the end of the batch, so a table saved key by key is one
+// write of the file.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -55,6 +61,12 @@ class ProfileFile {
   // file is dropped. On failure `reason` says why.
   static bool replace(const QString& path, const QByteArray& data, QString* reason = nullptr);
 
+  // Whether a write of the file at `path` can be made now: false when its path is a loop of
+  // links, or the file is there but cannot be read or may not be written (read-only, not a
+  // plain file, a folder that cannot be looked at); `reason` then says why, in the system's
+  // words. A missing file can be written (a write makes it).
+  static bool writable(const QString& path, QString* reason = nullptr);
+
   // Drops every parsed document kept in memory (the next access reads the files again).
   static void dropCache();
 
@@ -71,9 +83,10 @@ class ProfileBatch {
   ProfileBatch(const ProfileBatch&) = delete;
   ProfileBatch& operator=(const ProfileBatch&) = delete;
 
-  // Flushes now and reports whether every changed file was written. An inner batch's
-  // commit reports true; its outermost batch reports the flush.
-  bool commit();
+  // Flushes now and reports whether every changed file was written (on failure `reason` says
+  // why, in the system's words). An inner batch's commit reports true; its outermost batch
+  // reports the flush.
+  bool commit(QString* reason = nullptr);
 
   // Drops every change made since the outermost batch began instead of writing it (a save the
   // user declined after part of it was made), so the files stay as they are on disk. Only the

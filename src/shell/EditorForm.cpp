@@ -81,6 +81,12 @@ bool EditorForm::Save_File() {
     MsgBox(QStringLiteral("Error File Name"), vbCritical);
     return false;
   }
+  auto cannotWrite = [](const QString& reason) {
+    MsgBox(QStringLiteral("Cannot write file ") + ConfigFilePath + QStringLiteral("\r\n") +
+               (reason.isEmpty() ? QString() : reason + QStringLiteral("\r\n")) +
+               QStringLiteral("The changes were not saved."),
+           vbCritical);
+  };
   // A file deleted (or moved away) while the window was open is not made again: a new file
   // would hold only this window's tables and no marker, and File/Open would refuse it. A file
   // that lost its marker meanwhile (emptied or rewritten by another program) is left alone the
@@ -98,21 +104,24 @@ bool EditorForm::Save_File() {
     }
     return false;
   };
+  // A save that is not made keeps the edits: what the window's writes left in the batch stays
+  // out of the file, and DataChanged is as it was (a window may clear it as it writes).
+  const bool changed = DataChanged;
   ProfileBatch batch;
-  if (!writeTables()) {
-    batch.discard();  // what was written before the user declined stays out of the file
-    return false;
-  }
-  if (fileGone()) {
+  auto notSaved = [&](bool unwritable, const QString& reason) {
     batch.discard();
+    DataChanged = changed;
+    if (unwritable) cannotWrite(reason);
     return false;
-  }
-  if (!batch.commit()) {
-    MsgBox(QStringLiteral("Cannot write file ") + ConfigFilePath +
-               QStringLiteral("\r\nThe changes were not saved."),
-           vbCritical);
-    return false;
-  }
+  };
+  const bool written = writeTables();
+  // A file that cannot be written (its path became a loop of links, another program left one
+  // the user may not read or write) is named with the reason, even where the window's writes
+  // were refused on the way; a save the user declined says nothing more.
+  QString reason;
+  if (!ProfileFile::writable(ConfigFilePath, &reason)) return notSaved(true, reason);
+  if (!written || fileGone()) return notSaved(false, {});
+  if (!batch.commit(&reason)) return notSaved(true, reason);
   return true;
 }
 

@@ -18,6 +18,26 @@ double FileValue(QStringView text) {
     negative = text[i] == QLatin1Char('-');
     ++i;
   }
+  // "&H" and "&O" (either case) read hexadecimal and octal digits up to the first other
+  // character ("&H1F4" is 500, "&O17" is 15); "0x1F4" is 0 like any text that starts "0" and a
+  // letter.
+  if (i < text.size() && text[i] == QLatin1Char('&')) {
+    qsizetype j = i + 1;
+    while (j < text.size() && blank(text[j])) ++j;
+    const QChar prefix = j < text.size() ? text[j].toUpper() : QChar();
+    const int radix = prefix == QLatin1Char('H') ? 16 : prefix == QLatin1Char('O') ? 8 : 0;
+    double value = 0;
+    for (++j; radix != 0 && j < text.size(); ++j) {
+      if (blank(text[j])) continue;
+      const int d = text[j].isDigit() && text[j].unicode() < 128 ? text[j].unicode() - '0'
+                    : radix == 16 && QStringLiteral("ABCDEF").contains(text[j].toUpper())
+                        ? text[j].toUpper().unicode() - 'A' + 10
+                        : radix;
+      if (d >= radix) break;
+      value = value * radix + d;  // exact up to 2^53, infinity far beyond
+    }
+    return negative ? -value : value;
+  }
   // The number is gathered without its blanks and converted in one step, so every text gives
   // the double nearest to the number it writes ("0.1", "1.1e3"). Alongside, the decimal order
   // of its first non-zero digit tells an overflow from an underflow.

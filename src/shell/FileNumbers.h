@@ -10,7 +10,8 @@
 #include <optional>
 
 // Numeric value of a text: the decimal number at its start, blanks skipped, with an optional
-// sign, fraction and exponent ("1e3" and "1D3" are 1000); 0 when there is none ("" and "F"
+// sign, fraction and exponent ("1e3" and "1D3" are 1000), or after "&H" or "&O" the hexadecimal
+// or octal digits ("&H1F4" is 500, "&O17" is 15); 0 when there is none ("", "F" and "0x1F4"
 // give 0). A number beyond the range of a double (a long digit run, "1e400") gives infinity,
 // which FitInt and IntWithin handle like any other value out of range.
 double FileValue(QStringView text);

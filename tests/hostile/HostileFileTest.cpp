@@ -16,14 +16,21 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
+
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "FullFixture.h"
 #include "WindowFixture.h"
 #include "HostileFiles.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 #include "shell/Globals.h"
 #include "tables/system/frmBillingMode.h"
 
@@ -142,7 +149,73 @@ class HostileFileTest : public WindowTest, public ::testing::WithParamInterface<
     else QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
     dialogs.answers.clear();
   }
+
+  // Writes `bytes` at `path` (folders made), opens it through File/Open (the open file closed
+  // first) and then the window.
+  EditorForm* openOn(const QString& formName, const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    file = path;
+    if (!ConfigFilePath.isEmpty()) trigger(QStringLiteral("mnu_close"));  // Open waits for Close
+    openThroughMenu(path);
+    EXPECT_EQ(ConfigFilePath, path) << "File/Open refused the file";
+    return ConfigFilePath == path ? qobject_cast<EditorForm*>(openWidget(formName)) : nullptr;
+  }
+
+  // The file as it is after the window saved it unedited (closed again when it refused).
+  QByteArray savedUnedited(const QString& formName, const QString& path, const QByteArray& bytes) {
+    EditorForm* form = openOn(formName, path, bytes);
+    if (!form) return {};
+    save(form);
+    if (QWidget* open = live(formName)) closeWindow(open);
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+  }
 };
+
+// The configuration of `good` with every count ("Max", "Now", "Max_Group_Out") spelt by `spell`.
+QByteArray withCounts(const QByteArray& good, const std::function<QByteArray(qlonglong)>& spell) {
+  QList<QByteArray> lines = good.split('\n');
+  for (QByteArray& line : lines) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0 || !fixture::IsCountKey(QString::fromLatin1(line.left(eq).trimmed()))) continue;
+    bool ok = false;
+    const qlonglong n = line.mid(eq + 1).trimmed().toLongLong(&ok);
+    if (ok) line = line.left(eq + 1) + spell(n) + (line.endsWith('\r') ? "\r" : "");
+  }
+  return lines.join('\n');
+}
+
+// Takes the rights that let an administrator read any file from this thread while it lives, so
+// a file without read permission is unreadable to the program whoever runs the tests.
+class WithoutOverrideRights {
+ public:
+  WithoutOverrideRights() {
+    ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+    if (!ok_) return;
+    __user_cap_data_struct reduced[2];
+    std::memcpy(reduced, saved_, sizeof reduced);
+    for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) reduced[cap / 32].effective &= ~(1u << (cap % 32));
+    ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+  }
+  ~WithoutOverrideRights() {
+    if (ok_) ::syscall(SYS_capset, &header_, saved_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+  bool ok_ = false;
+};
+
+quint64 inodeOf(const QString& path) {
+  struct stat st;
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
 
 TEST_P(HostileFileTest, OpensAndSavesOnlyItsOwnSections) {
   const TableWindow& tw = tableWindows()[static_cast<size_t>(GetParam())];
@@ -208,6 +281,174 @@ INSTANTIATE_TEST_SUITE_P(EveryWindow, HostileFileTest, ::testing::Range(0, stati
                          [](const ::testing::TestParamInfo<int>& info) {
                            return std::string(tableWindows()[static_cast<size_t>(info.param)].formName);
                          });
+
+// A configuration file reached through a linked folder is saved where the system opened it:
+// ".." behind a folder link is the link target's parent, and a relative link inside a linked
+// folder points from the folder it really lies in. A decoy where a join of the texts would lead
+// stays untouched; without one, File/Open still takes the file.
+TEST_P(HostileFileTest, SavesTheFileTheSystemOpensBehindALinkedFolder) {
+  const QString formName = QString::fromLatin1(tableWindows()[static_cast<size_t>(GetParam())].formName);
+  ASSERT_FALSE(base().isEmpty());
+  const struct {
+    const char* what;
+    const char* open;      // the path opened, from the case's folder
+    const char* fileLink;  // when set, real/sub/cfg.tov is a link to it
+    bool decoy;            // a file where the texts' join leads (the case's own folder)
+  } cases[] = {
+      {"'..' behind a folder link, decoy beside the link", "lnk/../cfg.tov", nullptr, true},
+      {"'..' behind a folder link, nothing beside the link", "lnk/../cfg.tov", nullptr, false},
+      {"relative link in a linked folder, decoy beside the link", "lnk/cfg.tov", "../cfg.tov", true},
+      {"relative link in a linked folder, nothing beside the link", "lnk/cfg.tov", "../cfg.tov", false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QDir root(dir.filePath(QStringLiteral("paths%1").arg(++n)));
+    const QString real = root.filePath(QStringLiteral("real/cfg.tov"));
+    const QString decoy = root.filePath(QStringLiteral("cfg.tov"));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("real/sub"))));
+    ASSERT_EQ(::symlink("real/sub", QFile::encodeName(root.filePath(QStringLiteral("lnk"))).constData()), 0);
+    if (c.fileLink)
+      ASSERT_EQ(::symlink(c.fileLink, QFile::encodeName(root.filePath(QStringLiteral("real/sub/cfg.tov"))).constData()), 0);
+    if (c.decoy) {
+      QFile out(decoy);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(base());
+    }
+    {
+      QFile out(real);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(base());
+    }
+    const quint64 realBefore = inodeOf(real), decoyBefore = inodeOf(decoy);
+    const QString path = root.filePath(QString::fromLatin1(c.open));
+    file = path;
+    if (!ConfigFilePath.isEmpty()) trigger(QStringLiteral("mnu_close"));  // Open waits for Close
+    openThroughMenu(path);
+    ASSERT_EQ(ConfigFilePath, path) << "File/Open refused a file the system opens: "
+                                    << (dialogs.boxes.empty() ? std::string() : dialogs.boxes.back().text.toStdString());
+    auto* form = qobject_cast<EditorForm*>(openWidget(formName));
+    ASSERT_NE(form, nullptr);
+    save(form);
+    EXPECT_EQ(live(formName), nullptr) << "the save was refused";
+    EXPECT_NE(inodeOf(real), realBefore) << "the file that was opened was not written";
+    EXPECT_EQ(inodeOf(decoy), decoyBefore) << "the save wrote another file";
+    if (QWidget* open = live(formName)) closeWindow(open);
+  }
+}
+
+// A save without edits reads the file alike whatever line ends it uses (CR LF, LF, CR, LF CR),
+// with a byte-order mark or a stray CR before a header, and with its counts written in
+// hexadecimal or octal: it leaves every key as the same save leaves it in the plain file.
+TEST_P(HostileFileTest, ASaveWithoutEditsReadsEveryLineEndHeaderAndCountAlike) {
+  const QString formName = QString::fromLatin1(tableWindows()[static_cast<size_t>(GetParam())].formName);
+  ASSERT_FALSE(base().isEmpty());
+  auto replaced = [](const char* from, const char* to) {
+    return [from, to](QByteArray b) { return b.replace(from, to); };
+  };
+  const struct {
+    const char* what;
+    std::function<QByteArray(QByteArray)> make;
+    std::function<QByteArray(qlonglong)> count;  // how the variant spells a count, when it does
+  } variants[] = {
+      {"LF CR line ends", replaced("\r\n", "\n\r"), nullptr},
+      {"LF line ends", replaced("\r\n", "\n"), nullptr},
+      {"CR line ends", replaced("\r\n", "\r"), nullptr},
+      {"byte-order mark at the start", [](QByteArray b) { return "\xEF\xBB\xBF" + b; }, nullptr},
+      {"byte-order mark before [Port_Def]", replaced("\r\n[Port_Def]", "\r\n\xEF\xBB\xBF[Port_Def]"), nullptr},
+      {"stray CR before [RunScript]", replaced("\r\n[RunScript]", "\r\n\r[RunScript]"), nullptr},
+      {"counts in hexadecimal", nullptr, [](qlonglong n) { return "&H" + QByteArray::number(n, 16).toUpper(); }},
+      {"counts in octal", nullptr, [](qlonglong n) { return "&O" + QByteArray::number(n, 8); }},
+  };
+  const QString plain = dir.filePath(QStringLiteral("plain.tov"));
+  savedUnedited(formName, plain, base());
+  const fixture::Sections expected = fixture::ReadSections(plain);
+  ASSERT_FALSE(expected.isEmpty());
+  int n = 0;
+  for (const auto& v : variants) {
+    SCOPED_TRACE(v.what);
+    const QString path = dir.filePath(QStringLiteral("variant%1.tov").arg(++n));
+    savedUnedited(formName, path, v.make ? v.make(base()) : withCounts(base(), v.count));
+    QStringList differ;
+    for (auto s = expected.begin(); s != expected.end(); ++s) {
+      for (auto k = s->begin(); k != s->end(); ++k) {
+        const QString got = ReadKey(path, s.key(), k.key());
+        const bool same = got == *k || (v.count && fixture::IsCountKey(k.key()) &&
+                                          got == QString::fromLatin1(v.count(k->toLongLong())));
+        if (!same) differ << s.key() + u'/' + k.key() + u'=' + got + QStringLiteral(" (") + *k + u')';
+      }
+    }
+    EXPECT_EQ(differ.mid(0, 5), QStringList()) << differ.size() << " keys differ";
+  }
+}
+
+// A save that cannot be made keeps the window open with its edits and says why: the loop of
+// links, the file nobody let the user read, the read-only file, the file that is gone, the file
+// without its marker. The file stays as it is.
+TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
+  const QString formName = QString::fromLatin1(tableWindows()[static_cast<size_t>(GetParam())].formName);
+  ASSERT_FALSE(base().isEmpty());
+  const QString path = dir.filePath(QStringLiteral("refused.tov"));
+  const QByteArray native = QFile::encodeName(path);
+  auto cannotWrite = [&](int error) {
+    return QStringLiteral("Cannot write file ") + path + QStringLiteral("\r\n") +
+           QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("\r\nThe changes were not saved.");
+  };
+  auto replaceBy = [&](const QByteArray& bytes, mode_t mode) {
+    const QByteArray other = native + ".other";
+    QFile out(QFile::decodeName(other));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    ASSERT_EQ(::chmod(other.constData(), mode), 0);
+    ASSERT_EQ(::rename(other.constData(), native.constData()), 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;  // what another program did while the window was open
+    QString message;
+  } cases[] = {
+      {"the path became a loop of links",
+       [&] {
+         ::unlink(native.constData());
+         ASSERT_EQ(::symlink("loop.tov", native.constData()), 0);
+         ASSERT_EQ(::symlink("refused.tov", QFile::encodeName(dir.filePath(QStringLiteral("loop.tov"))).constData()), 0);
+       },
+       cannotWrite(ELOOP)},
+      {"replaced by a file the user cannot read", [&] { replaceBy(base(), 0200); }, cannotWrite(EACCES)},
+      {"made read-only", [&] { ASSERT_EQ(::chmod(native.constData(), 0444), 0); }, cannotWrite(EACCES)},
+      {"removed", [&] { ASSERT_EQ(::unlink(native.constData()), 0); },
+       QStringLiteral("The file %1 no longer exists.").arg(path)},
+      {"marker gone", [&] { replaceBy("[IP]\r\nIP=10.0.0.1\r\n", 0644); },
+       QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).").arg(path)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(native.constData());
+    ::unlink(QFile::encodeName(dir.filePath(QStringLiteral("loop.tov"))).constData());
+    EditorForm* form = openOn(formName, path, base());
+    ASSERT_NE(form, nullptr);
+    c.change();
+    struct stat before;
+    const bool there = ::lstat(native.constData(), &before) == 0;
+    dialogs.boxes.clear();
+    {
+      WithoutOverrideRights plainUser;
+      ASSERT_TRUE(plainUser.ok());
+      save(form);
+    }
+    EXPECT_NE(live(formName), nullptr) << "the window closed";
+    EXPECT_TRUE(DataChanged) << "the edits were dropped";
+    ASSERT_FALSE(dialogs.boxes.empty()) << "the refusal said nothing";
+    EXPECT_EQ(dialogs.boxes.back().text, c.message);
+    struct stat after;
+    EXPECT_EQ(there, ::lstat(native.constData(), &after) == 0);
+    if (there) EXPECT_TRUE(after.st_ino == before.st_ino && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec &&
+                           after.st_mtim.tv_sec == before.st_mtim.tv_sec) << "the file was written";
+    if (QWidget* open = live(formName)) closeWindow(open);
+    ::chmod(native.constData(), 0644);
+  }
+}
 
 // A file removed while its window is open: the save writes nothing, says so, and the window
 // stays open with its edits.

@@ -65,6 +65,13 @@ TEST_F(ProfileFileTest, ReadsAsTheProfileFunctionsDo) {
       {"missing section", "[A]\r\nk=1\r\n", "B", "k", ""},
       {"missing key", "[A]\r\nk=1\r\n", "A", "j", ""},
       {"LF line ends", "[A]\nk=1\n", "A", "k", "1"},
+      {"LF CR line ends", "[A]\n\rk=1\n\r[B]\n\rk=2\n\r", "B", "k", "2"},
+      {"CR line ends", "[A]\rk=1\r[B]\rk=2\r", "B", "k", "2"},
+      {"CR inside a line ends it", "[A]\r\nk=1\rj=2\r\n", "A", "j", "2"},
+      {"stray CR before a header", "[A]\r\nk=1\r\n\r[B]\r\nk=2\r\n", "B", "k", "2"},
+      {"doubled ends are two ends", "[A]\n\n[B]\r\rk=2", "B", "k", "2"},
+      {"byte-order mark before the first header", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "1"},
+      {"byte-order mark before a later header", "[A]\r\nk=1\r\n \xEF\xBB\xBF[B]\r\nk=2\r\n", "B", "k", "2"},
       {"no final line end", "[A]\r\nk=1", "A", "k", "1"},
       {"key before any section ignored", "k=1\r\n[A]\r\n", "A", "k", ""},
       {"comment line ignored", "[A]\r\n;k=1\r\n", "A", ";k", ""},
@@ -325,6 +332,35 @@ TEST_F(ProfileFileTest, APathThatBecameALinkOrWasPointedElsewhereIsWrittenAsItNo
   EXPECT_EQ(contents(QStringLiteral("second.tov")), "[A]\r\nk=4\r\n");
   EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "5");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 4);
+}
+
+// A batch looks the path up when it writes the file, not when it began: a file that became a
+// link while the batch ran is written through the link, and the link stays. A folder link is
+// followed as the system follows it, ".." behind it included.
+TEST_F(ProfileFileTest, ABatchWritesThroughThePathAsItStandsAtTheFlush) {
+  put("[A]\r\nk=0\r\n");
+  put("[A]\r\nk=1\r\n", QStringLiteral("other.tov"));
+  {
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+    link("other.tov", "cfg.tov");
+    EXPECT_TRUE(batch.commit());
+  }
+  EXPECT_TRUE(isLink("cfg.tov"));
+  EXPECT_EQ(contents(QStringLiteral("other.tov")), "[A]\r\nk=2\r\n");
+
+  ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real/sub")));
+  put("[A]\r\nk=3\r\n", QStringLiteral("real/cfg.tov"));
+  link("real/sub", "lnk");
+  const QString behind = path(QStringLiteral("lnk/../cfg.tov"));  // real/cfg.tov to the system
+  EXPECT_EQ(ProfileFile::read(behind, "A", "k"), "3");
+  {
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(behind, "A", "k", "4"));
+    EXPECT_TRUE(batch.commit());
+  }
+  EXPECT_EQ(contents(QStringLiteral("real/cfg.tov")), "[A]\r\nk=4\r\n");
+  EXPECT_EQ(contents(QStringLiteral("other.tov")), "[A]\r\nk=2\r\n");
 }
 
 // The copy a save writes before its rename is named after the file; copies left by a writer

@@ -25,10 +25,16 @@ TEST(FileNumbersTest, TextReadsAsItsLeadingNumber) {
       {"1f3", 1}, {"e3", 0}, {".e3", 0}, {"0e999", 0},
       // Beyond a double: infinity above, zero below.
       {"1e400", kInf}, {"-1e400", -kInf}, {"1e99999999999999999999", kInf}, {"1e-400", 0},
+      // "&H" and "&O" read hexadecimal and octal digits, in either case; "0x" is no prefix.
+      {"&H1F4", 500}, {"&h1f4", 500}, {"&O17", 15}, {"&o17", 15}, {" &H1F|4", 31},
+      {"&H1G", 1}, {"&O78", 7}, {"&H", 0}, {"&O", 0}, {"&Hx", 0}, {"&", 0}, {"&X12", 0}, {"0x1F4", 0},
+      {"&H7FFFFFFF", 2147483647.0}, {"&HFFFFFFFFFF", 1099511627775.0},
   };
   for (const auto& c : cases) EXPECT_EQ(FileValue(QString::fromLatin1(c.text)), c.value) << c.text;
   EXPECT_EQ(FileValue(QString(400, u'9')), kInf);
   EXPECT_GT(FileValue(QStringLiteral("1") + QString(300, u'0')), 1e299);
+  EXPECT_EQ(FileValue(QStringLiteral("&H") + QString(400, u'F')), kInf);
+  EXPECT_EQ(FileInt(QStringLiteral("&H1F4"), 0, 500), 500);
 }
 
 TEST(FileNumbersTest, ValuesOutsideTheRangeTakeTheNearestBound) {

@@ -16,12 +16,6 @@ namespace {
 QString key2(int n) { return records::rowKey(n, 2); }
 QString key3(int n) { return records::rowKey(n, 3); }
 
-bool isCountKey(const QString& key) {
-  return key.compare(QLatin1String("Max"), Qt::CaseInsensitive) == 0 ||
-         key.compare(QLatin1String("Now"), Qt::CaseInsensitive) == 0 ||
-         key.compare(QLatin1String("Max_Group_Out"), Qt::CaseInsensitive) == 0;
-}
-
 // The checks over one file's sections, looked up without regard to letter case as the
 // program's reads do.
 class Checker {
@@ -50,7 +44,7 @@ class Checker {
     QMap<QString, QString> r;
     const QMap<QString, QString> all = data_.value(QString::fromLatin1(section).toLower());
     for (auto k = all.begin(); k != all.end(); ++k)
-      if (!isCountKey(k.key())) r[k.key()] = k.value();
+      if (!IsCountKey(k.key())) r[k.key()] = k.value();
     return r;
   }
   bool exists(const char* section, const QString& key) const {
@@ -245,6 +239,12 @@ class Checker {
 
 }  // namespace
 
+bool IsCountKey(const QString& key) {
+  return key.compare(QLatin1String("Max"), Qt::CaseInsensitive) == 0 ||
+         key.compare(QLatin1String("Now"), Qt::CaseInsensitive) == 0 ||
+         key.compare(QLatin1String("Max_Group_Out"), Qt::CaseInsensitive) == 0;
+}
+
 Sections ReadSections(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -275,7 +275,7 @@ QStringList RowKeys(const QString& path, const QString& section) {
   for (auto s = all.begin(); s != all.end(); ++s)
     if (s.key().compare(section, Qt::CaseInsensitive) == 0)
       for (const QString& k : s->keys())
-        if (!isCountKey(k)) keys << k;
+        if (!IsCountKey(k)) keys << k;
   return keys;
 }
 

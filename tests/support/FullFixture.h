@@ -58,6 +58,9 @@ FullFixture WriteFullFixture(const QString& path, quint32 seed = 1);
 using Sections = QMap<QString, QMap<QString, QString>>;
 Sections ReadSections(const QString& path);
 
+// Whether a key is a count key ("Max", "Now", "Max_Group_Out"), not a row.
+bool IsCountKey(const QString& key);
+
 // The row keys of a section ("Max", "Now" and other count keys left out).
 QStringList RowKeys(const QString& path, const QString& section);
 

@@ -4,6 +4,7 @@
 
 #include "records/LinkRecords.h"
 #include "shell/ConfigFile.h"
+#include "shell/FileNumbers.h"
 
 namespace tables {
 
@@ -15,38 +16,21 @@ QString rowKey(int r) { return QString::number(r).rightJustified(2, u'0'); }
 
 bool isF(const QString& s) { return s.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0; }
 
-// The number at the start of a text, as the stored values are read ("12abc" is 12); nullopt
-// for a text that starts with no number.
-bool leadingNumber(const QString& text, double* value) {
-  qsizetype end = 0;
-  if (end < text.size() && (text[end] == u'-' || text[end] == u'+')) ++end;
-  bool digits = false, point = false;
-  for (; end < text.size(); ++end) {
-    if (text[end].isDigit() && text[end].unicode() < 128) digits = true;
-    else if (text[end] == u'.' && !point) point = true;
-    else break;
-  }
-  *value = digits ? text.left(end).toDouble() : 0;
-  return digits;
-}
-
 }  // namespace
 
 QString cardCell(const QString& field1, const QString& field2) { return records::linkCard(field1, field2); }
 
 int pidIndex(const QString& stored) {
   const QString t = stored.trimmed();
-  double v = 0;
-  if (t.isEmpty() || !leadingNumber(t, &v)) return 0;
-  const double n = std::nearbyint(v);
-  return n >= 0 && n <= 14 ? static_cast<int>(n) : 0;
+  if (t.isEmpty()) return 0;
+  // The item nearest to the stored number; none of the 15 for anything else.
+  return IntWithin(std::nearbyint(FileValue(t)), 0, 14).value_or(0);
 }
 
 int gwIndex(const QString& stored) {
-  double v = 0;
-  if (!leadingNumber(stored.trimmed(), &v)) return 0;
   // A whole number 1..15 selects its item ("03" is gateway 3); anything else the first.
-  return v >= 1 && v <= 15 && v == std::floor(v) ? static_cast<int>(v) - 1 : 0;
+  const double v = FileValue(stored);
+  return v == std::floor(v) ? IntWithin(v, 1, 15).value_or(1) - 1 : 0;
 }
 
 LinkTable readLinkTable(const QString& path) {

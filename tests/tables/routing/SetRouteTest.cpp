@@ -34,6 +34,8 @@ TEST(SetRouteFileTest, StoredValuesAsTheWindowShowsThem) {
   } selectors[] = {
       {"", 0, 0}, {"0", 0, 0}, {"1", 1, 0}, {"14", 14, 13}, {"15", 0, 14}, {"16", 0, 0},
       {"7.4", 7, 0}, {"14.6", 0, 0}, {"-1", 0, 0}, {"03", 3, 2}, {"x", 0, 0}, {" 5 ", 5, 4},
+      // Numbers read as every number of the file is read.
+      {"1e1", 10, 9}, {"1e300", 0, 0}, {"1e-300", 0, 0}, {"&HA", 10, 9}, {"&O16", 14, 13}, {"0x5", 0, 0},
   };
   for (const auto& s : selectors) {
     SCOPED_TRACE(s.stored);
