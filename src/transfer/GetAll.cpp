@@ -139,9 +139,6 @@ void GetAll::start(TransferHost& host, int version) {
 // Entry 1: the next table that is not passed over, or the finish past the last one.
 void GetAll::request() {
   pbxlink::TransferState& t = pbxlink::transfer();
-  t.ReplyError = false;
-  t.DataArrived = false;
-  t.AnswersCrossed = false;
   do {
     ++requested_;
   } while (passedOver(version_, requested_));

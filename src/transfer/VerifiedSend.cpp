@@ -204,12 +204,6 @@ void VerifiedSend::sendTable() {
 
 void VerifiedSend::request() {
   pbxlink::TransferState& t = transfer();
-  t.ReplyError = false;
-  t.DataArrived = false;
-  t.AnswersCrossed = false;
-  // Nothing of an earlier reply may count for this one.
-  t.ReceiveCount = 0;
-  t.TableSize = 0;
   clk::sleepMs(kRequestPauseMs);
   t.TableCounter = table_;
   const bool asked = layer().GetConfig(static_cast<qint16>(table_), pid(), cid());
