@@ -235,6 +235,14 @@ void VerifiedSend::tick() {
   } leave{inStep_};
 
   pbxlink::TransferState& t = transfer();
+  if (t.DataArrived || t.AnswersCrossed) {
+    // The piece just taken was acknowledged as it came; whatever follows it (the next table's
+    // probe, the resend, a probe before asking again) waits one poll step, so the
+    // acknowledgement and the next command reach the exchange apart and an exchange that takes
+    // one packet per arrival misses neither.
+    clk::pumpFor(kPollMs);
+    if (!host_) return;
+  }
   if (t.DataArrived) {
     t.DataArrived = false;
     if (t.TableCounter == table_) {
