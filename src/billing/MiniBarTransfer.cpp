@@ -120,8 +120,6 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
   int retries = 0;
   for (int record = 0; record < 512;) {
     view.setProgress(record);
-    t.ReplyError = false;
-    t.DataArrived = false;
     if (!layer.GetMiniBar(static_cast<qint16>(record), pid, cid)) {
       if (!clk::abortRequested()) line(QStringLiteral("Request for Get MiniBar Error (RE)"));
       core.EndTransfer();

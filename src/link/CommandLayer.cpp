@@ -139,6 +139,8 @@ void CommandLayer::RespondOK(quint8 address) {
 
 bool CommandLayer::SendCommand(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                                qint16 replyKind, bool noSequence, int secretFrom) {
+  // Every request for data starts a new answer here, whichever sequence asks.
+  if (replyKind == ReplyKindConfig || replyKind == ReplyKindMiniBar) transfer().newAnswer();
   return sendPieces(payload, length, command, pid, cid, replyKind, noSequence, secretFrom);
 }
 

@@ -97,8 +97,10 @@ class TransferCore : public QObject {
   // Phase 2 of PendingCommand: modem probe, set mode, login, version, gate; `handover` gets a
   // served version. "Load" and the single-table words leave the end of the transfer to their
   // work; "Write" ends it when the handover returns false, and leaves it to the work that still
-  // runs (on its own timer) when the handover returns true.
-  void Phase2(const std::function<bool(int version)>& handover);
+  // runs (on its own timer) when the handover returns true. A Load runs `prepareLoad` in its
+  // preparation, before set mode; a std::exception it throws ends the transfer on the
+  // run-time error path.
+  void Phase2(const std::function<bool(int version)>& handover, const std::function<void()>& prepareLoad = {});
   // The temporary output file of get-all, deleted by a Load before it starts.
   void setOutputConfigPath(const QString& path) { outputConfigPath_ = path; }
 

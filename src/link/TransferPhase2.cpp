@@ -94,7 +94,7 @@ void TransferCore::ending() {
   EndTransfer();
 }
 
-void TransferCore::Phase2(const std::function<bool(int version)>& handover) {
+void TransferCore::Phase2(const std::function<bool(int version)>& handover, const std::function<void()>& prepareLoad) {
   const QString word = PendingCommand;
   const bool load = word == QStringLiteral("Load");
   const Gate& gate = *gateOf(word);
@@ -113,6 +113,7 @@ void TransferCore::Phase2(const std::function<bool(int version)>& handover) {
       if (!outputConfigPath_.isEmpty() && (QFile::exists(outputConfigPath_) || QFileInfo(outputConfigPath_).isSymLink()) &&
           !QFile::remove(outputConfigPath_))
         throw std::runtime_error(("Cannot delete the file " + outputConfigPath_).toStdString());
+      if (prepareLoad) prepareLoad();
     } else if (word == QStringLiteral("Write")) {
       view_.startElapsedClock();
     }

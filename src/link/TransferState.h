@@ -34,8 +34,8 @@ struct TransferState {
   qint16 NextPiece = -1;
   // Two table answers came in crossing each other (a first piece while another answer was
   // still incomplete): their pieces cannot be told apart, so neither is stored. Set by the
-  // reply parser, cleared with DataArrived before each request; the step machines take it as
-  // an error reply and ask for the table again.
+  // reply parser, cleared by newAnswer(); the step machines take it as an error reply and ask
+  // for the table again.
   bool AnswersCrossed = false;
   QString MiniBarName;
   qint32 MiniBarValue = 0;
@@ -56,6 +56,16 @@ struct TransferState {
   qint64 WaitStart = 0;
 
   void reset() { *this = TransferState(); }
+  // A request for data (a table, a mini-bar record) starts a new answer: nothing of an answer
+  // asked for before counts for it, neither its flags nor its bytes, size or next piece. The
+  // command layer calls this before every such request and nothing else resets these fields
+  // by hand. DataReplyKind stays, so a late piece of an abandoned answer is still answered; it
+  // is not stored, as no answer is being assembled until the new one's first piece comes.
+  void newAnswer() {
+    ReplyError = DataArrived = AnswersCrossed = false;
+    ReceiveCount = TableSize = 0;
+    NextPiece = -1;
+  }
   void resetCounters() {
     ErrorCount = EnquiryCount = PacketCount = 0;
     BytesSent = BytesReceived = TransferTime = 0;

@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 namespace transfer {
 namespace {
@@ -57,6 +58,7 @@ const char* const kKeptKeys[] = {"Port", "PortM", "Tel",  "By",  "IPHost",  "IPP
 
 class GetAll {
  public:
+  void prepare();
   void start(TransferHost& host, int version);
   void abort() { finishUp(false); }
   bool running() const { return running_; }
@@ -102,8 +104,23 @@ QString& lastSaveName() {
   return name;
 }
 
-void GetAll::start(TransferHost& host, int version) {
+// The copy's own folder, made before the exchange is asked for anything; a folder that cannot
+// be made is a run-time error of the Load.
+void GetAll::prepare() {
   finishUp(false);  // a get-all left over is never driven again
+  auto folder = std::make_unique<QTemporaryDir>(GetTempDir() + QStringLiteral("getall-XXXXXX"));
+  if (!folder->isValid())
+    throw std::runtime_error(
+        (QStringLiteral("Cannot create the temporary file ") + kOutputName + QStringLiteral(": ") + folder->errorString())
+            .toStdString());
+  folder_ = std::move(folder);
+}
+
+void GetAll::start(TransferHost& host, int version) {
+  std::unique_ptr<QTemporaryDir> prepared = std::move(folder_);
+  finishUp(false);  // a get-all left over is never driven again
+  folder_ = std::move(prepared);
+  if (!folder_) prepare();
   host_ = &host;
   version_ = version;
   running_ = true;
@@ -119,14 +136,6 @@ void GetAll::start(TransferHost& host, int version) {
   }
   timer_->setInterval(clk::timerInterval(kTickMs));
 
-  folder_ = std::make_unique<QTemporaryDir>(GetTempDir() + QStringLiteral("getall-XXXXXX"));
-  if (!folder_->isValid()) {
-    const QString reason = folder_->errorString();
-    MsgBox(QStringLiteral("Cannot create the temporary file ") + kOutputName + kLineBreak + reason,
-           platform::vbCritical);
-    fail(true);
-    return;
-  }
   outputPath_ = folder_->filePath(kOutputName);
   batch_ = std::make_unique<platform::ProfileBatch>();
 
@@ -139,9 +148,6 @@ void GetAll::start(TransferHost& host, int version) {
 // Entry 1: the next table that is not passed over, or the finish past the last one.
 void GetAll::request() {
   pbxlink::TransferState& t = pbxlink::transfer();
-  t.ReplyError = false;
-  t.DataArrived = false;
-  t.AnswersCrossed = false;
   do {
     ++requested_;
   } while (passedOver(version_, requested_));
@@ -332,6 +338,8 @@ void GetAll::finishUp(bool callEnd) {
 }
 
 }  // namespace
+
+void PrepareGetAll() { machine().prepare(); }
 
 void StartGetAll(TransferHost& host, int version) { machine().start(host, version); }
 

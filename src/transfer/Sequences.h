@@ -6,11 +6,17 @@
 
 namespace transfer {
 
+// The Load's preparation, before set mode: makes the get-all's temporary output ready and
+// drops one an earlier Load left. Throws std::runtime_error with the reason when the output
+// cannot be made; the Load then ends on its run-time error path with nothing sent.
+void PrepareGetAll();
+
 // Get-all (the Load command): entry 1 of the step machine of the version (GetConfig_100 ..
 // GetConfig_109; 109 serves 1.09 and 1.10). Returns as soon as the first table is requested;
 // the rest runs on the sequence's own 10 ms step timer and always ends the transfer itself,
 // with the finish (replace the open file or save under a new name) or a failure. `version`
-// is ConfigVersion, already checked to be 100 to 110.
+// is ConfigVersion, already checked to be 100 to 110. Uses the output PrepareGetAll made, or
+// makes it (and throws as PrepareGetAll does).
 void StartGetAll(TransferHost& host, int version);
 
 // True while a get-all's step timer runs (the window keeps its buttons off meanwhile).

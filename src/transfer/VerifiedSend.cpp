@@ -204,12 +204,6 @@ void VerifiedSend::sendTable() {
 
 void VerifiedSend::request() {
   pbxlink::TransferState& t = transfer();
-  t.ReplyError = false;
-  t.DataArrived = false;
-  t.AnswersCrossed = false;
-  // Nothing of an earlier reply may count for this one.
-  t.ReceiveCount = 0;
-  t.TableSize = 0;
   clk::sleepMs(kRequestPauseMs);
   t.TableCounter = table_;
   const bool asked = layer().GetConfig(static_cast<qint16>(table_), pid(), cid());
@@ -241,6 +235,14 @@ void VerifiedSend::tick() {
   } leave{inStep_};
 
   pbxlink::TransferState& t = transfer();
+  if (t.DataArrived || t.AnswersCrossed) {
+    // The piece just taken was acknowledged as it came; whatever follows it (the next table's
+    // probe, the resend, a probe before asking again) waits one poll step, so the
+    // acknowledgement and the next command reach the exchange apart and an exchange that takes
+    // one packet per arrival misses neither.
+    clk::pumpFor(kPollMs);
+    if (!host_) return;
+  }
   if (t.DataArrived) {
     t.DataArrived = false;
     if (t.TableCounter == table_) {

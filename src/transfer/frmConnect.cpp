@@ -162,11 +162,16 @@ void frmConnect::phase2() {
   // Over a modem this runs from the dial watch, after the button's handler has returned: it
   // counts as a command of its own, so a close keeps its waits ended until it returns.
   Scope scope(*this);
-  core_.Phase2([this](int version) {
-    if (handover_) handover_(*this, PendingCommand, version);
-    // A verified send reads its tables back on its own timer and ends the transfer itself.
-    return transfer::VerifiedSendRunning();
-  });
+  const bool load = PendingCommand == QStringLiteral("Load");
+  core_.Phase2(
+      [this](int version) {
+        if (handover_) handover_(*this, PendingCommand, version);
+        // A verified send reads its tables back on its own timer and ends the transfer itself.
+        return transfer::VerifiedSendRunning();
+      },
+      [] { transfer::PrepareGetAll(); });
+  // A Load that ended before its get-all began leaves no temporary output behind.
+  if (load && !transfer::GetAllRunning()) transfer::AbortGetAll();
 }
 
 // ---- the host of the sequences ------------------------------------------------------------

@@ -2,6 +2,9 @@
 // password or the version is refused, or the window closes mid-transfer.
 #include "E2EFixture.h"
 
+#include "shell/Utilities.h"
+
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QTcpServer>
 
@@ -25,6 +28,51 @@ TEST_F(Failures, NoSuchSerialPort) {
   }
   EXPECT_EQ(dialogs.texts(), QStringList({QStringLiteral("Initial COM Port failed"), QStringLiteral("Initial COM Port failed")}));
   EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+}
+
+// The Load's temporary output cannot be made (where the per-user temporary folder should be
+// there is a file): the run-time error path before the exchange is asked for anything, so it
+// is not left in configuration mode.
+TEST_F(Failures, LoadWithoutItsTemporaryOutputSendsNoSetMode) {
+  useType(Lan);
+  if (HasFatalFailure()) return;
+  const QString tmp = GetTempDir().chopped(1);
+  const QString aside = tmp + QStringLiteral(".aside");
+  ASSERT_TRUE(QDir().rename(tmp, aside));
+  struct Restore {
+    QString tmp, aside;
+    ~Restore() {
+      QFile::remove(tmp);
+      QDir().rename(aside, tmp);
+    }
+  } restore{tmp, aside};
+  {
+    QFile blocker(tmp);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  }
+  openWindow();
+  key("compare", QString());  // as the confirmation writes it
+  const QByteArray before = [this] {
+    QFile f(config);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  scriptConfirmAndLogin({password});
+  run(win->cmdLoad);
+
+  ASSERT_EQ(dialogs.boxes.size(), 1u) << win->logText().toStdString();
+  const QString reason = dialogs.boxes[0].text;
+  EXPECT_TRUE(reason.startsWith(QStringLiteral("Cannot create the temporary file outcfg.tov"))) << reason.toStdString();
+  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+  EXPECT_EQ(logLines().last(), QStringLiteral("Error: ") + reason) << win->logText().toStdString();
+  EXPECT_FALSE(win->logText().contains(QStringLiteral("Send set mode")));
+  EXPECT_TRUE(handed.isEmpty());
+  QFile f(config);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+  if (simulator("the modes it was set to")) {
+    EXPECT_TRUE(sim.commands(0x0A).isEmpty());
+    EXPECT_EQ(sim.exchange().mode(), 0);
+  }
 }
 
 TEST_F(Failures, ConnectionRefused) {

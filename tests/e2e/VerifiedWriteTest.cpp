@@ -170,6 +170,49 @@ TEST_P(VerifiedWrite, ClosingTheWindowStopsTheReadBack) {
   }
 }
 
+// The read-back acknowledges each piece of a table as it comes; the command that follows the
+// last one (the next table's probe) waits one poll step after that OK, by the exchange's own
+// clock, so an exchange that takes one packet per arrival gets both. The clocks run at the
+// wall's pace: the step is measured in real milliseconds.
+class ReadBackStep : public WholeTransfer, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReadBackStep, CommandAfterATableWaitsThePollStep) {
+  const int type = GetParam();
+  SIMULATOR_ONLY(type, "its clock and its knobs");
+  useType(type);
+  clk::setSpeed(1);
+  sim.setSpeed(1);
+  sim.setVersion(110);
+  sim.faults().onePacketPerArrival = type == Lan;
+  writeTables(config, 110);
+  openRealWindow();
+  bool readingBack = false;
+  qint64 lastOk = -1;
+  QList<qint64> steps;  // from the OK of a table's last piece to the command that follows
+  const QMetaObject::Connection watch =
+      QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [&](const pbxsim::Command& cmd) {
+        if (cmd.code == 0x02) readingBack = true;
+        if (cmd.code == 0x80) lastOk = sim.nowMs();
+        if ((cmd.code == 0x00 || cmd.code == 0x0A) && readingBack) {
+          steps << sim.nowMs() - lastOk;
+          readingBack = false;
+        }
+      });
+  transferWith(win->cmdWrite, true);
+  QObject::disconnect(watch);
+
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << win->logText().toStdString();
+  EXPECT_EQ(steps.size(), sentTables(110).size()) << "a probe after every table, normal mode after the last";
+  // A step of 10 ms, less the rounding of two millisecond clocks.
+  for (qsizetype i = 0; i < steps.size(); ++i) EXPECT_GE(steps[i], 9) << "after table " << sentTables(110)[i];
+  EXPECT_FALSE(sim.trace().toText().contains(QStringLiteral("packet lost"))) << sim.trace().toText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, ReadBackStep, ::testing::Values(int(Lan), int(LanToSerial), 0),
+                         [](const auto& info) {
+                           return std::string(info.param == Lan ? "Lan" : info.param == LanToSerial ? "LanToSerial" : "Server");
+                         });
+
 INSTANTIATE_TEST_SUITE_P(Types, VerifiedWrite, ::testing::Values(int(Serial), int(Lan)),
                          [](const auto& info) { return info.param == Serial ? std::string("Serial") : std::string("Lan"); });
 

@@ -4,6 +4,7 @@
 #include "LinkFixture.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace testlink {
 namespace {
@@ -195,10 +196,12 @@ TEST_F(ReplyParserTest, LanArrivalIsOneReplyWhateverItsLength) {
   EXPECT_EQ(answers(), QList<QByteArray>({kOk}));
 }
 
-// Two answers to one table request (the request repeated while the first answer was late): a
-// table is stored from one answer only, its pieces following one another by the exchange's
-// piece number; where the answers cannot be told apart nothing is stored and the table is
-// asked for again.
+// Two answers to one table request (the request repeated while the first answer was late, or
+// the table asked for again after an error reply or a stall in its middle): a table is stored
+// from one answer only, its pieces following one another by the exchange's piece number; where
+// the answers cannot be told apart nothing is stored and the table is asked for again. A
+// request through the command layer starts a new answer: nothing of an abandoned one counts
+// for it, and a late piece of the abandoned one is not stored in it.
 TEST_F(ReplyParserTest, PiecesOfTwoAnswersAreNeverJoined) {
   enum Outcome { A, B, Crossed };
   // The pieces of an answer of table 4 holding `content`, numbered from `first`.
@@ -210,11 +213,22 @@ TEST_F(ReplyParserTest, PiecesOfTwoAnswersAreNeverJoined) {
     return pieces;
   };
   const QList<QByteArray> a = answer('a', 0), b = answer('b', 0), w = answer('a', 254);
+  const QByteArray error = reply(0x8F);
+  // The PC asks for the table (again) through the command layer; the packets after this mark
+  // up to the answer's first piece come while it waits.
+  const QByteArray ask;
   const struct {
     const char* name;
     QList<QByteArray> packets;
     Outcome outcome;
   } cases[] = {
+      {"an error reply in the middle, asked again", {ask, a[0], a[1], error, ask, b[0], b[1], b[2], b[3]}, B},
+      {"three error replies, each in the middle, asked again",
+       {ask, a[0], error, ask, a[0], a[1], error, ask, a[0], a[1], a[2], error, ask, b[0], b[1], b[2], b[3]}, B},
+      {"a stall in the middle, asked again", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3]}, B},
+      {"a late piece of the abandoned answer before the new one", {ask, a[0], a[1], ask, a[2], b[0], b[1], b[2], b[3]}, B},
+      {"a late piece of the abandoned answer out of turn in the new one", {ask, a[0], a[1], ask, b[0], a[2], b[1], b[2], b[3]}, B},
+      {"the abandoned answer's late first piece inside the new one", {ask, a[0], a[1], ask, b[0], b[1], a[0], b[2], b[3]}, Crossed},
       {"one answer", a, A},
       {"piece numbers wrap", w, A},
       {"a piece twice", {a[0], a[1], a[1], a[2], a[3]}, A},
@@ -229,8 +243,27 @@ TEST_F(ReplyParserTest, PiecesOfTwoAnswersAreNeverJoined) {
     SCOPED_TRACE(c.name);
     t.reset();
     socket.writes.clear();
-    for (const QByteArray& p : c.packets) parse(p);
-    EXPECT_EQ(answers().count(kOk), c.packets.size());
+    qsizetype next = 0;
+    // What comes up to the answer's first piece comes while the request waits for it.
+    socket.onWrite = [&](const QByteArray& w) {
+      if (w.size() < 4 || quint8(w[3]) != CmdGetConfig) return;
+      while (next < c.packets.size() && !c.packets[next].isEmpty()) {
+        const QByteArray& p = c.packets[next++];
+        parse(p);
+        if (quint8(p[3]) == 0x82) break;
+      }
+    };
+    while (next < c.packets.size()) {
+      const QByteArray& p = c.packets[next++];
+      if (p.isEmpty())
+        ASSERT_TRUE(l3Serial().GetConfig(4, 15, 15));
+      else
+        parse(p);
+    }
+    socket.onWrite = nullptr;
+    const qsizetype pieces = std::count_if(c.packets.begin(), c.packets.end(),
+                                           [](const QByteArray& p) { return p.size() > 4 && quint8(p[3]) != 0x8F; });
+    EXPECT_EQ(answers().count(kOk), pieces);
     EXPECT_EQ(t.AnswersCrossed, c.outcome == Crossed);
     EXPECT_EQ(t.DataArrived, c.outcome != Crossed);
     if (c.outcome != Crossed) {

@@ -39,6 +39,38 @@ TEST_F(Lan, ErrorRepliesLateRepliesAndThrottle) {
   EXPECT_EQ(pc->take(), hx("21 00 00 8B 6E 00"));
 }
 
+// A late reply leaves its lateness after the request's arrival by the simulator's clock, never
+// sooner, whatever the speed (a lateness that is not a whole number of wall milliseconds
+// included): a test can aim it just after the PC's 3-second repeat.
+TEST_F(Lan, LateReplyLeavesItsLatenessAfterTheRequestArrived) {
+  const struct {
+    double speed;
+    int lateMs;
+  } cases[] = {{100, 3099}, {50, 3049}, {20, 3019}, {1, 3004}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lateMs);
+    platform::clock::setSpeed(c.speed);
+    sim.setSpeed(c.speed);
+    sim.faults().lateMs = c.lateMs;
+    sim.faults().lateCount = 1;
+    qint64 arrived = -1, left = -1;
+    const QMetaObject::Connection in = QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [&](const pbxsim::Command& cmd) {
+      if (cmd.code == 0x00 && arrived < 0) arrived = sim.nowMs();
+    });
+    const QMetaObject::Connection out = QObject::connect(&sim, &pbxsim::Simulator::traced, [&](const pbxsim::TraceEntry& e) {
+      if (e.dir == pbxsim::Dir::Out && arrived >= 0 && left < 0) left = e.ms;
+    });
+    pc->buffer.clear();
+    pc->write(hx("12 FF 00 00"));
+    ASSERT_TRUE(pc->waitBytes(4, qint64(60000 * c.speed)));
+    QObject::disconnect(in);
+    QObject::disconnect(out);
+    EXPECT_EQ(pc->take(), Ok);
+    ASSERT_GE(arrived, 0);
+    EXPECT_GE(left - arrived, c.lateMs);
+  }
+}
+
 TEST_F(Lan, FallsSilentOrClosesAfterSomePackets) {
   sim.faults().silentAfter = 1;
   EXPECT_EQ(ask("12 FF 00 00"), Ok);

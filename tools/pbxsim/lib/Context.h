@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace pbxsim {
@@ -37,9 +38,10 @@ struct Context {
     wallBaseMs_ = started.elapsed();
     speed = factor > 0 ? factor : 1.0;
   }
-  // Wall milliseconds of a delay of `programMs` (at least 1 when there is a delay at all).
+  // Wall milliseconds of a delay of `programMs`, rounded up: at least that much passes on this
+  // clock (and at least 1 wall millisecond when there is a delay at all).
   int wallMs(qint64 programMs) const {
-    return programMs <= 0 ? 0 : int(std::max<qint64>(1, qint64(double(programMs) / speed)));
+    return programMs <= 0 ? 0 : int(std::max(1.0, std::ceil(double(programMs) / speed)));
   }
   // The PC's login is due on a connection from the moment the exchange takes a set mode (to a
   // mode other than normal) until it accepts a password, is set back to normal or the line

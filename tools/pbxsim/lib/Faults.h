@@ -40,7 +40,8 @@ struct Faults {
   QList<WireFault> wire;
 
   // Answer late: the next `lateCount` replies (-1: every reply) to command `lateCode` (-1: any)
-  // go out `lateMs` program milliseconds after the command arrived.
+  // go out `lateMs` program milliseconds after the packet they answer arrived (the command,
+  // or for a table's further piece the PC's OK of the piece before).
   int lateMs = 0;
   int lateCount = -1;
   int lateCode = -1;
@@ -92,6 +93,14 @@ struct Faults {
   // Mini-bar get: the next `wrongRecordCount` replies to a get-mini-bar request carry the
   // number of the record after the one asked for (its own item bytes unchanged).
   int wrongRecordCount = 0;
+
+  // Table replies: the next `breakCount` answers (-1: every answer) to a get config stop after
+  // their `breakAfterPiece`th piece (1: the first), the exchange taking the rest back: an error
+  // reply (8F) follows in place of the next piece when `breakWithError`, else nothing more of
+  // that answer comes (a stall). An answer of no more pieces than that is not touched.
+  int breakAfterPiece = 0;
+  int breakCount = 0;
+  bool breakWithError = true;
 
   // After its nth table piece (1: the first piece) the exchange also sends an enquiry (0D);
   // 0: never.

@@ -3,6 +3,7 @@
 #include "Protocol.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace pbxsim {
 
@@ -24,6 +25,7 @@ void Session::reset() {
 }
 
 void Session::packetIn(const QByteArray& p) {
+  arrivedMs_ = ctx_.nowMs();
   if (p.size() < 4 || quint8(p[0]) != 0x12) {
     note(QStringLiteral("ignored: not a command packet"));
     return;
@@ -158,6 +160,14 @@ void Session::complete() {
     last[last.size() - 1] = char(quint8(last.back()) ^ 0xFF);
     note(QStringLiteral("table %1 read back with its last byte inverted (fault)").arg(f.corruptTable));
   }
+  if (code_ == GetConfig && f.breakCount != 0 && f.breakAfterPiece > 0 && pending_.size() > f.breakAfterPiece) {
+    if (f.breakCount > 0) --f.breakCount;
+    pending_ = pending_.mid(0, f.breakAfterPiece);
+    if (f.breakWithError) pending_.append(reply(RepError));
+    note(QStringLiteral("table answer broken off after piece %1%2 (fault)")
+             .arg(f.breakAfterPiece)
+             .arg(f.breakWithError ? QStringLiteral(" with an error reply") : QString()));
+  }
   piecesSent_ = 0;
   sendNextPiece();
 }
@@ -168,8 +178,10 @@ void Session::sendNextPiece() {
     return;
   }
   const QByteArray piece = pending_.takeFirst();
-  lastPieceSeq_ = quint8(piece[4]);
-  awaitingOk_ = true;
+  // An error reply in place of a piece ends the answer: the PC answers it with nothing.
+  const bool error = quint8(piece[3]) == RepError;
+  lastPieceSeq_ = error ? -1 : quint8(piece[4]);
+  awaitingOk_ = !error;
   emitReply(piece, piecesSent_ == 0 ? GetConfig : Continuation);
   ++piecesSent_;
   if (ctx_.faults.enquiryAfterPiece == piecesSent_) sendEnquiry();
@@ -181,7 +193,11 @@ void Session::emitReply(const QByteArray& packet, int forCode) {
   Faults& f = ctx_.faults;
   if (f.lateMs > 0 && f.lateCount != 0 && (f.lateCode < 0 || f.lateCode == forCode)) {
     if (f.lateCount > 0) --f.lateCount;
-    QTimer::singleShot(ctx_.wallMs(f.lateMs), this, [this, packet] {
+    // Late by the simulator's clock from the arrival of the packet answered, to the
+    // millisecond: a precise timer (a coarse one may fire up to 5 % early), for what is left
+    // of the lateness once this reply is made, rounded up to the wall's milliseconds.
+    const qint64 left = std::max<qint64>(0, arrivedMs_ + f.lateMs - ctx_.nowMs());
+    QTimer::singleShot(ctx_.wallMs(left), Qt::PreciseTimer, this, [this, packet] {
       if (send) send(packet);
     });
     return;

@@ -51,6 +51,7 @@ class Session : public QObject {
   bool awaitingOk_ = false;
   int lastPieceSeq_ = -1;
   int piecesSent_ = 0;
+  qint64 arrivedMs_ = 0;  // the simulator's clock when the last packet from the PC came
 };
 
 }  // namespace pbxsim
