@@ -77,7 +77,7 @@ class CommandLayer {
                   qint16 replyKind, bool noSequence, int secretFrom);
   void storeTableBytes(const QByteArray& packet, int from, int length);
   void answersCrossed(qint32 table);
-  void strayPiece(const QByteArray& piece);
+  void strayPiece(const QByteArray& piece, bool merged);
   void tableWhole();
 };
 

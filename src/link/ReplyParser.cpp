@@ -85,7 +85,7 @@ void CommandLayer::answersCrossed(qint32 table) {
 // of the piece that completed a whole table (and other bytes) shows that one of the two came
 // from another answer: a table not yet taken is given up, a table already taken is reported
 // spoiled so that it is asked for again.
-void CommandLayer::strayPiece(const QByteArray& piece) {
+void CommandLayer::strayPiece(const QByteArray& piece, bool merged) {
   TransferState& t = transfer();
   const int number = static_cast<quint8>(piece[1]);
   if (t.AnswersCrossed) {
@@ -105,7 +105,9 @@ void CommandLayer::strayPiece(const QByteArray& piece) {
     linelog::logLine(QStringLiteral("!Error: table piece ") + QString::number(number) +
                      QStringLiteral(" came twice with other bytes, the table taken is asked for again."));
   }
-  if (t.NextPiece >= 0 && !whole) {
+  // More than one reply in one LAN arrival while an answer is awaited: its first piece may be
+  // among them.
+  if ((t.NextPiece >= 0 || merged) && !whole) {
     answersCrossed(t.TableCounter);
   } else {
     t.StrayAnswer = true;
@@ -209,7 +211,7 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
       } else if (piece == t.LastPiece || piece == t.WholeLast) {
         linelog::traceLine(QStringLiteral("Table piece 0 again, the same answer."));
       } else {
-        strayPiece(piece);
+        strayPiece(piece, false);
       }
       RespondOK(LinkAddress);
       break;
@@ -233,7 +235,7 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
         linelog::traceLine(QStringLiteral("Table piece ") + QString::number(number) +
                            QStringLiteral(" again, the same answer."));
       } else {
-        strayPiece(piece);
+        strayPiece(piece, length > kMaxPacket);
       }
       RespondOK(LinkAddress);
       break;

@@ -114,6 +114,9 @@ struct Faults {
   int staleTable = -1;
   int stalePiece = 0;
   int staleLateMs = -1;
+  // The next answer to a get config of table `twiceTable` (-1: off) comes twice: once the PC
+  // has answered its last piece, the exchange sends the whole answer again. Once.
+  int twiceTable = -1;
 
   // After its nth table piece (1: the first piece) the exchange also sends an enquiry (0D);
   // 0: never.

@@ -20,6 +20,7 @@ void Session::note(const QString& text) {
 void Session::reset() {
   ctx_.setLoginDue(conn_, false);
   pending_.clear();
+  again_.clear();
   awaitingOk_ = false;
   assembling_ = false;
 }
@@ -54,6 +55,7 @@ void Session::packetIn(const QByteArray& p) {
 
 void Session::firstPiece(const QByteArray& p) {
   pending_.clear();
+  again_.clear();
   awaitingOk_ = false;
   assembling_ = true;
   code_ = quint8(p[3]);
@@ -173,11 +175,23 @@ void Session::complete() {
   staleArmed_ = code_ == GetConfig && f.staleTable >= 0 && payload_.size() == 2 &&
                 quint8(payload_[0]) + 256 * quint8(payload_[1]) == f.staleTable;
   if (staleArmed_) f.staleTable = -1;
+  again_.clear();
+  if (code_ == GetConfig && f.twiceTable >= 0 && payload_.size() == 2 &&
+      quint8(payload_[0]) + 256 * quint8(payload_[1]) == f.twiceTable) {
+    f.twiceTable = -1;
+    again_ = pending_;
+    note(QStringLiteral("table answer to be sent twice (fault)"));
+  }
   piecesSent_ = 0;
   sendNextPiece();
 }
 
 void Session::sendNextPiece() {
+  if (pending_.isEmpty() && !again_.isEmpty()) {
+    pending_ = again_;
+    again_.clear();
+    piecesSent_ = 0;
+  }
   if (pending_.isEmpty()) {
     awaitingOk_ = false;
     return;

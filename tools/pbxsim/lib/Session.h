@@ -57,6 +57,7 @@ class Session : public QObject {
   bool staleArmed_ = false;     // this answer holds back the stale-piece knob's piece
   bool errorAtOnce_ = false;    // this answer's error reply follows its last piece at once
   QByteArray heldPiece_;        // the piece held back, until it goes out late
+  QList<QByteArray> again_;     // an answer to send a second time once it is done
 };
 
 }  // namespace pbxsim
