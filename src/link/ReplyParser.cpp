@@ -12,10 +12,10 @@
 // answer being assembled the answer is given up, and before an answer begins or after a table
 // is whole the next answer to begin is given up; a given-up answer is asked for again. Where the
 // protocol cannot tell the answers apart, a piece of another answer is stored: it must carry
-// exactly the number expected next and, as the last piece, exactly the bytes the table still
-// needs, and the exchange's own piece of that number must then reach the PC only once the next
-// table's answer has begun, or never: when it comes before, the table is given up, or asked
-// for again if the get-all has taken it already.
+// exactly the number expected next and no more bytes than the table still needs (as the last
+// piece, exactly those), and it stays only when the exchange's own piece of that number does
+// not reach the PC before the next table's answer has begun (lost, or late itself): when that
+// piece comes, the table is given up, or asked for again if the get-all has taken it already.
 
 #include "link/CommandLayer.h"
 #include "link/DataLink.h"

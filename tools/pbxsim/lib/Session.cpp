@@ -206,7 +206,7 @@ void Session::sendNextPiece() {
     heldPiece_ = piece;
     pending_.clear();
     awaitingOk_ = false;
-    note(QStringLiteral("table piece %1 held back (fault)").arg(quint8(piece[4])));
+    ctx_.log(conn_, Dir::Out, {}, QStringLiteral("table piece %1 held back (fault)").arg(quint8(piece[4])));
     if (ctx_.faults.staleLateMs >= 0)
       QTimer::singleShot(ctx_.wallMs(ctx_.faults.staleLateMs), Qt::PreciseTimer, this, [this] { sendStalePiece(); });
     return;
@@ -223,7 +223,7 @@ void Session::sendEnquiry() { emitReply(reply(Enquiry), -1); }
 
 void Session::sendStalePiece() {
   if (heldPiece_.isEmpty()) return;
-  note(QStringLiteral("held table piece %1 sent late (fault)").arg(quint8(heldPiece_[4])));
+  ctx_.log(conn_, Dir::Out, {}, QStringLiteral("held table piece %1 sent late (fault)").arg(quint8(heldPiece_[4])));
   if (send) send(heldPiece_);
   heldPiece_.clear();
 }
