@@ -139,8 +139,6 @@ void CommandLayer::RespondOK(quint8 address) {
 
 bool CommandLayer::SendCommand(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                                qint16 replyKind, bool noSequence, int secretFrom) {
-  // Every request for data starts a new answer here, whichever sequence asks.
-  if (replyKind == ReplyKindConfig || replyKind == ReplyKindMiniBar) transfer().newAnswer();
   return sendPieces(payload, length, command, pid, cid, replyKind, noSequence, secretFrom);
 }
 
@@ -230,16 +228,26 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   ++t.PacketCount;
   t.BytesSent += static_cast<qint32>(remaining);
   bool* flag = replyFlag(replyKind);
+  const bool dataRequest = replyKind == ReplyKindConfig || replyKind == ReplyKindMiniBar;
   for (int tries = 1; tries <= kMaxTries; ++tries) {
-    t.ReplyError = false;
+    // Every try of a request for data (a table, a mini-bar record), whichever sequence asks,
+    // starts a new answer: nothing of an answer to an earlier try counts for it.
+    if (dataRequest)
+      t.newAnswer();
+    else
+      t.ReplyError = false;
     *flag = false;
     transmit(piece, secret, pid, cid);
     wait(*flag, kLastPieceWaitMs);
-    if (t.ReplyError) {
+    if (t.ReplyError && (PasswordDialogOpen || !dataRequest || !*flag)) {
       if (PasswordDialogOpen) return false;
       linelog::logLine(QStringLiteral("get res err send this pack again"));
       continue;
     }
+    // An answer that came with an error reply in the same pass is handled first, as if the
+    // error had come a moment later: the request succeeded, and the error stays set for the
+    // step that polls the answer, which counts it there as an error in the middle of the table.
+    // How the bytes were grouped into reads then makes no difference.
     if (*flag) return true;
     if (clk::abortRequested()) return false;
   }

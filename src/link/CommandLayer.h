@@ -77,6 +77,8 @@ class CommandLayer {
                   qint16 replyKind, bool noSequence, int secretFrom);
   void storeTableBytes(const QByteArray& packet, int from, int length);
   void answersCrossed(qint32 table);
+  void strayPiece(const QByteArray& piece, bool merged);
+  void tableWhole();
 };
 
 // The variant for a connection type: 1 to 4 the serial layer, every other value the server's.

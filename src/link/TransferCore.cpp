@@ -90,9 +90,7 @@ bool TransferCore::aborted() const { return clk::abortRequested(); }
 void TransferCore::BeginTransfer() {
   clk::clearAbort();
   running_ = true;
-  TransferState& t = transfer();
-  t.ReplyOK = t.ReplyConfig = t.ReplySeq = t.ReplyMiniBar = t.ReplyVersion = t.ReplyError = t.DataArrived = false;
-  t.AnswersCrossed = false;
+  transfer().newTransfer();
   view_.showTransferState(PendingCommand == QStringLiteral("Load"));
   const int type = settings_.ConnectionType;
   if (type == Serial || type == Modem || type == LanToSerial) timer1_->start(clk::timerInterval(10));

@@ -32,11 +32,25 @@ struct TransferState {
   // The exchange's piece number (byte 4) that continues the table answer being assembled; -1
   // while no answer is being assembled (none begun, or the one begun was given up).
   qint16 NextPiece = -1;
+  // The last piece stored, as it came from its code on (code, number, bytes): the exchange
+  // sending it again is the same answer, not another one.
+  QByteArray LastPiece;
+  // The piece that completed the last whole table, as it came; kept past the next request, so
+  // that another piece of its number shows the table may have been completed by a piece of
+  // another answer.
+  QByteArray WholeLast;
   // Two table answers came in crossing each other (a first piece while another answer was
-  // still incomplete): their pieces cannot be told apart, so neither is stored. Set by the
-  // reply parser, cleared by newAnswer(); the step machines take it as an error reply and ask
-  // for the table again.
+  // still incomplete, a further piece that does not continue the answer under way): their
+  // pieces cannot be told apart, so neither is stored. Set by the reply parser, cleared by
+  // newAnswer(); the step machines take it as an error reply and ask for the table again.
   bool AnswersCrossed = false;
+  // A piece of another answer came while none was being assembled or after the table was
+  // whole: that answer is still live on the line, so the next answer to begin is not stored
+  // either (it counts as crossed). Kept past newAnswer(); cleared by the crossing it causes.
+  bool StrayAnswer = false;
+  // A piece came with the number of the piece that completed a table already taken, and other
+  // bytes: that table may hold a piece of another answer. The get-all asks for it again.
+  bool TakenSpoiled = false;
   QString MiniBarName;
   qint32 MiniBarValue = 0;
   // The 20 name bytes and the 2 price bytes of the last mini-bar reply, as they came;
@@ -60,11 +74,21 @@ struct TransferState {
   // asked for before counts for it, neither its flags nor its bytes, size or next piece. The
   // command layer calls this before every such request and nothing else resets these fields
   // by hand. DataReplyKind stays, so a late piece of an abandoned answer is still answered; it
-  // is not stored, as no answer is being assembled until the new one's first piece comes.
+  // is not stored, as no answer is being assembled until the new one's first piece comes, and
+  // it marks that answer as crossed (StrayAnswer).
   void newAnswer() {
     ReplyError = DataArrived = AnswersCrossed = false;
     ReceiveCount = TableSize = 0;
     NextPiece = -1;
+    LastPiece.clear();
+  }
+  // The start of a transfer: no reply flag stands, and nothing of an answer to a request of an
+  // earlier transfer counts.
+  void newTransfer() {
+    ReplyOK = ReplyConfig = ReplySeq = ReplyMiniBar = ReplyVersion = false;
+    newAnswer();
+    StrayAnswer = TakenSpoiled = false;
+    WholeLast.clear();
   }
   void resetCounters() {
     ErrorCount = EnquiryCount = PacketCount = 0;

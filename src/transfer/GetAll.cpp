@@ -5,6 +5,7 @@
 // A reply is taken only when it carries the table that was requested, with exactly the bytes
 // that table has at this version, from one answer; anything else (two answers crossed
 // included) counts as an error reply (probe, request again, at most three times). A table
+// taken that the reply parser later finds may hold a piece of another answer is asked for again. A table
 // that stops arriving counts as an error reply too once nothing came for kStallMs. The copy
 // is written once (one profile batch for the whole get-all) into a folder of its own, and the
 // open file is replaced only after a complete get-all and the user's Yes, in one step.
@@ -83,6 +84,7 @@ class GetAll {
   bool busy_ = false;
   quint64 generation_ = 0;
   int requested_ = 0;
+  int lastTaken_ = 0;  // the table parsed last
   int retries_ = 0;
   qint64 startMs_ = 0;
   qint64 lastProgressMs_ = 0;
@@ -128,6 +130,7 @@ void GetAll::start(TransferHost& host, int version) {
   busy_ = false;
   retries_ = 0;
   requested_ = 0;
+  lastTaken_ = 0;
   startMs_ = clk::nowMs();
   if (!timer_) {
     timer_ = std::make_unique<QTimer>();
@@ -187,7 +190,16 @@ void GetAll::tick() {
   const quint64 generation = generation_;
   pbxlink::TransferState& t = pbxlink::transfer();
   bool error = false;
-  if (t.DataArrived) {
+  if (t.TakenSpoiled && lastTaken_ > 0) {
+    // A piece of another answer may have completed the table taken last: it is asked for
+    // again, and so is every table after it. Whatever arrived meanwhile is not taken.
+    t.TakenSpoiled = false;
+    t.DataArrived = false;
+    timer_->stop();
+    pbxlink::linelog::logLine(QStringLiteral("!Error: table %1 may hold a piece of another answer, asked for again").arg(lastTaken_));
+    requested_ = lastTaken_;
+    error = true;
+  } else if (t.DataArrived) {
     t.DataArrived = false;
     timer_->stop();
     t.ReplyError = false;
@@ -232,6 +244,7 @@ void GetAll::dispatch() {
     codec->parse(data, out, version_);
     host_->appendLog(dots(okDots(version_, requested_), QStringLiteral("OK")));
   }
+  lastTaken_ = requested_;
   request();
 }
 

@@ -196,48 +196,69 @@ TEST_F(ReplyParserTest, LanArrivalIsOneReplyWhateverItsLength) {
   EXPECT_EQ(answers(), QList<QByteArray>({kOk}));
 }
 
-// Two answers to one table request (the request repeated while the first answer was late, or
-// the table asked for again after an error reply or a stall in its middle): a table is stored
-// from one answer only, its pieces following one another by the exchange's piece number; where
-// the answers cannot be told apart nothing is stored and the table is asked for again. A
-// request through the command layer starts a new answer: nothing of an abandoned one counts
-// for it, and a late piece of the abandoned one is not stored in it.
-TEST_F(ReplyParserTest, PiecesOfTwoAnswersAreNeverJoined) {
-  enum Outcome { A, B, Crossed };
-  // The pieces of an answer of table 4 holding `content`, numbered from `first`.
-  auto answer = [](char content, int first) {
-    const QByteArray table(180, content);
-    QList<QByteArray> pieces{reply(0x82, bytes({first & 0xFF, 4, 0, 180, 0}) + table.left(55))};
-    for (int at = 55, n = first + 1; at < 180; at += 59, ++n)
+// Answers to table requests that come late, twice or broken off (the request repeated while
+// the first answer was late, the table asked for again after an error reply or a stall in its
+// middle, a piece of a given-up answer held up on its way): a table is stored only from the
+// pieces of one answer to the latest request, following one another by the exchange's piece
+// number. A piece that shows another answer live on the line gives up the answer under way,
+// or the next one when none is under way or the table is whole; a given-up answer is asked
+// for again. An error reply that comes in the same pass as the first piece does not make the
+// command layer ask again: the answer is taken and the error left for the step that polls it.
+TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
+  enum Outcome { A, B, C, Crossed };
+  // The pieces of an answer of table `code` holding `size` bytes of `content`, numbered from
+  // `first`: 180 bytes go as 55 + 59 + 59 + 7.
+  auto answer = [](int code, char content, int first = 0, int size = 180) {
+    const QByteArray table(size, content);
+    QList<QByteArray> pieces{reply(0x82, bytes({first & 0xFF, code, 0, size & 0xFF, size >> 8}) + table.left(55))};
+    for (int at = 55, n = first + 1; at < size; at += 59, ++n)
       pieces << reply(0x8E, QByteArray(1, char(n & 0xFF)) + table.mid(at, 59));
     return pieces;
   };
-  const QList<QByteArray> a = answer('a', 0), b = answer('b', 0), w = answer('a', 254);
+  // a: an answer of table 4 the PC gave up; b: the answer to the latest request of table 4;
+  // n: the next table's answer; d: a longer table's answer given up; w: numbers that wrap.
+  const QList<QByteArray> a = answer(4, 'a'), b = answer(4, 'b'), n = answer(5, 'c'), w = answer(4, 'a', 254);
+  const QList<QByteArray> d = answer(6, 'd', 0, 400);
   const QByteArray error = reply(0x8F);
-  // The PC asks for the table (again) through the command layer; the packets after this mark
-  // up to the answer's first piece come while it waits.
-  const QByteArray ask;
+  // The PC asks for table 4 (or, with ask5, table 5) through the command layer; the packets
+  // after this mark up to the answer's first piece come while it waits, in the same pass.
+  const QByteArray ask, ask5(1, char(5));
   const struct {
     const char* name;
     QList<QByteArray> packets;
     Outcome outcome;
+    bool stray;    // the next answer will be given up
+    bool spoiled;  // a table already taken may hold a piece of another answer
   } cases[] = {
-      {"an error reply in the middle, asked again", {ask, a[0], a[1], error, ask, b[0], b[1], b[2], b[3]}, B},
+      {"one answer", a, A, false, false},
+      {"piece numbers wrap", w, A, false, false},
+      {"a piece twice: the exchange sends it again", {a[0], a[1], a[1], a[2], a[3]}, A, false, false},
+      {"an error reply in the middle, asked again", {ask, a[0], a[1], error, ask, b[0], b[1], b[2], b[3]}, B, false, false},
       {"three error replies, each in the middle, asked again",
-       {ask, a[0], error, ask, a[0], a[1], error, ask, a[0], a[1], a[2], error, ask, b[0], b[1], b[2], b[3]}, B},
-      {"a stall in the middle, asked again", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3]}, B},
-      {"a late piece of the abandoned answer before the new one", {ask, a[0], a[1], ask, a[2], b[0], b[1], b[2], b[3]}, B},
-      {"a late piece of the abandoned answer out of turn in the new one", {ask, a[0], a[1], ask, b[0], a[2], b[1], b[2], b[3]}, B},
-      {"the abandoned answer's late first piece inside the new one", {ask, a[0], a[1], ask, b[0], b[1], a[0], b[2], b[3]}, Crossed},
-      {"one answer", a, A},
-      {"piece numbers wrap", w, A},
-      {"a piece twice", {a[0], a[1], a[1], a[2], a[3]}, A},
-      {"a piece ahead of its turn", {a[0], a[2], a[1], a[2], a[3]}, A},
-      {"late first piece inside the other answer", {b[0], b[1], a[0], b[2], b[3]}, Crossed},
-      {"two first pieces", {a[0], b[0], b[1], b[2], b[3]}, Crossed},
-      {"late first piece after a whole answer", {b[0], b[1], b[2], b[3], a[0], a[1]}, B},
-      {"two first pieces in one arrival", {a[0] + b[0], b[1], b[2], b[3]}, Crossed},
-      {"a piece and the other first piece in one arrival", {b[0], b[1] + a[0], b[2], b[3]}, Crossed},
+       {ask, a[0], error, ask, a[0], a[1], error, ask, a[0], a[1], a[2], error, ask, b[0], b[1], b[2], b[3]}, B, false, false},
+      {"a stall in the middle, asked again", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3]}, B, false, false},
+      {"an error reply in the same pass as the first piece", {ask, error, b[0], b[1], b[2], b[3]}, B, false, false},
+      {"a piece ahead of its turn", {a[0], a[2], a[1], a[2], a[3]}, Crossed, false, false},
+      {"two first pieces", {a[0], b[0], b[1], b[2], b[3]}, Crossed, false, false},
+      {"two first pieces in one arrival", {a[0] + b[0], b[1], b[2], b[3]}, Crossed, false, false},
+      {"a piece and the other first piece in one arrival", {b[0], b[1] + a[0], b[2], b[3]}, Crossed, false, false},
+      // A piece of the given-up answer a, late.
+      {"stale piece before the new answer", {ask, a[0], a[1], ask, a[2], b[0], b[1], b[2], b[3]}, Crossed, false, false},
+      {"stale first piece inside the new answer", {ask, a[0], a[1], ask, b[0], b[1], a[0], b[2], b[3]}, Crossed, false, false},
+      {"stale piece inside the new answer, another number", {ask, a[0], a[1], ask, b[0], a[2], b[1], b[2], b[3]}, Crossed, false, false},
+      {"stale piece inside the new answer, the number expected", {ask, a[0], a[1], ask, b[0], b[1], a[2], b[2], b[3]}, Crossed, false, false},
+      {"stale piece after the new answer", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], a[2]}, B, true, false},
+      {"stale last piece that fits, then the exchange's own", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], b[3]}, Crossed, false, false},
+      {"stale last piece with more bytes than the table needs", {ask, d[0], d[1], d[2], ask, b[0], b[1], b[2], d[3], b[3]}, Crossed, false, false},
+      {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, Crossed, false, false},
+      {"stale piece inside the next table, the number expected", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], a[2], n[2], n[3]}, Crossed, false, false},
+      {"stale piece inside the next table, another number", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], a[2], n[1], n[2], n[3]}, Crossed, false, false},
+      {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, Crossed, false, true},
+      // A whole answer that comes twice: the first stays, and the next answer is given up.
+      {"a whole answer twice", {b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]}, B, true, false},
+      {"a whole answer twice, then the next table", {ask, b[0], b[1], b[2], b[3], b[0], b[1], ask5, n[0], n[1], n[2], n[3]}, Crossed, false, false},
+      {"a late first piece after a whole answer", {b[0], b[1], b[2], b[3], a[0], a[1]}, B, true, false},
+      {"a clean answer of the next table", {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, C, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,27 +268,38 @@ TEST_F(ReplyParserTest, PiecesOfTwoAnswersAreNeverJoined) {
     // What comes up to the answer's first piece comes while the request waits for it.
     socket.onWrite = [&](const QByteArray& w) {
       if (w.size() < 4 || quint8(w[3]) != CmdGetConfig) return;
-      while (next < c.packets.size() && !c.packets[next].isEmpty()) {
+      while (next < c.packets.size() && c.packets[next].size() > 1) {
         const QByteArray& p = c.packets[next++];
         parse(p);
         if (quint8(p[3]) == 0x82) break;
       }
     };
+    int asks = 0;
     while (next < c.packets.size()) {
       const QByteArray& p = c.packets[next++];
-      if (p.isEmpty())
-        ASSERT_TRUE(l3Serial().GetConfig(4, 15, 15));
-      else
+      if (p.size() <= 1) {
+        // The table before is taken, as the step machines take it.
+        t.DataArrived = false;
+        ++asks;
+        EXPECT_TRUE(l3Serial().GetConfig(p.isEmpty() ? 4 : p[0], 15, 15));
+      } else {
         parse(p);
+      }
     }
     socket.onWrite = nullptr;
     const qsizetype pieces = std::count_if(c.packets.begin(), c.packets.end(),
                                            [](const QByteArray& p) { return p.size() > 4 && quint8(p[3]) != 0x8F; });
     EXPECT_EQ(answers().count(kOk), pieces);
+    const QList<QByteArray> written = answers();
+    EXPECT_EQ(std::count_if(written.begin(), written.end(),
+                            [](const QByteArray& w) { return w.size() > 3 && quint8(w[3]) == CmdGetConfig; }),
+              asks);
     EXPECT_EQ(t.AnswersCrossed, c.outcome == Crossed);
     EXPECT_EQ(t.DataArrived, c.outcome != Crossed);
+    EXPECT_EQ(t.StrayAnswer, c.stray);
+    EXPECT_EQ(t.TakenSpoiled, c.spoiled);
     if (c.outcome != Crossed) {
-      EXPECT_EQ(t.receivedTable(), QByteArray(180, c.outcome == A ? 'a' : 'b'));
+      EXPECT_EQ(t.receivedTable(), QByteArray(180, "abc"[c.outcome]));
     }
   }
 }

@@ -118,6 +118,65 @@ TEST_F(Lan, CorruptedTableReadBack) {
   EXPECT_EQ(ask("12 FF 00 02 02 00"), bad);
 }
 
+// The knobs that shape a table answer: a piece held back and sent later as a piece of an
+// answer given up (at the test's word or after its lateness), an answer sent twice, and an
+// answer broken off with an error reply right behind its first piece.
+TEST_F(Lan, TableAnswersHeldBackSentTwiceOrBrokenOff) {
+  login(1);
+  QByteArray table5(1064, '\0');
+  for (int i = 0; i < table5.size(); ++i) table5[i] = char(i % 251);
+  ASSERT_TRUE(sim.exchange().setTable(5, table5));
+  ASSERT_TRUE(sim.exchange().setTable(2, QByteArray(20, char(0x22))));
+  const QByteArray piece2 = hx("21 00 00 8E 02") + table5.mid(55 + 59, 59);
+  const QByteArray table2 = hx("21 00 00 82 00 02 00 14 00") + QByteArray(20, char(0x22));
+
+  // Piece 2 of table 5's next answer is held back; the answer stops there and the next request
+  // is answered as usual; the piece then comes when the test says.
+  sim.faults().staleTable = 5;
+  sim.faults().stalePiece = 2;
+  EXPECT_EQ(ask("12 FF 00 02 05 00").left(9), hx("21 00 00 82 00 05 00 28 04"));
+  EXPECT_EQ(ask("12 FF FF 80").left(5), hx("21 00 00 8E 01"));
+  EXPECT_EQ(ask(hx("12 FF FF 80"), 300), QByteArray());
+  EXPECT_EQ(ask("12 FF 00 02 02 00"), table2);
+  pc->buffer.clear();
+  sim.sendStalePiece();
+  ASSERT_TRUE(pc->waitBytes(piece2.size(), 3000));
+  EXPECT_EQ(pc->take(), piece2);
+  EXPECT_EQ(sim.faults().staleTable, -1);  // once
+  EXPECT_EQ(ask("12 FF FF 80"), QByteArray());  // the PC's OK of it asks for nothing more
+
+  // With a lateness: it comes by itself, no sooner than that after its turn.
+  sim.faults().staleTable = 5;
+  sim.faults().staleLateMs = 2000;
+  EXPECT_EQ(ask("12 FF 00 02 05 00").left(5), hx("21 00 00 82 00"));
+  EXPECT_EQ(ask("12 FF FF 80").left(5), hx("21 00 00 8E 01"));
+  const qint64 turn = sim.nowMs();
+  pc->buffer.clear();
+  pc->write(hx("12 FF FF 80"));
+  ASSERT_TRUE(pc->waitBytes(piece2.size(), 60000));
+  EXPECT_GE(sim.nowMs() - turn, 2000);
+  EXPECT_EQ(pc->take(), piece2);
+
+  // An answer twice: once the PC has answered its last piece, the whole of it again.
+  sim.faults().twiceTable = 2;
+  EXPECT_EQ(ask("12 FF 00 02 02 00"), table2);
+  EXPECT_EQ(ask("12 FF FF 80"), table2);
+  EXPECT_EQ(ask(hx("12 FF FF 80"), 300), QByteArray());
+  EXPECT_EQ(ask("12 FF 00 02 02 00"), table2);  // once
+  EXPECT_EQ(ask(hx("12 FF FF 80"), 300), QByteArray());
+
+  // Broken off after the first piece with an error reply that does not wait for the PC's OK.
+  sim.faults().breakAfterPiece = 1;
+  sim.faults().breakCount = 1;
+  sim.faults().breakWithError = true;
+  sim.faults().breakErrorAtOnce = true;
+  pc->buffer.clear();
+  pc->write(hx("12 FF 00 02 05 00"));
+  ASSERT_TRUE(pc->waitBytes(64 + 4, 3000));
+  EXPECT_EQ(pc->take().mid(64), hx("21 00 00 8F"));
+  EXPECT_EQ(ask(hx("12 FF FF 80"), 300), QByteArray());
+}
+
 TEST_F(Lan, SplitAndMergedReplies) {
   sim.faults().splitAt = 2;
   sim.faults().splitCount = 1;

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
   const auto establish = opt("establish", "Answer the PC's establish: ack0 (default), own, none.", "kind");
   const auto rejectSilently = opt("reject-silently", "Refuse a wrong password with silence, not an error reply.");
   const auto wrongRecord = opt("wrong-record", "Answer N mini-bar requests with the record after the one asked for.", "n");
+  const auto stale = opt("stale", "Hold piece PIECE of the next answer of table TABLE back, taking the rest of it back, and send it MS program ms later.", "table,piece,ms");
   const auto enquiry = opt("enquiry-after", "Send an enquiry after the Nth piece of a table.", "n");
   const auto dial = opt("dial", "Modem answer to ATDT: connect, busy, no-carrier, no-dialtone, none.", "result");
   const auto connectSpeed = opt("connect-speed", "Speed in the modem's CONNECT line (default 9600).", "bps");
@@ -162,6 +163,13 @@ int main(int argc, char** argv) {
   }
   f.rejectPasswordSilently = cl.isSet(rejectSilently);
   if (cl.isSet(wrongRecord)) f.wrongRecordCount = number(cl.value(wrongRecord), QStringLiteral("--wrong-record"), 1, 1 << 30);
+  if (cl.isSet(stale)) {
+    const QStringList p = cl.value(stale).split(QLatin1Char(','));
+    if (p.size() != 3) fail(QStringLiteral("--stale takes table,piece,ms"));
+    f.staleTable = number(p[0], QStringLiteral("--stale table"), 0, 65535);
+    f.stalePiece = number(p[1], QStringLiteral("--stale piece"), 0, 255);
+    f.staleLateMs = number(p[2], QStringLiteral("--stale ms"), 0, 3600000);
+  }
   if (cl.isSet(enquiry)) f.enquiryAfterPiece = number(cl.value(enquiry), QStringLiteral("--enquiry-after"), 1, 1 << 30);
   if (cl.isSet(dial)) {
     const QString d = cl.value(dial);

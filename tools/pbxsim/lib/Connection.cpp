@@ -47,6 +47,8 @@ Connection::Connection(Context& ctx, Transport kind, Port* port, QObject* parent
 
 void Connection::sendEnquiry() { session_->sendEnquiry(); }
 
+void Connection::sendStalePiece() { session_->sendStalePiece(); }
+
 void Connection::handle(QByteArray bytes) {
   bytes = out_->filterIn(bytes);
   if (muted_ || bytes.isEmpty()) return;

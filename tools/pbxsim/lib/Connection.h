@@ -26,6 +26,7 @@ class Connection : public QObject {
   int id() const { return id_; }
   Transport kind() const { return kind_; }
   void sendEnquiry();
+  void sendStalePiece();
 
  Q_SIGNALS:
   void finished();  // a TCP peer went away

@@ -101,6 +101,22 @@ struct Faults {
   int breakAfterPiece = 0;
   int breakCount = 0;
   bool breakWithError = true;
+  // With `breakWithError`: the error reply goes out right behind the last piece kept, without
+  // waiting for the PC's OK of that piece (over TCP both may reach the PC in one read).
+  bool breakErrorAtOnce = false;
+
+  // A piece of an abandoned answer: piece `stalePiece` (numbered as the exchange numbers the
+  // pieces of an answer in byte 4, the first piece 0) of the next answer to a get config of
+  // table `staleTable` (-1: off) is held back at its turn, and the rest of that answer is taken
+  // back, as if the piece had been lost on its way; the held piece goes out `staleLateMs`
+  // program milliseconds after its turn, whatever the exchange has sent meanwhile (-1: only when
+  // Simulator::sendStalePiece() is called). Once: the knob turns itself off when it holds a piece.
+  int staleTable = -1;
+  int stalePiece = 0;
+  int staleLateMs = -1;
+  // The next answer to a get config of table `twiceTable` (-1: off) comes twice: once the PC
+  // has answered its last piece, the exchange sends the whole answer again. Once.
+  int twiceTable = -1;
 
   // After its nth table piece (1: the first piece) the exchange also sends an enquiry (0D);
   // 0: never.

@@ -20,6 +20,7 @@ void Session::note(const QString& text) {
 void Session::reset() {
   ctx_.setLoginDue(conn_, false);
   pending_.clear();
+  again_.clear();
   awaitingOk_ = false;
   assembling_ = false;
 }
@@ -54,6 +55,7 @@ void Session::packetIn(const QByteArray& p) {
 
 void Session::firstPiece(const QByteArray& p) {
   pending_.clear();
+  again_.clear();
   awaitingOk_ = false;
   assembling_ = true;
   code_ = quint8(p[3]);
@@ -160,19 +162,36 @@ void Session::complete() {
     last[last.size() - 1] = char(quint8(last.back()) ^ 0xFF);
     note(QStringLiteral("table %1 read back with its last byte inverted (fault)").arg(f.corruptTable));
   }
+  errorAtOnce_ = false;
   if (code_ == GetConfig && f.breakCount != 0 && f.breakAfterPiece > 0 && pending_.size() > f.breakAfterPiece) {
     if (f.breakCount > 0) --f.breakCount;
     pending_ = pending_.mid(0, f.breakAfterPiece);
     if (f.breakWithError) pending_.append(reply(RepError));
+    errorAtOnce_ = f.breakWithError && f.breakErrorAtOnce;
     note(QStringLiteral("table answer broken off after piece %1%2 (fault)")
              .arg(f.breakAfterPiece)
              .arg(f.breakWithError ? QStringLiteral(" with an error reply") : QString()));
+  }
+  staleArmed_ = code_ == GetConfig && f.staleTable >= 0 && payload_.size() == 2 &&
+                quint8(payload_[0]) + 256 * quint8(payload_[1]) == f.staleTable;
+  if (staleArmed_) f.staleTable = -1;
+  again_.clear();
+  if (code_ == GetConfig && f.twiceTable >= 0 && payload_.size() == 2 &&
+      quint8(payload_[0]) + 256 * quint8(payload_[1]) == f.twiceTable) {
+    f.twiceTable = -1;
+    again_ = pending_;
+    note(QStringLiteral("table answer to be sent twice (fault)"));
   }
   piecesSent_ = 0;
   sendNextPiece();
 }
 
 void Session::sendNextPiece() {
+  if (pending_.isEmpty() && !again_.isEmpty()) {
+    pending_ = again_;
+    again_.clear();
+    piecesSent_ = 0;
+  }
   if (pending_.isEmpty()) {
     awaitingOk_ = false;
     return;
@@ -180,14 +199,34 @@ void Session::sendNextPiece() {
   const QByteArray piece = pending_.takeFirst();
   // An error reply in place of a piece ends the answer: the PC answers it with nothing.
   const bool error = quint8(piece[3]) == RepError;
+  if (!error && staleArmed_ && quint8(piece[4]) == ctx_.faults.stalePiece) {
+    // The knob's piece is held back and the rest of the answer taken back; it goes out later
+    // as a piece of an answer the PC has given up.
+    staleArmed_ = false;
+    heldPiece_ = piece;
+    pending_.clear();
+    awaitingOk_ = false;
+    ctx_.log(conn_, Dir::Out, {}, QStringLiteral("table piece %1 held back (fault)").arg(quint8(piece[4])));
+    if (ctx_.faults.staleLateMs >= 0)
+      QTimer::singleShot(ctx_.wallMs(ctx_.faults.staleLateMs), Qt::PreciseTimer, this, [this] { sendStalePiece(); });
+    return;
+  }
   lastPieceSeq_ = error ? -1 : quint8(piece[4]);
   awaitingOk_ = !error;
   emitReply(piece, piecesSent_ == 0 ? GetConfig : Continuation);
   ++piecesSent_;
   if (ctx_.faults.enquiryAfterPiece == piecesSent_) sendEnquiry();
+  if (errorAtOnce_ && !pending_.isEmpty() && quint8(pending_.first()[3]) == RepError) sendNextPiece();
 }
 
 void Session::sendEnquiry() { emitReply(reply(Enquiry), -1); }
+
+void Session::sendStalePiece() {
+  if (heldPiece_.isEmpty()) return;
+  ctx_.log(conn_, Dir::Out, {}, QStringLiteral("held table piece %1 sent late (fault)").arg(quint8(heldPiece_[4])));
+  if (send) send(heldPiece_);
+  heldPiece_.clear();
+}
 
 void Session::emitReply(const QByteArray& packet, int forCode) {
   Faults& f = ctx_.faults;

@@ -23,6 +23,8 @@ class Session : public QObject {
   int packetLength(const QByteArray& buffered) const;
   // Sends an enquiry (0D) to the PC now.
   void sendEnquiry();
+  // Sends the piece held back by the stale-piece knob now, once; nothing when none is held.
+  void sendStalePiece();
   // A new link (establish, reconnect): forget a table under way.
   void reset();
 
@@ -52,6 +54,10 @@ class Session : public QObject {
   int lastPieceSeq_ = -1;
   int piecesSent_ = 0;
   qint64 arrivedMs_ = 0;  // the simulator's clock when the last packet from the PC came
+  bool staleArmed_ = false;     // this answer holds back the stale-piece knob's piece
+  bool errorAtOnce_ = false;    // this answer's error reply follows its last piece at once
+  QByteArray heldPiece_;        // the piece held back, until it goes out late
+  QList<QByteArray> again_;     // an answer to send a second time once it is done
 };
 
 }  // namespace pbxsim

@@ -94,6 +94,11 @@ void Simulator::sendEnquiry() {
     if (c) c->sendEnquiry();
 }
 
+void Simulator::sendStalePiece() {
+  for (const auto& c : connections_)
+    if (c) c->sendStalePiece();
+}
+
 QList<Command> Simulator::commands(quint8 code) const {
   QList<Command> out;
   for (const Command& c : ctx_.commands)

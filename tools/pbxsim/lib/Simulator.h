@@ -31,6 +31,8 @@
 //   sim.faults().corruptTable = 4; .corruptTableCount = 1;  // table 4 read back wrong once (-1: always)
 //   sim.faults().splitAt = 3; .splitCount = 1; .mergeCount = 1; .lineBps = 9600;
 //   sim.faults().wrongRecordCount = 1;     // next mini-bar reply names the record after the one asked
+//   sim.faults().staleTable = 5; .stalePiece = 3; .staleLateMs = 200;  // piece 3 of table 5's next
+//                                          // answer held back, sent 200 ms after its turn
 //   sim.faults().establish = pbxsim::EstablishAnswer::OwnEstablish;
 //   sim.faults().dial = pbxsim::DialResult::Busy;
 //
@@ -91,6 +93,8 @@ class Simulator : public QObject {
 
   // Sends an enquiry (0D) to the PC on every open connection.
   void sendEnquiry();
+  // Sends the table piece held back by the stale-piece knob (Faults::staleTable) now.
+  void sendStalePiece();
 
   const Trace& trace() const { return ctx_.trace; }
   Trace& trace() { return ctx_.trace; }
