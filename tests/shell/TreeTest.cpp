@@ -2,6 +2,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -9,6 +10,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include "ShellFixture.h"
 #include "WindowFixture.h"
@@ -299,17 +304,64 @@ TEST_F(TreeTest, DeclinedSaveStopsSwitchCloseAndExit) {
   EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
 }
 
+// A save that cannot be made (the file made read-only, moved away, or rewritten without its
+// marker while the window was open) says why and that the changes were not saved; the window
+// stays open with its edits and its node, the file stays as it is, and once the file is back
+// the next switch saves the edits.
 TEST_F(TreeTest, FailedWriteKeepsTheWindowAndSaysSo) {
-  clickNode(kBossNode);
-  edit(QStringLiteral("1"));
-  QFile::setPermissions(file, QFileDevice::ReadOwner);
-  clickNode(kExtensionNode);
-  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Cannot write file ") + file));
-  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
-  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
-  EXPECT_TRUE(DataChanged);
+  const QString aside = file + QStringLiteral(".aside");
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> undo;
+    QString why;
+  } cases[] = {
+      {"made read-only", [&] { QFile::setPermissions(file, QFileDevice::ReadOwner); },
+       [&] { QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+       QStringLiteral("Cannot write file ") + file + QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(EACCES))},
+      {"moved away", [&] { ASSERT_TRUE(QFile::rename(file, aside)); }, [&] { ASSERT_TRUE(QFile::rename(aside, file)); },
+       QStringLiteral("The file %1 no longer exists.").arg(file)},
+      {"rewritten without its marker",
+       [&] {
+         ASSERT_TRUE(QFile::rename(file, aside));
+         writeFile(QFileInfo(file).fileName(), {QStringLiteral("[BOSS]"), QStringLiteral("01=other")});
+       },
+       [&] {
+         ASSERT_TRUE(QFile::remove(file));
+         ASSERT_TRUE(QFile::rename(aside, file));
+       },
+       QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).").arg(file)},
+  };
+  auto bytes = [this] {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString value = QString::number(++n * 11);
+    clickNode(kBossNode);
+    edit(value);
+    dialogs.boxes.clear();
+    c.change();
+    const QByteArray left = bytes();
+    clickNode(kExtensionNode);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, c.why + QStringLiteral("\r\nThe changes were not saved."));
+    EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+    EXPECT_EQ(bytes(), left);
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+    EXPECT_TRUE(DataChanged);
+    ASSERT_NE(probe(), nullptr);
+    EXPECT_EQ(probe()->txtValue->text(), value);
+    EXPECT_TRUE(highlighted(kBossNode));
+
+    c.undo();
+    clickNode(kExtensionNode);
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(stored(file), value);
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
+  }
 }
 
 // The billing and mini-bar transfer windows run modal under their form names; the billing
