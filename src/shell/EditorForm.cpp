@@ -76,16 +76,18 @@ void EditorForm::markChanged() {
   if (!loading_) DataChanged = true;
 }
 
+void EditorForm::sayNotSaved(const QString& why) {
+  MsgBox(why + QStringLiteral("\r\nThe changes were not saved."), vbCritical);
+}
+
 bool EditorForm::Save_File() {
   if (ConfigFilePath.isEmpty()) {
     MsgBox(QStringLiteral("Error File Name"), vbCritical);
     return false;
   }
   auto cannotWrite = [](const QString& reason) {
-    MsgBox(QStringLiteral("Cannot write file ") + ConfigFilePath + QStringLiteral("\r\n") +
-               (reason.isEmpty() ? QString() : reason + QStringLiteral("\r\n")) +
-               QStringLiteral("The changes were not saved."),
-           vbCritical);
+    sayNotSaved(QStringLiteral("Cannot write file ") + ConfigFilePath +
+                (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
   };
   // A file deleted (or moved away) while the window was open is not made again: a new file
   // would hold only this window's tables and no marker, and File/Open would refuse it. A file
@@ -93,13 +95,12 @@ bool EditorForm::Save_File() {
   // same way. The window stays open with its edits.
   auto fileGone = [] {
     if (!QFileInfo::exists(ConfigFilePath)) {
-      MsgBox(QStringLiteral("The file ") + ConfigFilePath + QStringLiteral(" no longer exists."), vbCritical);
+      sayNotSaved(QStringLiteral("The file ") + ConfigFilePath + QStringLiteral(" no longer exists."));
       return true;
     }
     if (!IsConfigFile(ConfigFilePath)) {
-      MsgBox(QStringLiteral("The file ") + ConfigFilePath +
-                 QStringLiteral(" is no longer a configuration file (its [Chk_Tovrin] marker is gone)."),
-             vbCritical);
+      sayNotSaved(QStringLiteral("The file ") + ConfigFilePath +
+                  QStringLiteral(" is no longer a configuration file (its [Chk_Tovrin] marker is gone)."));
       return true;
     }
     return false;

@@ -13,12 +13,14 @@
 // file ("Error File Name"), runs writeTables() inside one ProfileBatch (one write of the file),
 // and writes nothing when the file cannot be written ("Cannot write file ..." with the system's
 // reason: a loop of links, no permission), is gone ("The file ... no longer exists.") or has
-// lost its marker ("The file ... is no longer a configuration file ..."). It returns whether
-// the tables were saved; the window stays open with its edits when they were not.
+// lost its marker ("The file ... is no longer a configuration file ..."); each of these boxes
+// ends with "The changes were not saved." (sayNotSaved). It returns whether the tables were
+// saved; the window stays open with its edits when they were not.
 //
-// Controls: menu "PBX" (mnu_system: mnu_new and mnu_open hidden, mnu_close, mnu_dash, mnu_exit;
-// Close runs CloseFile, Exit runs ExitProgram), cmdOK (only where the traits say so) and
-// cmdCancel. Closing the frame with its own close button works like Cancel.
+// Controls: menu "PBX" (mnu_system: mnu_new and mnu_open, which do nothing and are hidden
+// unless the window shows them, mnu_close, mnu_dash, mnu_exit; Close runs CloseFile, Exit runs
+// ExitProgram), cmdOK (only where the traits say so) and cmdCancel. Closing the frame with its
+// own close button works like Cancel.
 
 #include <QString>
 
@@ -72,6 +74,10 @@ class EditorForm : public ChildForm {
   virtual void Load_File() {}
   virtual bool writeTables() { return true; }
   virtual void beforeCancelSave() {}
+
+  // Tells the user why a save is not made (a stop box): `why`, then a line saying that the
+  // changes were not saved. Every save that refuses says so this way.
+  static void sayNotSaved(const QString& why);
 
   // DataChanged := true, except while the window loads.
   void markChanged();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -151,6 +152,7 @@ void MDIForm1::buildPanes() {
   tvCommand->move(0, 0);
   connect(tvCommand, &QTreeWidget::itemClicked, this,
           [this](QTreeWidgetItem* item, int) { tvCommand_NodeClick(item); });
+  tvCommand->installEventFilter(this);
 
   Picture2 = new QWidget(central);
   Picture2->setObjectName(QStringLiteral("Picture2"));
@@ -265,6 +267,8 @@ void MDIForm1::Picture2_MouseMove(int xTwips) {
 bool MDIForm1::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Picture1 && event->type() == QEvent::Resize) {
     Picture1_Resize();
+  } else if (watched == tvCommand && event->type() == QEvent::KeyPress) {
+    if (tvCommand_KeyPress(*static_cast<QKeyEvent*>(event))) return true;
   } else if (watched == Picture2) {
     switch (event->type()) {
       case QEvent::Paint: {

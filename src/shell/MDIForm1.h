@@ -8,6 +8,7 @@
 #include <QString>
 
 class QAction;
+class QKeyEvent;
 class QMdiArea;
 class QMenu;
 class QStatusBar;
@@ -32,6 +33,8 @@ class MDIForm1 : public QMainWindow {
   // Command tree.
   void UpdateTree();
   void tvCommand_NodeClick(QTreeWidgetItem* node);
+  // Enter or Space on the tree's current node opens it as a click does; true when taken.
+  bool tvCommand_KeyPress(const QKeyEvent& event);
   QTreeWidgetItem* node(int number) const;  // 1 = root, row n = n + 1; nullptr when none
   int nodeNumber(const QTreeWidgetItem* node) const;
   void setNodeColour(int number, const QColor& colour);

@@ -1,6 +1,7 @@
 // The command tree of the main window and the switching of its windows.
 #include <QDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStyle>
@@ -87,6 +88,18 @@ void MDIForm1::tvCommand_NodeClick(QTreeWidgetItem* clicked) {
   }
   SelectedNode = ClickedNode;
   setBusyCursor(false);
+}
+
+bool MDIForm1::tvCommand_KeyPress(const QKeyEvent& event) {
+  // The arrows (the view's own keys) only move the current node; Enter and Space open it. A
+  // key held down opens once.
+  const int key = event.key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+  if (event.modifiers() & ~Qt::KeypadModifier) return false;
+  QTreeWidgetItem* current = tvCommand->currentItem();
+  if (!current) return false;
+  if (!event.isAutoRepeat()) tvCommand_NodeClick(current);
+  return true;
 }
 
 bool MDIForm1::openWindow(const CommandRow& row) {

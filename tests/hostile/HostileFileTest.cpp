@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTest>
@@ -33,6 +34,7 @@
 #include "shell/FileNumbers.h"
 #include "shell/Globals.h"
 #include "tables/system/frmBillingMode.h"
+#include "tables/system/frmSetIP.h"
 
 namespace {
 
@@ -163,6 +165,39 @@ class HostileFileTest : public WindowTest, public ::testing::WithParamInterface<
     openThroughMenu(path);
     EXPECT_EQ(ConfigFilePath, path) << "File/Open refused the file";
     return ConfigFilePath == path ? qobject_cast<EditorForm*>(openWidget(formName)) : nullptr;
+  }
+
+  // Types `octet` over the last octet of the IP PBX window's address, as the user does.
+  static void editLastOctet(frmSetIP* form, const QString& octet) {
+    QLineEdit* box = form->txtIP_Port[3];
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, octet);
+    ASSERT_EQ(box->text(), octet);
+    ASSERT_TRUE(DataChanged);
+  }
+
+  // After a refused save of the IP PBX window: puts the file back as `bytes` (a new file, as
+  // another program writes it) and saves again. The edit the window kept is written, and the
+  // window closes.
+  void savedWhenBack(frmSetIP* form, const QByteArray& bytes, const QString& octet) {
+    EXPECT_EQ(form->txtIP_Port[3]->text(), octet) << "the edit was dropped";
+    const QString back = file + QStringLiteral(".back");
+    {
+      QFile out(back);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      out.write(bytes);
+    }
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::rename(back, file));
+    const size_t boxes = dialogs.boxes.size();
+    save(form);
+    // Cancel's save question alone: no refusal this time.
+    EXPECT_EQ(dialogs.boxes.size(), boxes + 1) << dialogs.boxes.back().text.toStdString();
+    EXPECT_TRUE(dialogs.boxes.back().text.startsWith(QStringLiteral("Data was change")));
+    EXPECT_EQ(live(QStringLiteral("frmSetIP")), nullptr);
+    EXPECT_EQ(GetField(readKey(QStringLiteral("IP"), QStringLiteral("IP")), 4), octet);
+    if (QWidget* open = live(QStringLiteral("frmSetIP"))) closeWindow(open);
   }
 
   // The file as it is after the window saved it unedited (closed again when it refused).
@@ -418,9 +453,10 @@ TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
       {"replaced by a file the user cannot read", [&] { replaceBy(base(), 0200); }, cannotWrite(EACCES)},
       {"made read-only", [&] { ASSERT_EQ(::chmod(native.constData(), 0444), 0); }, cannotWrite(EACCES)},
       {"removed", [&] { ASSERT_EQ(::unlink(native.constData()), 0); },
-       QStringLiteral("The file %1 no longer exists.").arg(path)},
+       QStringLiteral("The file %1 no longer exists.\r\nThe changes were not saved.").arg(path)},
       {"marker gone", [&] { replaceBy("[IP]\r\nIP=10.0.0.1\r\n", 0644); },
-       QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).").arg(path)},
+       QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).\r\n"
+                      "The changes were not saved.").arg(path)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -451,24 +487,27 @@ TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
 }
 
 // A file removed while its window is open: the save writes nothing, says so, and the window
-// stays open with its edits.
+// stays open with its edits; once the file is back, the next save writes them.
 TEST_F(HostileFileTest, SaveOfARemovedFileWritesNothing) {
   useFullFixture(3);
-  auto* form = qobject_cast<EditorForm*>(openWidget(QStringLiteral("frmSetIP")));
+  auto* form = qobject_cast<frmSetIP*>(openWidget(QStringLiteral("frmSetIP")));
   ASSERT_NE(form, nullptr);
+  const QByteArray original = fileBytes();
+  editLastOctet(form, QStringLiteral("7"));
   ASSERT_TRUE(QFile::remove(file));
   save(form);
   EXPECT_FALSE(QFile::exists(file));
   ASSERT_FALSE(dialogs.boxes.empty());
-  EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("The file %1 no longer exists.").arg(file));
+  EXPECT_EQ(dialogs.boxes.back().text,
+            QStringLiteral("The file %1 no longer exists.\r\nThe changes were not saved.").arg(file));
   EXPECT_NE(live(QStringLiteral("frmSetIP")), nullptr);
   EXPECT_TRUE(DataChanged);
-  closeWindow(form);
+  savedWhenBack(form, original, QStringLiteral("7"));
 }
 
 // A file that another program emptied, or rewrote without its marker, while its window is
 // open is left as it is: the save writes nothing, says so, and the window stays open with its
-// edits.
+// edits; once the file is back, the next save writes them.
 TEST_F(HostileFileTest, SaveOfAFileThatLostItsMarkerWritesNothing) {
   struct Case {
     const char* what;
@@ -482,8 +521,10 @@ TEST_F(HostileFileTest, SaveOfAFileThatLostItsMarkerWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     useFullFixture(3);
-    auto* form = qobject_cast<EditorForm*>(openWidget(QStringLiteral("frmSetIP")));
+    auto* form = qobject_cast<frmSetIP*>(openWidget(QStringLiteral("frmSetIP")));
     ASSERT_NE(form, nullptr);
+    const QByteArray original = fileBytes();
+    editLastOctet(form, QStringLiteral("9"));
     {
       QFile f(file);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -493,10 +534,11 @@ TEST_F(HostileFileTest, SaveOfAFileThatLostItsMarkerWritesNothing) {
     EXPECT_EQ(fileBytes(), c.content);
     ASSERT_FALSE(dialogs.boxes.empty());
     EXPECT_EQ(dialogs.boxes.back().text,
-              QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).").arg(file));
+              QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).\r\n"
+                             "The changes were not saved.").arg(file));
     EXPECT_NE(live(QStringLiteral("frmSetIP")), nullptr);
     EXPECT_TRUE(DataChanged);
-    closeWindow(form);
+    savedWhenBack(form, original, QStringLiteral("9"));
   }
 }
 

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -9,7 +11,12 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 #include "ShellFixture.h"
+#include "WindowFixture.h"
 #include "billing/frmBilling.h"
 #include "billing/frmMiniBarCon.h"
 #include "shell/ConfigFile.h"
@@ -297,17 +304,64 @@ TEST_F(TreeTest, DeclinedSaveStopsSwitchCloseAndExit) {
   EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
 }
 
+// A save that cannot be made (the file made read-only, moved away, or rewritten without its
+// marker while the window was open) says why and that the changes were not saved; the window
+// stays open with its edits and its node, the file stays as it is, and once the file is back
+// the next switch saves the edits.
 TEST_F(TreeTest, FailedWriteKeepsTheWindowAndSaysSo) {
-  clickNode(kBossNode);
-  edit(QStringLiteral("1"));
-  QFile::setPermissions(file, QFileDevice::ReadOwner);
-  clickNode(kExtensionNode);
-  QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_TRUE(dialogs.boxes[0].text.startsWith(QStringLiteral("Cannot write file ") + file));
-  EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
-  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
-  EXPECT_TRUE(DataChanged);
+  const QString aside = file + QStringLiteral(".aside");
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    std::function<void()> undo;
+    QString why;
+  } cases[] = {
+      {"made read-only", [&] { QFile::setPermissions(file, QFileDevice::ReadOwner); },
+       [&] { QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner); },
+       QStringLiteral("Cannot write file ") + file + QStringLiteral("\r\n") + QString::fromLocal8Bit(std::strerror(EACCES))},
+      {"moved away", [&] { ASSERT_TRUE(QFile::rename(file, aside)); }, [&] { ASSERT_TRUE(QFile::rename(aside, file)); },
+       QStringLiteral("The file %1 no longer exists.").arg(file)},
+      {"rewritten without its marker",
+       [&] {
+         ASSERT_TRUE(QFile::rename(file, aside));
+         writeFile(QFileInfo(file).fileName(), {QStringLiteral("[BOSS]"), QStringLiteral("01=other")});
+       },
+       [&] {
+         ASSERT_TRUE(QFile::remove(file));
+         ASSERT_TRUE(QFile::rename(aside, file));
+       },
+       QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).").arg(file)},
+  };
+  auto bytes = [this] {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString value = QString::number(++n * 11);
+    clickNode(kBossNode);
+    edit(value);
+    dialogs.boxes.clear();
+    c.change();
+    const QByteArray left = bytes();
+    clickNode(kExtensionNode);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, c.why + QStringLiteral("\r\nThe changes were not saved."));
+    EXPECT_EQ(dialogs.boxes[0].style, platform::vbCritical);
+    EXPECT_EQ(bytes(), left);
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+    EXPECT_TRUE(DataChanged);
+    ASSERT_NE(probe(), nullptr);
+    EXPECT_EQ(probe()->txtValue->text(), value);
+    EXPECT_TRUE(highlighted(kBossNode));
+
+    c.undo();
+    clickNode(kExtensionNode);
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(stored(file), value);
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmExtension"));
+  }
 }
 
 // The billing and mini-bar transfer windows run modal under their form names; the billing
@@ -345,4 +399,124 @@ TEST_F(TreeTest, MiniBarWindowFromTheTree) {
   clickNode(kTransferMiniBarNode);
   EXPECT_EQ(title, QStringLiteral("Transfer Mini Bar"));
   EXPECT_EQ(CurrentForm, QString());
+}
+
+// The tree from the keyboard, on the full-size configuration: the arrows only move the current
+// node; Enter (either key) and Space open it exactly as a click does, closing the open window
+// first (saving its edits without a question) and highlighting the node.
+class TreeKeysTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    useFullFixture(5);
+    main->activateWindow();
+    main->tvCommand->setFocus();
+  }
+  // A key pressed in the tree, given the focus first (an opened window takes it).
+  void press(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    main->tvCommand->setFocus();
+    QTest::keyClick(main->tvCommand, key, mods);
+    QCoreApplication::processEvents();
+  }
+  // Moves the current node with the arrow keys.
+  void moveTo(int number) {
+    for (int presses = 0; presses < 40; ++presses) {
+      const int at = main->nodeNumber(main->tvCommand->currentItem());
+      if (at == number) return;
+      press(at < number ? Qt::Key_Down : Qt::Key_Up);
+    }
+    FAIL() << "the arrows did not reach node " << number;
+  }
+  int highlightedCount() const {
+    int n = 0;
+    for (int k = 1; k <= 34; ++k) n += highlighted(k);
+    return n;
+  }
+};
+
+TEST_F(TreeKeysTest, EnterAndSpaceOpenTheCurrentNodeAsAClickDoes) {
+  const struct {
+    const char* what;
+    int node;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* formName;  // CurrentForm afterwards
+    bool highlight;        // the node's highlight afterwards
+  } steps[] = {
+      {"Return on 1 - Setup Number", kExtensionNode, Qt::Key_Return, {}, "frmExtension", true},
+      {"Space on 4 - Boss and Secretary", kBossNode, Qt::Key_Space, {}, "frmBoss", true},
+      {"keypad Enter on 25 - Mini Bar", kMiniBarNode, Qt::Key_Enter, Qt::KeypadModifier, "frmMiniBar", false},
+      {"Return on the open window's node", kMiniBarNode, Qt::Key_Return, {}, "frmMiniBar", false},
+      {"Space on the root", 1, Qt::Key_Space, {}, "frmMiniBar", false},
+      {"Return on 29 - Setup Key Config", 30, Qt::Key_Return, {}, "frmSetupKey", true},
+      {"Return on 33- About", kAboutNode, Qt::Key_Return, {}, "frmAbout", true},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    const QString before = CurrentForm;
+    QWidget* window = live(before);
+    const qint16 selected = SelectedNode;
+    const int lit = highlightedCount();
+    moveTo(s.node);
+    // The arrows open, close and highlight nothing.
+    EXPECT_EQ(CurrentForm, before);
+    EXPECT_EQ(live(before), window);
+    EXPECT_EQ(SelectedNode, selected);
+    EXPECT_EQ(highlightedCount(), lit);
+
+    press(s.key, s.mods);
+    EXPECT_EQ(CurrentForm, QString::fromLatin1(s.formName));
+    EXPECT_NE(live(CurrentForm), nullptr);
+    if (CurrentForm == before) EXPECT_EQ(live(CurrentForm), window) << "the open window was opened again";
+    else EXPECT_EQ(live(before), nullptr);
+    EXPECT_EQ(SelectedNode, s.node);
+    EXPECT_EQ(highlighted(s.node), s.highlight);
+    EXPECT_LE(highlightedCount(), 1);
+  }
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// Edits of the open window are saved without a question before the next window opens; a
+// transfer window opens modal and leaves nothing open behind it.
+TEST_F(TreeKeysTest, EnterSavesTheOpenWindowFirstAndRunsTransferWindowsModal) {
+  moveTo(kBossNode);
+  press(Qt::Key_Return);
+  ASSERT_NE(probe(), nullptr);
+  edit(QStringLiteral("4711"));
+  bool tableGone = false;
+  dialogs.modals.push_back([&](QDialog& d) {
+    tableGone = probe() == nullptr;
+    EXPECT_EQ(d.objectName(), QStringLiteral("frmConnect"));
+  });
+  moveTo(kConnectNode);
+  press(Qt::Key_Space);
+  EXPECT_TRUE(tableGone);
+  EXPECT_EQ(stored(file), QStringLiteral("4711"));
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(dialogs.executed, QStringList{QStringLiteral("frmConnect")});
+  EXPECT_EQ(CurrentForm, QString());
+  EXPECT_EQ(SelectedNode, kConnectNode);
+  EXPECT_EQ(highlightedCount(), 0);
+}
+
+// Only Enter and Space open: other keys keep their work in the tree (a letter moves to the
+// node it begins, a modified Enter opens nothing), and a held-down key opens once.
+TEST_F(TreeKeysTest, OtherKeysAndRepeatsOpenNothing) {
+  moveTo(kExtensionNode);
+  press(Qt::Key_3);  // "3 - Port Config"
+  EXPECT_EQ(main->nodeNumber(main->tvCommand->currentItem()), 4);
+  press(Qt::Key_Return, Qt::ControlModifier);
+  press(Qt::Key_Space, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentForm, QString());
+  EXPECT_EQ(highlightedCount(), 0);
+
+  moveTo(kBossNode);
+  press(Qt::Key_Return);
+  ASSERT_NE(probe(), nullptr);
+  edit(QStringLiteral("12"));
+  moveTo(kExtensionNode);
+  QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QCoreApplication::sendEvent(main->tvCommand, &held);
+  EXPECT_EQ(CurrentForm, QStringLiteral("frmBoss"));
+  EXPECT_EQ(ProbeForm::saves, 0);
 }

@@ -57,6 +57,9 @@ int cellWidth(const QFontMetrics& fm, bool dss) {
 frmSetupKey::frmSetupKey(QWidget* parent)
     : EditorForm(QStringLiteral("frmSetupKey"), QStringLiteral("Setup Key Config"), windowTraits(), parent) {
   setObjectName(QStringLiteral("frmSetupKey"));
+  // This window shows the "PBX" menu's New and Open too; like Edit/Delete they do nothing here.
+  mnu_new->setVisible(true);
+  mnu_open->setVisible(true);
   mnu_edit = menuBar->addMenu(QStringLiteral("Edit"));
   mnu_edit->setObjectName(QStringLiteral("mnu_edit"));
   mnu_delete = mnu_edit->addAction(QStringLiteral("Delete"));

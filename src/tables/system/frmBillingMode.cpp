@@ -315,10 +315,9 @@ bool frmBillingMode::writeTables() {
   // stored until the user picks one, unless the exchange's record cannot carry it.
   const bool keepStored = cmbLocalCode->currentIndex() < 0 && !storedLocalCode_.isEmpty();
   if (keepStored && !LocalCodeFieldFits(storedLocalCode_)) {
-    MsgBox(QStringLiteral("No local code is chosen, and the stored one (%1) cannot be sent to the exchange.\r\n"
-                          "Please choose a code in \"Local Code :\".\r\nThe changes were not saved.")
-               .arg(storedLocalCode_),
-           platform::vbCritical);
+    sayNotSaved(QStringLiteral("No local code is chosen, and the stored one (%1) cannot be sent to the exchange.\r\n"
+                               "Please choose a code in \"Local Code :\".")
+                    .arg(storedLocalCode_));
     return false;
   }
   rec.field[1] = keepStored ? storedLocalCode_ : LocalCodeField(cmbLocalCode->currentText(), LocalCodes);
@@ -329,8 +328,7 @@ bool frmBillingMode::writeTables() {
 
   // A value the exchange's record cannot carry would stop a later send of all tables.
   if (const int bad = rec.unsendableField()) {
-    MsgBox(QStringLiteral("%1 cannot be less than 0.\r\nThe changes were not saved.").arg(fieldName(bad)),
-           platform::vbCritical);
+    sayNotSaved(QStringLiteral("%1 cannot be less than 0.").arg(fieldName(bad)));
     return false;
   }
   const int position = cmbCountry->currentIndex();
@@ -340,7 +338,7 @@ bool frmBillingMode::writeTables() {
   for (int version : {100, 106, 110}) {
     const records::Built built = records::Build_Billing(records::KeyReader(ConfigFilePath), version);
     if (!built.ok()) {
-      MsgBox(built.error + QStringLiteral("\r\nThe changes were not saved."), platform::vbCritical);
+      sayNotSaved(built.error);
       return false;
     }
   }

@@ -2,7 +2,6 @@
 
 #include <QPushButton>
 
-#include "platform/Dialogs.h"
 #include "shell/Globals.h"
 #include "tables/system/MiniBarData.h"
 #include "tables/system/NumberListForm.h"
@@ -58,7 +57,7 @@ bool frmMiniBar::writeTables() {
   for (int r = 1; r <= kMiniBarRows; ++r) items.append({table().text(r, 1), table().text(r, 2)});
   const QString problem = MiniBarProblem(items);
   if (!problem.isEmpty()) {
-    platform::MsgBox(problem + QStringLiteral("\r\nThe changes were not saved."), platform::vbCritical);
+    sayNotSaved(problem);
     return false;
   }
   SaveMiniBar(ConfigFilePath, items);

@@ -1,11 +1,14 @@
 // The key programming window: sections "Key" and "DSS" shown one key group at a time, keys
 // edited through the two "Select Number" dialogs, values kept exactly as stored.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -454,6 +457,69 @@ TEST_F(SetupKeyTest, SelectNumberOpensWithTheFocusInItsField) {
   saveThroughCancel();
   EXPECT_EQ(readKey(QStringLiteral("DSS"), QStringLiteral("01")).section(u'|', tel, tel), QStringLiteral("TE201"));
   EXPECT_EQ(readKey(QStringLiteral("Key"), QStringLiteral("01")).section(u'|', key, key), QStringLiteral("TE0812345678"));
+}
+
+// The "PBX" menu shows New, Open, Close and Exit. New and Open do nothing in this window, nor
+// does Edit/Delete: no dialog, no change to the file, the window open with its edits. Close
+// still saves the edits without a question and closes the file.
+TEST_F(SetupKeyTest, PbxMenuShowsNewAndOpenWhichDoNothing) {
+  useFile({"[Key]", "01=TE101|"});
+  w_ = open();
+  ASSERT_NE(w_, nullptr);
+  QStringList shown;
+  for (QAction* a : w_->mnu_system->actions())
+    if (a->isVisible()) shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+  EXPECT_EQ(shown, (QStringList{"New", "Open", "Close", "-", "Exit"}));
+  EXPECT_EQ(w_->mnu_new->objectName(), QStringLiteral("mnu_new"));
+  EXPECT_EQ(w_->mnu_open->objectName(), QStringLiteral("mnu_open"));
+
+  editKey(1, [](frmInsertKey& d) {
+    d.Option1[kKeyExt]->click();
+    type(d.txtExt, QStringLiteral("202"));
+    d.cmdApply->click();
+  });
+  ASSERT_TRUE(DataChanged);
+  const QByteArray before = fileBytes();
+  const size_t fileAsks = dialogs.fileAsks.size();
+  const QStringList executed = dialogs.executed;
+
+  // Each item clicked as the user does: its menu opened from the window's menu bar.
+  const struct {
+    QMenu* menu;
+    QAction* item;
+  } inert[] = {{w_->mnu_system, w_->mnu_new}, {w_->mnu_system, w_->mnu_open}, {w_->mnu_edit, w_->mnu_delete}};
+  for (const auto& c : inert) {
+    SCOPED_TRACE(c.item->text().toStdString());
+    QTest::mouseClick(w_->menuBar, Qt::LeftButton, {}, w_->menuBar->actionGeometry(c.menu->menuAction()).center());
+    ASSERT_TRUE(c.menu->isVisible());
+    if (c.item == w_->mnu_new) {
+      const QString folder = QStringLiteral(TRELLIUM_BINARY_DIR "/screenshots");
+      QDir().mkpath(folder);
+      EXPECT_TRUE(c.menu->grab().save(folder + QStringLiteral("/frmSetupKey-PBX.png")));
+    }
+    bool triggered = false;
+    const auto seen = QObject::connect(c.item, &QAction::triggered, [&] { triggered = true; });
+    QTest::mouseClick(c.menu, Qt::LeftButton, {}, c.menu->actionGeometry(c.item).center());
+    QCoreApplication::processEvents();
+    QObject::disconnect(seen);
+    EXPECT_TRUE(triggered) << "the click missed the item";
+    EXPECT_FALSE(c.menu->isVisible());
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(dialogs.fileAsks.size(), fileAsks);
+    EXPECT_EQ(dialogs.executed, executed);
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(ConfigFilePath, file);
+    EXPECT_EQ(CurrentForm, QStringLiteral("frmSetupKey"));
+    EXPECT_EQ(live(CurrentForm), w_);
+    EXPECT_TRUE(DataChanged);
+    EXPECT_EQ(keyCell(1)->text(), QStringLiteral("EX202"));
+  }
+
+  w_->mnu_close->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(ConfigFilePath, QString());
+  EXPECT_EQ(keyRecordOf(1), QStringLiteral("TE101|EX202|") + times("F|", 18));
 }
 
 TEST_F(SetupKeyTest, HoverHighlightsOneCellOfEachKind) {
