@@ -74,6 +74,41 @@ bool Registry::removeSections(const QStringList& names) {
   return batch.commit();
 }
 
+bool Registry::removeLibrary(const QString& library) {
+  const QString file = path();
+  if (!platform::ProfileFile::writable(file)) return false;
+  QStringList names;
+  for (const QByteArray& name : platform::ProfileFile::sections(file)) names << QString::fromUtf8(name);
+  auto kind = [](const QString& name, QLatin1String prefix) {
+    return name.startsWith(prefix, Qt::CaseInsensitive) ? name.mid(prefix.size()) : QString();
+  };
+  QStringList doomed;
+  QList<Guid> classes;
+  QList<QPair<Guid, QString>> typeLibraries;  // identifier and version
+  for (const QString& name : names) {
+    if (const QString clsid = kind(name, QLatin1String("CLSID\\")); !clsid.isEmpty()) {
+      if (value(name, QStringLiteral("InprocServer32")) != library) continue;
+      doomed << name;
+      classes << Guid::fromString(clsid);
+    } else if (const QString lib = kind(name, QLatin1String("TypeLib\\")); !lib.isEmpty()) {
+      if (value(name, QStringLiteral("Path")) != library) continue;
+      doomed << name;
+      typeLibraries << qMakePair(Guid::fromString(lib.section(u'\\', 0, 0)), lib.section(u'\\', 1));
+    }
+  }
+  for (const QString& name : names) {
+    if (!kind(name, QLatin1String("ProgID\\")).isEmpty()) {
+      const Guid clsid = Guid::fromString(value(name, QStringLiteral("CLSID")));
+      if (!clsid.isNull() && classes.contains(clsid)) doomed << name;
+    } else if (!kind(name, QLatin1String("Interface\\")).isEmpty()) {
+      const Guid lib = Guid::fromString(value(name, QStringLiteral("TypeLib")));
+      if (!lib.isNull() && typeLibraries.contains(qMakePair(lib, value(name, QStringLiteral("Version")))))
+        doomed << name;
+    }
+  }
+  return doomed.isEmpty() || removeSections(doomed);
+}
+
 QString Registry::value(const QString& section, const QString& key) {
   return QString::fromUtf8(platform::ProfileFile::read(path(), section.toUtf8(), key.toUtf8()));
 }

@@ -3,8 +3,9 @@
 //
 // One profile file per user, <config folder>/Trelcfg/component-registry.ini (the config
 // folder is $XDG_CONFIG_HOME, or ~/.config). A library writes its own entries when it is
-// registered (its DllRegisterServer) and removes them when it is unregistered; a program
-// finds a class there by its programmatic identifier. Every change is written atomically.
+// registered (its DllRegisterServer) and removes them when it is unregistered (the
+// registration tool removes those of a library it will not run); a program finds a class
+// there by its programmatic identifier. Every change is written atomically.
 //
 //   [ProgID\TallyboxProject_NB.MaskEdNum_NB]      programmatic identifier -> class
 //   @=MaskEdNum_NB
@@ -39,6 +40,12 @@ class Registry {
   static bool writeSections(const QList<Section>& sections);
   // Removes the named sections (and nothing else) in one atomic write.
   static bool removeSections(const QStringList& names);
+  // Removes, without running the library, what its own unregistration removes: every class
+  // whose InprocServer32 is the file `library` with each programmatic identifier naming that
+  // class, and every type library whose Path is that file with the interfaces it describes
+  // (TypeLib and Version the same). Entries of other libraries stay. One atomic write; false
+  // when the registry could not be read or written.
+  static bool removeLibrary(const QString& library);
 
   // A value of the registry ("" when absent).
   static QString value(const QString& section, const QString& key);

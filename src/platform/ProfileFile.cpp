@@ -109,17 +109,24 @@ struct Document {
   }
 };
 
-// "[name]" gives name; anything else gives a null array. A header may stand behind blanks and
-// a byte-order mark, as another editor leaves them: it still opens its section. (A stray CR
-// before it ends a line of its own.)
-QByteArray sectionName(QByteArrayView line) {
+// "[name]" gives name as it is spelled between the brackets; anything else gives a null view.
+// A header may stand behind blanks and a byte-order mark, as another editor leaves them: it
+// still opens its section. (A stray CR before it ends a line of its own.)
+QByteArrayView headerName(QByteArrayView line) {
   static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
   QByteArrayView t = trimmed(line);
   while (t.startsWith(kByteOrderMark)) t = trimmed(t.sliced(kByteOrderMark.size()));
   if (t.size() < 2 || t[0] != '[') return {};
   const qsizetype close = t.indexOf(']');
   if (close < 0) return {};
-  QByteArray name = lowerName(t.sliced(1, close - 1));
+  return t.sliced(1, close - 1);
+}
+
+// The name a header line opens, for lookup; a null array when the line is no header.
+QByteArray sectionName(QByteArrayView line) {
+  const QByteArrayView header = headerName(line);
+  if (header.isNull()) return {};
+  QByteArray name = lowerName(header);
   if (name.isNull()) name = QByteArray("");  // "[]" is a section too, with an empty name
   return name;
 }
@@ -554,6 +561,16 @@ QByteArray ProfileFile::read(const QString& path, QByteArrayView section, QByteA
   if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.sliced(1, v.size() - 2);
   if (v.size() > kMaxValue) v = v.first(kMaxValue);
   return v.toByteArray();
+}
+
+QList<QByteArray> ProfileFile::sections(const QString& path) {
+  QList<QByteArray> names;
+  if (path.isEmpty()) return names;
+  const Document& doc = Store::get().document(nativePathOf(path));
+  for (qsizetype i = 0; i < doc.sections.size(); ++i)
+    if (doc.sectionIndex.value(doc.sections[i].nameLower) == i)
+      names << trimmed(headerName(doc.sections[i].header)).toByteArray();
+  return names;
 }
 
 bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayView key,

@@ -36,6 +36,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 namespace platform {
@@ -45,6 +46,10 @@ class ProfileFile {
   static constexpr int kMaxValue = 65535;
 
   static QByteArray read(const QString& path, QByteArrayView section, QByteArrayView key);
+
+  // The names of the file's sections in the order they stand, spelled as in the file, each
+  // name once (at its first place); a missing file has none.
+  static QList<QByteArray> sections(const QString& path);
 
   // Returns false when the write was refused or could not be made (inside a batch, a failed
   // flush is reported by the batch instead).

@@ -25,7 +25,9 @@ void NumeditTest::TearDown() {
 
 QString NumeditTest::library() { return builtTallybox(); }
 
-int NumeditTest::ctlreg(const QStringList& args) { return runCtlreg(args, &toolOutput); }
+int NumeditTest::ctlreg(const QStringList& args, const QStringList& environment) {
+  return runCtlreg(args, &toolOutput, environment);
+}
 
 QString NumeditTest::registryFile() const { return component::Registry::path(); }
 

@@ -37,8 +37,9 @@ class NumeditTest : public ::testing::Test {
 
   // The built library, as a resolved path.
   static QString library();
-  // Runs the registration tool on `path` (with "-u": unregisters); its exit code.
-  int ctlreg(const QStringList& args);
+  // Runs the registration tool on `path` (with "-u": unregisters); its exit code. `environment`
+  // adds "NAME=value" entries to the tool's environment.
+  int ctlreg(const QStringList& args, const QStringList& environment = {});
   void registerBuilt() { ASSERT_EQ(ctlreg({library()}), 0) << toolOutput.toStdString(); }
   QString registryFile() const;
   QByteArray registryBytes() const;

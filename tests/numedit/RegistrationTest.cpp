@@ -171,7 +171,9 @@ TEST_F(NumeditTest, OnlyASafeRegisteredPathIsLoaded) {
 
 // Anyone but the owner able to change the library, or to swap it or a folder or link on the
 // way to it, keeps it out; each case says which. A sticky folder lets others add entries but
-// not replace this one. "Another user" is made with chown, so those cases need root.
+// not replace this one. "Another user" is made with chown, so those cases need root. Each
+// library is registered while its layout is safe (the tool refuses an unsafe one) and the
+// layout changed afterwards, as it may be on a machine.
 TEST_F(NumeditTest, ALibraryOthersCanChangeIsNotLoaded) {
   constexpr uid_t kOther = 65534;
   enum class Link {
@@ -221,11 +223,11 @@ TEST_F(NumeditTest, ALibraryOthersCanChangeIsNotLoaded) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString copy = folder + QStringLiteral("/libtallybox.so");
     ASSERT_TRUE(QFile::copy(library(), copy));
+    ASSERT_EQ(ctlreg({copy}), 0) << toolOutput.toStdString();
     ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), c.file), 0);
     ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), c.folderOwner, gid_t(-1)), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), c.parent), 0);
-    ASSERT_EQ(ctlreg({copy}), 0) << toolOutput.toStdString();
     QString registered = copy;
     const QString open = scratch.filePath(tag + QStringLiteral("-open"));
     if (c.link != Link::None) {
@@ -260,10 +262,122 @@ TEST_F(NumeditTest, ALibraryOthersCanChangeIsNotLoaded) {
   }
 }
 
-TEST_F(NumeditTest, UnregisteringRemovesExactlyItsOwnEntries) {
-  // Someone else's entry, written before.
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(registryFile()).absolutePath()));
-  ASSERT_TRUE(platform::ProfileFile::write(registryFile(), "ProgID\\Other.Thing", "CLSID", "{00000000-0000-0000-0000-000000000001}"));
+// Library copies laid out for the tool's check, and the tool run with the dynamic loader naming
+// every file it loads, so that its output shows whether it ran any of a library.
+class ToolCheckTest : public NumeditTest {
+ protected:
+  int watchedCtlreg(const QStringList& args) { return ctlreg(args, {QStringLiteral("LD_DEBUG=files")}); }
+  bool toolLoaded(const QString& file) const { return toolOutput.contains(QStringLiteral("file=") + file + QStringLiteral(" [")); }
+
+  // A copy of the built library in its own folder scratch/<tag>/ with the modes given, and,
+  // with `linkFolder`, a link to it in a folder scratch/<tag>-link/ of that mode. The path
+  // to name the library by: the link, or the copy.
+  QString layout(const QString& tag, mode_t file, mode_t folder, mode_t linkFolder = 0) {
+    const QString dir = scratch.filePath(tag);
+    copy = dir + QStringLiteral("/libtallybox.so");
+    links = scratch.filePath(tag + QStringLiteral("-link"));
+    EXPECT_TRUE(QDir().mkpath(dir));
+    EXPECT_TRUE(QFile::copy(library(), copy));
+    EXPECT_EQ(::chmod(QFile::encodeName(copy).constData(), file), 0);
+    EXPECT_EQ(::chmod(QFile::encodeName(dir).constData(), folder), 0);
+    if (!linkFolder) return copy;
+    const QString link = links + QStringLiteral("/libtallybox.so");
+    EXPECT_TRUE(QDir().mkpath(links));
+    EXPECT_EQ(::chmod(QFile::encodeName(links).constData(), linkFolder), 0);
+    EXPECT_TRUE(QFile::link(copy, link));
+    return link;
+  }
+  // A reason with %1 standing for the copy's folder and %2 for the folder of its link.
+  QString reason(const char* text) const {
+    return QString::fromLatin1(text).replace(QLatin1String("%1"), QFileInfo(copy).path()).replace(QLatin1String("%2"), links);
+  }
+  // Someone else's entries, there before each case.
+  void seedRegistry() {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(registryFile()).absolutePath()));
+    ASSERT_TRUE(platform::ProfileFile::write(registryFile(), "ProgID\\Other.Thing", "CLSID",
+                                             "{00000000-0000-0000-0000-000000000001}"));
+    ASSERT_TRUE(platform::ProfileFile::write(registryFile(), "CLSID\\{00000000-0000-0000-0000-000000000001}",
+                                             "InprocServer32", "/usr/lib/libother.so"));
+  }
+
+  QString copy;   // the library file of the last layout
+  QString links;  // the folder of its link
+};
+
+// Before it loads a library, the tool makes the program's own check: a layout the program
+// would refuse is neither loaded nor registered, and the tool gives the program's reason;
+// beside each, a safe layout of its kind is registered and the program loads it. The layouts
+// are unsafe by their modes alone, so they hold when the tests run as root.
+TEST_F(ToolCheckTest, TheToolRefusesALibraryTheProgramWouldNotLoad) {
+  struct Case {
+    const char* name;
+    mode_t file;
+    mode_t folder;        // the folder the file is in
+    mode_t linkFolder;    // not 0: the library is named through a link in a folder of this mode
+    const char* refusal;  // "" when it is registered; %1 the file's folder, %2 the link's
+  } cases[] = {
+      {"group-writable file", 0775, 0755, 0, "Its group can change it."},
+      {"other-writable file", 0757, 0755, 0, "Other users can change it."},
+      {"file only its owner can change", 0755, 0755, 0, ""},
+      {"other-writable folder", 0755, 0777, 0, "Other users can change the folder it is in (%1)."},
+      {"sticky other-writable folder", 0755, 01777, 0, ""},
+      {"link through an other-writable folder", 0755, 0755, 0777,
+       "Other users can change the folder %2 on the way to it."},
+      {"link through a sticky folder", 0755, 0755, 01777, ""},
+  };
+  seedRegistry();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString named = layout(QString::fromLatin1(c.name).replace(u' ', u'-'), c.file, c.folder, c.linkFolder);
+    const QByteArray before = registryBytes();
+    const int status = watchedCtlreg({named});
+    if (*c.refusal) {
+      EXPECT_EQ(status, 4) << toolOutput.toStdString();
+      EXPECT_TRUE(toolOutput.contains(named + u'\n' + reason(c.refusal) + u'\n')) << toolOutput.toStdString();
+      EXPECT_FALSE(toolLoaded(copy)) << toolOutput.toStdString();
+      EXPECT_EQ(registryBytes(), before);
+    } else {
+      EXPECT_EQ(status, 0) << toolOutput.toStdString();
+      EXPECT_TRUE(toolLoaded(copy)) << "the watch sees a load: " << toolOutput.toStdString();
+      EXPECT_EQ(platform::ActiveControl::registeredLibrary(QLatin1String(kProgId)), copy);
+      EXPECT_NE(create(), nullptr) << error.toStdString();
+      EXPECT_TRUE(loaded(copy));
+    }
+  }
+}
+
+// Unregistering a library the program would refuse removes its entries without running it:
+// the tool removes from the registry exactly what the library's own unregistration removes,
+// whether the library is named as it was registered or through a link.
+TEST_F(ToolCheckTest, UnregisteringARefusedLibraryRemovesItsEntriesWithoutLoadingIt) {
+  struct Case {
+    const char* name;
+    mode_t file;          // set after the library is registered
+    mode_t linkFolder;    // not 0: unregistered through a link in a folder of this mode
+    const char* refusal;  // %2 the link's folder
+  } cases[] = {
+      {"other-writable file", 0757, 0, "Other users can change it."},
+      {"link through an other-writable folder", 0755, 0777, "Other users can change the folder %2 on the way to it."},
+  };
+  seedRegistry();
+  const QByteArray before = registryBytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString named = layout(QString::fromLatin1(c.name).replace(u' ', u'-'), 0755, 0755, c.linkFolder);
+    ASSERT_EQ(ctlreg({copy}), 0) << toolOutput.toStdString();
+    ASSERT_EQ(platform::ActiveControl::registeredLibrary(QLatin1String(kProgId)), copy);
+    ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), c.file), 0);
+    EXPECT_EQ(watchedCtlreg({QStringLiteral("-u"), named}), 0) << toolOutput.toStdString();
+    EXPECT_TRUE(toolOutput.contains(named + u'\n' + reason(c.refusal) + u'\n')) << toolOutput.toStdString();
+    EXPECT_FALSE(toolLoaded(copy)) << toolOutput.toStdString();
+    EXPECT_EQ(registryBytes(), before);
+    EXPECT_EQ(create(), nullptr);
+    EXPECT_TRUE(error.contains(QStringLiteral("is not registered"))) << error.toStdString();
+  }
+}
+
+TEST_F(ToolCheckTest, UnregisteringRemovesExactlyItsOwnEntries) {
+  seedRegistry();
   const QByteArray before = registryBytes();
   registerBuilt();
   ASSERT_NE(registryBytes(), before);

@@ -15,7 +15,8 @@ QString builtTallybox();
 QString ctlregProgram();
 
 // Runs ctlreg with `args`; its exit code (-1 when it did not finish), its output in `output`.
-int runCtlreg(const QStringList& args, QString* output = nullptr);
+// `environment` adds "NAME=value" entries to the environment the tool inherits.
+int runCtlreg(const QStringList& args, QString* output = nullptr, const QStringList& environment = {});
 
 // ctlreg on the built library: true when it registered.
 bool registerTallybox(QString* output = nullptr);
