@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,13 +110,26 @@ struct Document {
   }
 };
 
+// The byte-order marks another editor may leave before a header: UTF-8's, and UTF-16's in
+// either byte order. Only the mark is passed over; the file stays bytes.
+constexpr QByteArrayView kByteOrderMarks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+
+// `t` without the blanks and byte-order marks at its start.
+QByteArrayView withoutMarks(QByteArrayView t) {
+  for (;;) {
+    t = trimmed(t);
+    const auto mark = std::find_if(std::begin(kByteOrderMarks), std::end(kByteOrderMarks),
+                                   [t](QByteArrayView m) { return t.startsWith(m); });
+    if (mark == std::end(kByteOrderMarks)) return t;
+    t = t.sliced(mark->size());
+  }
+}
+
 // "[name]" gives name; anything else gives a null array. A header may stand behind blanks and
-// a byte-order mark, as another editor leaves them: it still opens its section. (A stray CR
+// byte-order marks, as another editor leaves them: it still opens its section. (A stray CR
 // before it ends a line of its own.)
 QByteArray sectionName(QByteArrayView line) {
-  static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
-  QByteArrayView t = trimmed(line);
-  while (t.startsWith(kByteOrderMark)) t = trimmed(t.sliced(kByteOrderMark.size()));
+  const QByteArrayView t = withoutMarks(line);
   if (t.size() < 2 || t[0] != '[') return {};
   const qsizetype close = t.indexOf(']');
   if (close < 0) return {};

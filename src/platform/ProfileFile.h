@@ -9,7 +9,8 @@
 // bytes the classic profile functions return, and cutting it would change its last member.
 //
 // Lines: a line ends at CR LF, LF CR, a lone LF or a lone CR (so a stray CR before a header
-// ends a line of its own). A section header may stand behind blanks and a byte-order mark.
+// ends a line of its own). A section header may stand behind blanks and byte-order marks
+// (UTF-8's, or UTF-16's in either byte order): only the mark is passed over, the file stays bytes.
 //
 // Writes: an existing key is rewritten in place and keeps its stored spelling, a new key is
 // added at the end of its section, a new section at the end of the file, a missing file is

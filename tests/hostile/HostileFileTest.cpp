@@ -338,7 +338,7 @@ TEST_P(HostileFileTest, SavesTheFileTheSystemOpensBehindALinkedFolder) {
 }
 
 // A save without edits reads the file alike whatever line ends it uses (CR LF, LF, CR, LF CR),
-// with a byte-order mark or a stray CR before a header, and with its counts written in
+// with a byte-order mark (UTF-8 or UTF-16) or a stray CR before a header, and with its counts written in
 // hexadecimal or octal: it leaves every key as the same save leaves it in the plain file.
 TEST_P(HostileFileTest, ASaveWithoutEditsReadsEveryLineEndHeaderAndCountAlike) {
   const QString formName = QString::fromLatin1(tableWindows()[static_cast<size_t>(GetParam())].formName);
@@ -356,6 +356,8 @@ TEST_P(HostileFileTest, ASaveWithoutEditsReadsEveryLineEndHeaderAndCountAlike) {
       {"CR line ends", replaced("\r\n", "\r"), nullptr},
       {"byte-order mark at the start", [](QByteArray b) { return "\xEF\xBB\xBF" + b; }, nullptr},
       {"byte-order mark before [Port_Def]", replaced("\r\n[Port_Def]", "\r\n\xEF\xBB\xBF[Port_Def]"), nullptr},
+      {"UTF-16 mark FF FE before [Port_Def]", replaced("\r\n[Port_Def]", "\r\n\xFF\xFE[Port_Def]"), nullptr},
+      {"UTF-16 mark FE FF before [Port_Def]", replaced("\r\n[Port_Def]", "\r\n\xFE\xFF[Port_Def]"), nullptr},
       {"stray CR before [RunScript]", replaced("\r\n[RunScript]", "\r\n\r[RunScript]"), nullptr},
       {"counts in hexadecimal", nullptr, [](qlonglong n) { return "&H" + QByteArray::number(n, 16).toUpper(); }},
       {"counts in octal", nullptr, [](qlonglong n) { return "&O" + QByteArray::number(n, 8); }},

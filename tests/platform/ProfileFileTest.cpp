@@ -72,6 +72,9 @@ TEST_F(ProfileFileTest, ReadsAsTheProfileFunctionsDo) {
       {"doubled ends are two ends", "[A]\n\n[B]\r\rk=2", "B", "k", "2"},
       {"byte-order mark before the first header", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "1"},
       {"byte-order mark before a later header", "[A]\r\nk=1\r\n \xEF\xBB\xBF[B]\r\nk=2\r\n", "B", "k", "2"},
+      {"UTF-16 mark (FF FE) before a later header", "[A]\r\nk=1\r\n\xFF\xFE[B]\r\nk=2\r\n", "B", "k", "2"},
+      {"UTF-16 mark (FE FF) before a later header", "[A]\r\nk=1\r\n\xFE\xFF[B]\r\nk=2\r\n", "B", "k", "2"},
+      {"UTF-16 mark before the first header", "\xFF\xFE[A]\r\nk=1\r\n", "A", "k", "1"},
       {"no final line end", "[A]\r\nk=1", "A", "k", "1"},
       {"key before any section ignored", "k=1\r\n[A]\r\n", "A", "k", ""},
       {"comment line ignored", "[A]\r\n;k=1\r\n", "A", ";k", ""},
@@ -108,6 +111,19 @@ TEST_F(ProfileFileTest, WritesInPlaceAppendsAndKeepsStoredSpelling) {
   EXPECT_EQ(contents(),
             "; head\r\n[Port_Def]\r\nMax=500\r\nNow=3\r\n001=F|F|\r\n\r\n[Other]\r\nx=1\r\n"
             "[New]\r\nk=v\r\n");
+}
+
+// A header behind a byte-order mark opens its section for writes as well: a key is rewritten
+// where it stands and a new one joins that section, instead of a second, empty copy of the
+// section at the end of the file (which a save would then fill, hiding nothing and changing all).
+TEST_F(ProfileFileTest, WritesIntoASectionBehindAByteOrderMark) {
+  for (const QByteArray& mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+    SCOPED_TRACE(mark.toHex().toStdString());
+    put("[A]\r\nk=1\r\n" + mark + "[Port_Def]\r\nMax=500\r\n[B]\r\n");
+    ASSERT_TRUE(ProfileFile::write(path(), "Port_Def", "Max", "500"));
+    ASSERT_TRUE(ProfileFile::write(path(), "Port_Def", "001", "F|"));
+    EXPECT_EQ(contents(), "[A]\r\nk=1\r\n" + mark + "[Port_Def]\r\nMax=500\r\n001=F|\r\n[B]\r\n");
+  }
 }
 
 TEST_F(ProfileFileTest, CreatesMissingFile) {
