@@ -334,6 +334,21 @@ bool writeNamedCopy(const QByteArray& nativePath, mode_t mode, const QByteArray&
   return ok;
 }
 
+// Why a write was not made: an errno value, or, for a path that names a named pipe, a socket or
+// a device (kinds of file without an errno of their own), the negated type bits of its mode.
+int notAPlainFile(mode_t mode) { return S_ISDIR(mode) ? EISDIR : -int(mode & S_IFMT); }
+
+QString reasonText(int error) {
+  if (error >= 0) return QString::fromLocal8Bit(std::strerror(error));
+  switch (-error) {
+    case S_IFIFO: return QStringLiteral("Is a named pipe (FIFO)");
+    case S_IFSOCK: return QStringLiteral("Is a socket");
+    case S_IFCHR: return QStringLiteral("Is a character device");
+    case S_IFBLK: return QStringLiteral("Is a block device");
+    default: return QStringLiteral("Is not a plain file");
+  }
+}
+
 // Why the file at `nativePath` may not be replaced: 0 when it may, or when it is missing (a
 // write makes it). `mode` gets the permissions the new file keeps.
 int replaceRefusal(const QByteArray& nativePath, mode_t* mode) {
@@ -345,39 +360,37 @@ int replaceRefusal(const QByteArray& nativePath, mode_t* mode) {
     *mode = 0666 & ~mask;
     return 0;
   }
-  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return notAPlainFile(st.st_mode);
   if (!(st.st_mode & S_IWUSR)) return EACCES;  // a read-only file stays as it is
   *mode = st.st_mode & 07777;
   return 0;
 }
 
-// Writes `data` over the file at `nativePath` atomically. Leaves the old file as it was on
-// any failure, with errno telling why.
-bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
+// Writes `data` over the file at `nativePath` atomically: 0 when written. Leaves the old file
+// as it was on any failure, and returns why.
+int replaceFile(const QByteArray& nativePath, const QByteArray& data) {
   mode_t mode = 0;
-  if (const int refusal = replaceRefusal(nativePath, &mode)) {
-    errno = refusal;
-    return false;
-  }
+  if (const int refusal = replaceRefusal(nativePath, &mode)) return refusal;
 
   const qsizetype slash = nativePath.lastIndexOf('/');
   const QByteArray dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : nativePath.left(slash));
   removeStaleCopies(nativePath, dir);
   QByteArray copy;
+  // A failure that left no errno (a write that wrote nothing) still fails.
+  auto failure = [] { return errno != 0 ? errno : EIO; };
   if (!writeUnnamedCopy(nativePath, dir, mode, data, &copy) && !writeNamedCopy(nativePath, mode, data, &copy))
-    return false;
+    return failure();
   if (::rename(copy.constData(), nativePath.constData()) != 0) {
-    const int saved = errno;
+    const int error = failure();
     ::unlink(copy.constData());
-    errno = saved;
-    return false;
+    return error;
   }
   const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
-  return true;
+  return 0;
 }
 
 // The file a path ends in, found as the system finds it: the folder part resolved by the
@@ -461,9 +474,8 @@ class Store {
     auto it = docs_.find(path);
     if (it == docs_.end() || !it->dirty) return true;
     const QByteArray target = resolvePath(path);
-    if (target.isNull()) errno = ELOOP;
-    if (target.isNull() || !replaceFile(target, serialize(*it))) {
-      lastError_ = errno;
+    if (const int error = target.isNull() ? ELOOP : replaceFile(target, serialize(*it))) {
+      lastError_ = error;
       docs_.erase(it);  // what is on disk is the truth again
       return false;
     }
@@ -530,8 +542,6 @@ QByteArray nativePathOf(const QString& path) {
   if (absolute.size() > 64) absolute.clear();
   return *absolute.insert(path, name);
 }
-
-QString reasonText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool validSectionName(QByteArrayView n) {
   const QByteArrayView t = trimmed(n);
@@ -647,8 +657,8 @@ bool ProfileFile::replace(const QString& path, const QByteArray& data, QString* 
   const QByteArray native = nativePathOf(path);
   Store::get().forget(native);
   const QByteArray target = resolvePath(native);
-  if (target.isNull()) return fail(ELOOP);
-  return replaceFile(target, data) || fail(errno);
+  const int error = target.isNull() ? ELOOP : replaceFile(target, data);
+  return error == 0 || fail(error);
 }
 
 bool ProfileFile::writable(const QString& path, QString* reason) {

@@ -65,7 +65,8 @@ class ProfileFile {
   // Whether a write of the file at `path` can be made now: false when its path is a loop of
   // links, or the file is there but cannot be read or may not be written (read-only, not a
   // plain file, a folder that cannot be looked at); `reason` then says why, in the system's
-  // words. A missing file can be written (a write makes it).
+  // words, and names what stands there when it is no plain file (a folder, a named pipe, a
+  // socket, a character or block device). A missing file can be written (a write makes it).
   static bool writable(const QString& path, QString* reason = nullptr);
 
   // Drops every parsed document kept in memory (the next access reads the files again).
