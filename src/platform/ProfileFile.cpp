@@ -35,7 +35,38 @@ QByteArrayView trimmed(QByteArrayView v) {
   return v.sliced(b, e - b);
 }
 
-QByteArray lowerName(QByteArrayView name) { return trimmed(name).toByteArray().toLower(); }
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The form under which a section or key name is kept: without the blanks around it, its ASCII
+// letters in lower case.
+QByteArray lowerName(QByteArrayView name) {
+  const QByteArrayView t = trimmed(name);
+  QByteArray lower(t.size(), Qt::Uninitialized);
+  std::transform(t.begin(), t.end(), lower.data(), lowerAscii);
+  return lower;
+}
+
+// A name in the form it is kept in, to look it up with: a short name (almost every one) is
+// held here, so a lookup allocates nothing.
+class NameKey {
+ public:
+  explicit NameKey(QByteArrayView name) {
+    const QByteArrayView t = trimmed(name);
+    if (t.size() > qsizetype(sizeof buffer_)) {
+      key_ = lowerName(t);
+      return;
+    }
+    std::transform(t.begin(), t.end(), buffer_, lowerAscii);
+    key_ = QByteArray::fromRawData(buffer_, t.size());
+  }
+  NameKey(const NameKey&) = delete;
+  NameKey& operator=(const NameKey&) = delete;
+  const QByteArray& operator*() const { return key_; }
+
+ private:
+  char buffer_[64];
+  QByteArray key_;  // refers to buffer_ when the name fits
+};
 
 // One line of a section: a key line ("name=value") or anything else kept as it stands
 // (comments, blank lines, lines without "=").
@@ -52,6 +83,7 @@ struct Section {
 
   void reindex() {
     index.clear();
+    index.reserve(entries.size());
     for (int i = 0; i < entries.size(); ++i)
       if (!entries[i].keyLower.isEmpty() && !index.contains(entries[i].keyLower))
         index.insert(entries[i].keyLower, i);
@@ -88,6 +120,9 @@ FileStamp stampOf(const QByteArray& nativePath) {
 }
 
 struct Document {
+  // The file as it was read: the lines parsed from it refer to these bytes instead of holding
+  // copies (a line that is written gets bytes of its own).
+  QByteArray bytes;
   QList<QByteArray> preamble;  // lines before the first section
   QList<Section> sections;
   QHash<QByteArray, int> sectionIndex;  // first occurrence of each section
@@ -105,7 +140,7 @@ struct Document {
   }
 
   Section* find(QByteArrayView section) {
-    auto it = sectionIndex.constFind(lowerName(section));
+    auto it = sectionIndex.constFind(*NameKey(section));
     return it == sectionIndex.constEnd() ? nullptr : &sections[*it];
   }
 };
@@ -150,6 +185,7 @@ QByteArray keyOfLine(QByteArrayView line) {
 // read; a pair counts as one end.
 Document parse(const QByteArray& data) {
   Document doc;
+  doc.bytes = data;
   Section* current = nullptr;
   const char* const begin = data.constData();
   const qsizetype size = data.size();
@@ -164,7 +200,7 @@ Document parse(const QByteArray& data) {
     if (lf < start) lf = next('\n', start);
     if (cr < start) cr = next('\r', start);
     const qsizetype end = std::min(lf, cr);
-    const QByteArray line(begin + start, end - start);
+    const QByteArray line = QByteArray::fromRawData(begin + start, end - start);
     start = end + 1;
     if (start < size && begin[start] != begin[end] && (begin[start] == '\n' || begin[start] == '\r')) ++start;
 
@@ -186,7 +222,14 @@ Document parse(const QByteArray& data) {
 }
 
 QByteArray serialize(const Document& doc) {
+  qsizetype size = 0;
+  for (const QByteArray& l : doc.preamble) size += l.size() + 2;
+  for (const Section& s : doc.sections) {
+    size += s.header.size() + 2;
+    for (const Entry& e : s.entries) size += e.text.size() + 2;
+  }
   QByteArray out;
+  out.reserve(size);
   auto put = [&out](const QByteArray& line) {
     out += line;
     out += "\r\n";
@@ -433,10 +476,10 @@ class Store {
 
   // The document of `path`, read again when the file changed since it was parsed.
   Document& document(const QByteArray& path) {
-    auto it = docs_.find(path);
-    if (it != docs_.end() && it->dirty) return *it;  // our own changes wait for the batch
+    Document* held = find(path);
+    if (held && held->dirty) return *held;  // our own changes wait for the batch
     const FileStamp now = stampOf(path);
-    if (it != docs_.end() && it->stamp == now && !it->unreadable) return *it;
+    if (held && held->stamp == now && !held->unreadable) return *held;
     if (docs_.size() > 64) dropClean();
     Document doc;
     if (now.exists) {
@@ -453,6 +496,7 @@ class Store {
       doc.error = now.error;
     }
     doc.stamp = now;
+    last_ = nullptr;
     return docs_[path] = std::move(doc);
   }
 
@@ -471,16 +515,16 @@ class Store {
   }
 
   bool flush(const QByteArray& path) {
-    auto it = docs_.find(path);
-    if (it == docs_.end() || !it->dirty) return true;
+    Document* doc = find(path);
+    if (!doc || !doc->dirty) return true;
     const QByteArray target = resolvePath(path);
-    if (const int error = target.isNull() ? ELOOP : replaceFile(target, serialize(*it))) {
+    if (const int error = target.isNull() ? ELOOP : replaceFile(target, serialize(*doc))) {
       lastError_ = error;
-      docs_.erase(it);  // what is on disk is the truth again
+      forget(path);  // what is on disk is the truth again
       return false;
     }
-    it->dirty = false;
-    it->stamp = stampOf(path);
+    doc->dirty = false;
+    doc->stamp = stampOf(path);
     ++flushes_;
     return true;
   }
@@ -494,6 +538,7 @@ class Store {
 
   // Forgets the changes not yet written: the next access reads each file again.
   void dropDirty() {
+    last_ = nullptr;
     for (auto it = docs_.begin(); it != docs_.end();) {
       if (it->dirty) it = docs_.erase(it);
       else ++it;
@@ -501,9 +546,13 @@ class Store {
   }
 
   // The file was written whole: what is held of it is no longer its content.
-  void forget(const QByteArray& path) { docs_.remove(path); }
+  void forget(const QByteArray& path) {
+    last_ = nullptr;
+    docs_.remove(path);
+  }
 
   void dropClean() {
+    last_ = nullptr;
     for (auto it = docs_.begin(); it != docs_.end();) {
       if (it->dirty) ++it;
       else it = docs_.erase(it);
@@ -516,7 +565,19 @@ class Store {
   quint64 flushes_ = 0;
 
  private:
+  // The document kept for `path`, if any. The one found last is remembered (the hot paths ask
+  // for one file thousands of times in a row) until the next change to the set of documents.
+  Document* find(const QByteArray& path) {
+    if (last_ && path == lastPath_) return last_;
+    auto it = docs_.find(path);
+    if (it == docs_.end()) return nullptr;
+    lastPath_ = path;
+    return last_ = &*it;
+  }
+
   QHash<QByteArray, Document> docs_;
+  Document* last_ = nullptr;
+  QByteArray lastPath_;
 };
 
 // The absolute form of a path as the system reads it: a relative path is taken from the working
@@ -526,8 +587,14 @@ class Store {
 // times in a row.
 QByteArray nativePathOf(const QString& path) {
   static QHash<QString, QByteArray> absolute;
+  static QString lastPath;  // the one asked for last, and its name
+  static QByteArray lastName;
+  if (path == lastPath && !lastName.isEmpty()) return lastName;
   auto it = absolute.constFind(path);
-  if (it != absolute.constEnd()) return *it;
+  if (it != absolute.constEnd()) {
+    lastPath = path;
+    return lastName = *it;
+  }
   const bool isAbsolute = QDir::isAbsolutePath(path);
   const QList<QByteArray> parts =
       QFile::encodeName(isAbsolute ? path : QDir::currentPath() + u'/' + path).split('/');
@@ -540,7 +607,8 @@ QByteArray nativePathOf(const QString& path) {
   if (name.isEmpty() || path.endsWith(u'/')) name += '/';
   if (!isAbsolute) return name;
   if (absolute.size() > 64) absolute.clear();
-  return *absolute.insert(path, name);
+  lastPath = path;
+  return lastName = *absolute.insert(path, name);
 }
 
 bool validSectionName(QByteArrayView n) {
@@ -554,11 +622,16 @@ bool validKeyName(QByteArrayView n) {
          !t.contains('\0') && t[0] != '[' && t[0] != ';';
 }
 
-QByteArray storedValue(QByteArrayView value) {
+// The line of a key: its name, "=" and the value as it is stored (up to its first NUL, CR and
+// LF as blanks, so no value can add a line).
+QByteArray keyLine(QByteArrayView name, QByteArrayView value) {
   const qsizetype nul = value.indexOf('\0');
-  QByteArray v = (nul < 0 ? value : value.first(nul)).toByteArray();
-  v.replace('\r', ' ').replace('\n', ' ');
-  return v;
+  if (nul >= 0) value = value.first(nul);
+  QByteArray line(name.size() + 1 + value.size(), Qt::Uninitialized);
+  char* out = std::copy(name.begin(), name.end(), line.data());
+  *out++ = '=';
+  std::transform(value.begin(), value.end(), out, [](char c) { return c == '\r' || c == '\n' ? ' ' : c; });
+  return line;
 }
 
 }  // namespace
@@ -568,7 +641,7 @@ QByteArray ProfileFile::read(const QString& path, QByteArrayView section, QByteA
   Document& doc = Store::get().document(nativePathOf(path));
   const Section* s = doc.find(section);
   if (!s) return {};
-  auto it = s->index.constFind(lowerName(key));
+  auto it = s->index.constFind(*NameKey(key));
   if (it == s->index.constEnd()) return {};
   const QByteArray& line = s->entries[*it].text;
   QByteArrayView v = QByteArrayView(line).sliced(line.indexOf('=') + 1);
@@ -587,8 +660,6 @@ bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayV
   Store& store = Store::get();
   Document& doc = store.document(native);
   if (doc.unreadable) return store.refuse(doc.error);
-  const QByteArray keyText = trimmed(key).toByteArray();
-  const QByteArray v = storedValue(value);
 
   Section* s = doc.find(section);
   if (!s) {
@@ -596,18 +667,16 @@ bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayV
     doc.reindex();
     s = &doc.sections.last();
   }
-  auto it = s->index.constFind(lowerName(key));
+  auto it = s->index.constFind(*NameKey(key));
   if (it != s->index.constEnd()) {
     Entry& e = s->entries[*it];
-    const QByteArray stored = trimmed(QByteArrayView(e.text).first(e.text.indexOf('='))).toByteArray();
-    e.text = stored + '=' + v;
+    e.text = keyLine(trimmed(QByteArrayView(e.text).first(e.text.indexOf('='))), value);  // its stored spelling
   } else {
     // After the section's last non-blank line, so blank lines between sections stay between.
     qsizetype at = s->entries.size();
     while (at > 0 && trimmed(s->entries[at - 1].text).isEmpty()) --at;
-    const QByteArray lower = lowerName(key);
-    s->entries.insert(at, Entry{keyText + '=' + v, lower});
-    if (at == s->entries.size() - 1) s->index.insert(lower, static_cast<int>(at));
+    s->entries.insert(at, Entry{keyLine(trimmed(key), value), lowerName(key)});
+    if (at == s->entries.size() - 1) s->index.insert(s->entries[at].keyLower, static_cast<int>(at));
     else s->reindex();  // lines after it moved
   }
   return store.changed(native, doc);

@@ -21,7 +21,7 @@
 // Every access sees what any other writer left in the file: one parsed document per path is
 // kept, and it is checked against the file's size, modification time and inode (taken through
 // the path, links followed by the system) before each use. A file is read in one allocation of
-// its size, up to 256 MiB; a larger one counts as unreadable. Each write is flushed atomically
+// its size, which its parsed lines refer to, up to 256 MiB; a larger one counts as unreadable. Each write is flushed atomically
 // (temporary file in the same folder, fsync, rename), so a file is either the old one or the new
 // one, byte for byte; the temporary file has a name only for the moment of the rename where the
 // file system allows (the file's name and ".dialmere-save-"), and one left behind by a killed
