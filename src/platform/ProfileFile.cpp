@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,7 +35,38 @@ QByteArrayView trimmed(QByteArrayView v) {
   return v.sliced(b, e - b);
 }
 
-QByteArray lowerName(QByteArrayView name) { return trimmed(name).toByteArray().toLower(); }
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The form under which a section or key name is kept: without the blanks around it, its ASCII
+// letters in lower case.
+QByteArray lowerName(QByteArrayView name) {
+  const QByteArrayView t = trimmed(name);
+  QByteArray lower(t.size(), Qt::Uninitialized);
+  std::transform(t.begin(), t.end(), lower.data(), lowerAscii);
+  return lower;
+}
+
+// A name in the form it is kept in, to look it up with: a short name (almost every one) is
+// held here, so a lookup allocates nothing.
+class NameKey {
+ public:
+  explicit NameKey(QByteArrayView name) {
+    const QByteArrayView t = trimmed(name);
+    if (t.size() > qsizetype(sizeof buffer_)) {
+      key_ = lowerName(t);
+      return;
+    }
+    std::transform(t.begin(), t.end(), buffer_, lowerAscii);
+    key_ = QByteArray::fromRawData(buffer_, t.size());
+  }
+  NameKey(const NameKey&) = delete;
+  NameKey& operator=(const NameKey&) = delete;
+  const QByteArray& operator*() const { return key_; }
+
+ private:
+  char buffer_[64];
+  QByteArray key_;  // refers to buffer_ when the name fits
+};
 
 // One line of a section: a key line ("name=value") or anything else kept as it stands
 // (comments, blank lines, lines without "=").
@@ -51,6 +83,7 @@ struct Section {
 
   void reindex() {
     index.clear();
+    index.reserve(entries.size());
     for (int i = 0; i < entries.size(); ++i)
       if (!entries[i].keyLower.isEmpty() && !index.contains(entries[i].keyLower))
         index.insert(entries[i].keyLower, i);
@@ -87,6 +120,9 @@ FileStamp stampOf(const QByteArray& nativePath) {
 }
 
 struct Document {
+  // The file as it was read: the lines parsed from it refer to these bytes instead of holding
+  // copies (a line that is written gets bytes of its own).
+  QByteArray bytes;
   QList<QByteArray> preamble;  // lines before the first section
   QList<Section> sections;
   QHash<QByteArray, int> sectionIndex;  // first occurrence of each section
@@ -104,18 +140,31 @@ struct Document {
   }
 
   Section* find(QByteArrayView section) {
-    auto it = sectionIndex.constFind(lowerName(section));
+    auto it = sectionIndex.constFind(*NameKey(section));
     return it == sectionIndex.constEnd() ? nullptr : &sections[*it];
   }
 };
 
+// The byte-order marks another editor may leave before a header: UTF-8's, and UTF-16's in
+// either byte order. Only the mark is passed over; the file stays bytes.
+constexpr QByteArrayView kByteOrderMarks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"};
+
+// `t` without the blanks and byte-order marks at its start.
+QByteArrayView withoutMarks(QByteArrayView t) {
+  for (;;) {
+    t = trimmed(t);
+    const auto mark = std::find_if(std::begin(kByteOrderMarks), std::end(kByteOrderMarks),
+                                   [t](QByteArrayView m) { return t.startsWith(m); });
+    if (mark == std::end(kByteOrderMarks)) return t;
+    t = t.sliced(mark->size());
+  }
+}
+
 // "[name]" gives name as it is spelled between the brackets; anything else gives a null view.
-// A header may stand behind blanks and a byte-order mark, as another editor leaves them: it
+// A header may stand behind blanks and byte-order marks, as another editor leaves them: it
 // still opens its section. (A stray CR before it ends a line of its own.)
 QByteArrayView headerName(QByteArrayView line) {
-  static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
-  QByteArrayView t = trimmed(line);
-  while (t.startsWith(kByteOrderMark)) t = trimmed(t.sliced(kByteOrderMark.size()));
+  const QByteArrayView t = withoutMarks(line);
   if (t.size() < 2 || t[0] != '[') return {};
   const qsizetype close = t.indexOf(']');
   if (close < 0) return {};
@@ -143,6 +192,7 @@ QByteArray keyOfLine(QByteArrayView line) {
 // read; a pair counts as one end.
 Document parse(const QByteArray& data) {
   Document doc;
+  doc.bytes = data;
   Section* current = nullptr;
   const char* const begin = data.constData();
   const qsizetype size = data.size();
@@ -157,7 +207,7 @@ Document parse(const QByteArray& data) {
     if (lf < start) lf = next('\n', start);
     if (cr < start) cr = next('\r', start);
     const qsizetype end = std::min(lf, cr);
-    const QByteArray line(begin + start, end - start);
+    const QByteArray line = QByteArray::fromRawData(begin + start, end - start);
     start = end + 1;
     if (start < size && begin[start] != begin[end] && (begin[start] == '\n' || begin[start] == '\r')) ++start;
 
@@ -179,7 +229,14 @@ Document parse(const QByteArray& data) {
 }
 
 QByteArray serialize(const Document& doc) {
+  qsizetype size = 0;
+  for (const QByteArray& l : doc.preamble) size += l.size() + 2;
+  for (const Section& s : doc.sections) {
+    size += s.header.size() + 2;
+    for (const Entry& e : s.entries) size += e.text.size() + 2;
+  }
   QByteArray out;
+  out.reserve(size);
   auto put = [&out](const QByteArray& line) {
     out += line;
     out += "\r\n";
@@ -327,6 +384,21 @@ bool writeNamedCopy(const QByteArray& nativePath, mode_t mode, const QByteArray&
   return ok;
 }
 
+// Why a write was not made: an errno value, or, for a path that names a named pipe, a socket or
+// a device (kinds of file without an errno of their own), the negated type bits of its mode.
+int notAPlainFile(mode_t mode) { return S_ISDIR(mode) ? EISDIR : -int(mode & S_IFMT); }
+
+QString reasonText(int error) {
+  if (error >= 0) return QString::fromLocal8Bit(std::strerror(error));
+  switch (-error) {
+    case S_IFIFO: return QStringLiteral("Is a named pipe (FIFO)");
+    case S_IFSOCK: return QStringLiteral("Is a socket");
+    case S_IFCHR: return QStringLiteral("Is a character device");
+    case S_IFBLK: return QStringLiteral("Is a block device");
+    default: return QStringLiteral("Is not a plain file");
+  }
+}
+
 // Why the file at `nativePath` may not be replaced: 0 when it may, or when it is missing (a
 // write makes it). `mode` gets the permissions the new file keeps.
 int replaceRefusal(const QByteArray& nativePath, mode_t* mode) {
@@ -338,39 +410,37 @@ int replaceRefusal(const QByteArray& nativePath, mode_t* mode) {
     *mode = 0666 & ~mask;
     return 0;
   }
-  if (!S_ISREG(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return notAPlainFile(st.st_mode);
   if (!(st.st_mode & S_IWUSR)) return EACCES;  // a read-only file stays as it is
   *mode = st.st_mode & 07777;
   return 0;
 }
 
-// Writes `data` over the file at `nativePath` atomically. Leaves the old file as it was on
-// any failure, with errno telling why.
-bool replaceFile(const QByteArray& nativePath, const QByteArray& data) {
+// Writes `data` over the file at `nativePath` atomically: 0 when written. Leaves the old file
+// as it was on any failure, and returns why.
+int replaceFile(const QByteArray& nativePath, const QByteArray& data) {
   mode_t mode = 0;
-  if (const int refusal = replaceRefusal(nativePath, &mode)) {
-    errno = refusal;
-    return false;
-  }
+  if (const int refusal = replaceRefusal(nativePath, &mode)) return refusal;
 
   const qsizetype slash = nativePath.lastIndexOf('/');
   const QByteArray dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : nativePath.left(slash));
   removeStaleCopies(nativePath, dir);
   QByteArray copy;
+  // A failure that left no errno (a write that wrote nothing) still fails.
+  auto failure = [] { return errno != 0 ? errno : EIO; };
   if (!writeUnnamedCopy(nativePath, dir, mode, data, &copy) && !writeNamedCopy(nativePath, mode, data, &copy))
-    return false;
+    return failure();
   if (::rename(copy.constData(), nativePath.constData()) != 0) {
-    const int saved = errno;
+    const int error = failure();
     ::unlink(copy.constData());
-    errno = saved;
-    return false;
+    return error;
   }
   const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
-  return true;
+  return 0;
 }
 
 // The file a path ends in, found as the system finds it: the folder part resolved by the
@@ -413,10 +483,10 @@ class Store {
 
   // The document of `path`, read again when the file changed since it was parsed.
   Document& document(const QByteArray& path) {
-    auto it = docs_.find(path);
-    if (it != docs_.end() && it->dirty) return *it;  // our own changes wait for the batch
+    Document* held = find(path);
+    if (held && held->dirty) return *held;  // our own changes wait for the batch
     const FileStamp now = stampOf(path);
-    if (it != docs_.end() && it->stamp == now && !it->unreadable) return *it;
+    if (held && held->stamp == now && !held->unreadable) return *held;
     if (docs_.size() > 64) dropClean();
     Document doc;
     if (now.exists) {
@@ -433,6 +503,7 @@ class Store {
       doc.error = now.error;
     }
     doc.stamp = now;
+    last_ = nullptr;
     return docs_[path] = std::move(doc);
   }
 
@@ -451,17 +522,16 @@ class Store {
   }
 
   bool flush(const QByteArray& path) {
-    auto it = docs_.find(path);
-    if (it == docs_.end() || !it->dirty) return true;
+    Document* doc = find(path);
+    if (!doc || !doc->dirty) return true;
     const QByteArray target = resolvePath(path);
-    if (target.isNull()) errno = ELOOP;
-    if (target.isNull() || !replaceFile(target, serialize(*it))) {
-      lastError_ = errno;
-      docs_.erase(it);  // what is on disk is the truth again
+    if (const int error = target.isNull() ? ELOOP : replaceFile(target, serialize(*doc))) {
+      lastError_ = error;
+      forget(path);  // what is on disk is the truth again
       return false;
     }
-    it->dirty = false;
-    it->stamp = stampOf(path);
+    doc->dirty = false;
+    doc->stamp = stampOf(path);
     ++flushes_;
     return true;
   }
@@ -475,6 +545,7 @@ class Store {
 
   // Forgets the changes not yet written: the next access reads each file again.
   void dropDirty() {
+    last_ = nullptr;
     for (auto it = docs_.begin(); it != docs_.end();) {
       if (it->dirty) it = docs_.erase(it);
       else ++it;
@@ -482,9 +553,13 @@ class Store {
   }
 
   // The file was written whole: what is held of it is no longer its content.
-  void forget(const QByteArray& path) { docs_.remove(path); }
+  void forget(const QByteArray& path) {
+    last_ = nullptr;
+    docs_.remove(path);
+  }
 
   void dropClean() {
+    last_ = nullptr;
     for (auto it = docs_.begin(); it != docs_.end();) {
       if (it->dirty) ++it;
       else it = docs_.erase(it);
@@ -497,7 +572,19 @@ class Store {
   quint64 flushes_ = 0;
 
  private:
+  // The document kept for `path`, if any. The one found last is remembered (the hot paths ask
+  // for one file thousands of times in a row) until the next change to the set of documents.
+  Document* find(const QByteArray& path) {
+    if (last_ && path == lastPath_) return last_;
+    auto it = docs_.find(path);
+    if (it == docs_.end()) return nullptr;
+    lastPath_ = path;
+    return last_ = &*it;
+  }
+
   QHash<QByteArray, Document> docs_;
+  Document* last_ = nullptr;
+  QByteArray lastPath_;
 };
 
 // The absolute form of a path as the system reads it: a relative path is taken from the working
@@ -507,8 +594,14 @@ class Store {
 // times in a row.
 QByteArray nativePathOf(const QString& path) {
   static QHash<QString, QByteArray> absolute;
+  static QString lastPath;  // the one asked for last, and its name
+  static QByteArray lastName;
+  if (path == lastPath && !lastName.isEmpty()) return lastName;
   auto it = absolute.constFind(path);
-  if (it != absolute.constEnd()) return *it;
+  if (it != absolute.constEnd()) {
+    lastPath = path;
+    return lastName = *it;
+  }
   const bool isAbsolute = QDir::isAbsolutePath(path);
   const QList<QByteArray> parts =
       QFile::encodeName(isAbsolute ? path : QDir::currentPath() + u'/' + path).split('/');
@@ -521,10 +614,9 @@ QByteArray nativePathOf(const QString& path) {
   if (name.isEmpty() || path.endsWith(u'/')) name += '/';
   if (!isAbsolute) return name;
   if (absolute.size() > 64) absolute.clear();
-  return *absolute.insert(path, name);
+  lastPath = path;
+  return lastName = *absolute.insert(path, name);
 }
-
-QString reasonText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool validSectionName(QByteArrayView n) {
   const QByteArrayView t = trimmed(n);
@@ -537,11 +629,16 @@ bool validKeyName(QByteArrayView n) {
          !t.contains('\0') && t[0] != '[' && t[0] != ';';
 }
 
-QByteArray storedValue(QByteArrayView value) {
+// The line of a key: its name, "=" and the value as it is stored (up to its first NUL, CR and
+// LF as blanks, so no value can add a line).
+QByteArray keyLine(QByteArrayView name, QByteArrayView value) {
   const qsizetype nul = value.indexOf('\0');
-  QByteArray v = (nul < 0 ? value : value.first(nul)).toByteArray();
-  v.replace('\r', ' ').replace('\n', ' ');
-  return v;
+  if (nul >= 0) value = value.first(nul);
+  QByteArray line(name.size() + 1 + value.size(), Qt::Uninitialized);
+  char* out = std::copy(name.begin(), name.end(), line.data());
+  *out++ = '=';
+  std::transform(value.begin(), value.end(), out, [](char c) { return c == '\r' || c == '\n' ? ' ' : c; });
+  return line;
 }
 
 }  // namespace
@@ -551,7 +648,7 @@ QByteArray ProfileFile::read(const QString& path, QByteArrayView section, QByteA
   Document& doc = Store::get().document(nativePathOf(path));
   const Section* s = doc.find(section);
   if (!s) return {};
-  auto it = s->index.constFind(lowerName(key));
+  auto it = s->index.constFind(*NameKey(key));
   if (it == s->index.constEnd()) return {};
   const QByteArray& line = s->entries[*it].text;
   QByteArrayView v = QByteArrayView(line).sliced(line.indexOf('=') + 1);
@@ -580,8 +677,6 @@ bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayV
   Store& store = Store::get();
   Document& doc = store.document(native);
   if (doc.unreadable) return store.refuse(doc.error);
-  const QByteArray keyText = trimmed(key).toByteArray();
-  const QByteArray v = storedValue(value);
 
   Section* s = doc.find(section);
   if (!s) {
@@ -589,18 +684,16 @@ bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayV
     doc.reindex();
     s = &doc.sections.last();
   }
-  auto it = s->index.constFind(lowerName(key));
+  auto it = s->index.constFind(*NameKey(key));
   if (it != s->index.constEnd()) {
     Entry& e = s->entries[*it];
-    const QByteArray stored = trimmed(QByteArrayView(e.text).first(e.text.indexOf('='))).toByteArray();
-    e.text = stored + '=' + v;
+    e.text = keyLine(trimmed(QByteArrayView(e.text).first(e.text.indexOf('='))), value);  // its stored spelling
   } else {
     // After the section's last non-blank line, so blank lines between sections stay between.
     qsizetype at = s->entries.size();
     while (at > 0 && trimmed(s->entries[at - 1].text).isEmpty()) --at;
-    const QByteArray lower = lowerName(key);
-    s->entries.insert(at, Entry{keyText + '=' + v, lower});
-    if (at == s->entries.size() - 1) s->index.insert(lower, static_cast<int>(at));
+    s->entries.insert(at, Entry{keyLine(trimmed(key), value), lowerName(key)});
+    if (at == s->entries.size() - 1) s->index.insert(s->entries[at].keyLower, static_cast<int>(at));
     else s->reindex();  // lines after it moved
   }
   return store.changed(native, doc);
@@ -650,8 +743,8 @@ bool ProfileFile::replace(const QString& path, const QByteArray& data, QString* 
   const QByteArray native = nativePathOf(path);
   Store::get().forget(native);
   const QByteArray target = resolvePath(native);
-  if (target.isNull()) return fail(ELOOP);
-  return replaceFile(target, data) || fail(errno);
+  const int error = target.isNull() ? ELOOP : replaceFile(target, data);
+  return error == 0 || fail(error);
 }
 
 bool ProfileFile::writable(const QString& path, QString* reason) {

@@ -9,7 +9,8 @@
 // bytes the classic profile functions return, and cutting it would change its last member.
 //
 // Lines: a line ends at CR LF, LF CR, a lone LF or a lone CR (so a stray CR before a header
-// ends a line of its own). A section header may stand behind blanks and a byte-order mark.
+// ends a line of its own). A section header may stand behind blanks and byte-order marks
+// (UTF-8's, or UTF-16's in either byte order): only the mark is passed over, the file stays bytes.
 //
 // Writes: an existing key is rewritten in place and keeps its stored spelling, a new key is
 // added at the end of its section, a new section at the end of the file, a missing file is
@@ -20,7 +21,7 @@
 // Every access sees what any other writer left in the file: one parsed document per path is
 // kept, and it is checked against the file's size, modification time and inode (taken through
 // the path, links followed by the system) before each use. A file is read in one allocation of
-// its size, up to 256 MiB; a larger one counts as unreadable. Each write is flushed atomically
+// its size, which its parsed lines refer to, up to 256 MiB; a larger one counts as unreadable. Each write is flushed atomically
 // (temporary file in the same folder, fsync, rename), so a file is either the old one or the new
 // one, byte for byte; the temporary file has a name only for the moment of the rename where the
 // file system allows (the file's name and ".dialmere-save-"), and one left behind by a killed
@@ -69,7 +70,8 @@ class ProfileFile {
   // Whether a write of the file at `path` can be made now: false when its path is a loop of
   // links, or the file is there but cannot be read or may not be written (read-only, not a
   // plain file, a folder that cannot be looked at); `reason` then says why, in the system's
-  // words. A missing file can be written (a write makes it).
+  // words, and names what stands there when it is no plain file (a folder, a named pipe, a
+  // socket, a character or block device). A missing file can be written (a write makes it).
   static bool writable(const QString& path, QString* reason = nullptr);
 
   // Drops every parsed document kept in memory (the next access reads the files again).

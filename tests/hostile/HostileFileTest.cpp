@@ -373,7 +373,7 @@ TEST_P(HostileFileTest, SavesTheFileTheSystemOpensBehindALinkedFolder) {
 }
 
 // A save without edits reads the file alike whatever line ends it uses (CR LF, LF, CR, LF CR),
-// with a byte-order mark or a stray CR before a header, and with its counts written in
+// with a byte-order mark (UTF-8 or UTF-16) or a stray CR before a header, and with its counts written in
 // hexadecimal or octal: it leaves every key as the same save leaves it in the plain file.
 TEST_P(HostileFileTest, ASaveWithoutEditsReadsEveryLineEndHeaderAndCountAlike) {
   const QString formName = QString::fromLatin1(tableWindows()[static_cast<size_t>(GetParam())].formName);
@@ -391,6 +391,8 @@ TEST_P(HostileFileTest, ASaveWithoutEditsReadsEveryLineEndHeaderAndCountAlike) {
       {"CR line ends", replaced("\r\n", "\r"), nullptr},
       {"byte-order mark at the start", [](QByteArray b) { return "\xEF\xBB\xBF" + b; }, nullptr},
       {"byte-order mark before [Port_Def]", replaced("\r\n[Port_Def]", "\r\n\xEF\xBB\xBF[Port_Def]"), nullptr},
+      {"UTF-16 mark FF FE before [Port_Def]", replaced("\r\n[Port_Def]", "\r\n\xFF\xFE[Port_Def]"), nullptr},
+      {"UTF-16 mark FE FF before [Port_Def]", replaced("\r\n[Port_Def]", "\r\n\xFE\xFF[Port_Def]"), nullptr},
       {"stray CR before [RunScript]", replaced("\r\n[RunScript]", "\r\n\r[RunScript]"), nullptr},
       {"counts in hexadecimal", nullptr, [](qlonglong n) { return "&H" + QByteArray::number(n, 16).toUpper(); }},
       {"counts in octal", nullptr, [](qlonglong n) { return "&O" + QByteArray::number(n, 8); }},
@@ -418,17 +420,18 @@ TEST_P(HostileFileTest, ASaveWithoutEditsReadsEveryLineEndHeaderAndCountAlike) {
 }
 
 // A save that cannot be made keeps the window open with its edits and says why: the loop of
-// links, the file nobody let the user read, the read-only file, the file that is gone, the file
-// without its marker. The file stays as it is.
+// links, the file nobody let the user read, the read-only file, the named pipe put in its place,
+// the file that is gone, the file without its marker. The file stays as it is.
 TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
   const QString formName = QString::fromLatin1(tableWindows()[static_cast<size_t>(GetParam())].formName);
   ASSERT_FALSE(base().isEmpty());
   const QString path = dir.filePath(QStringLiteral("refused.tov"));
   const QByteArray native = QFile::encodeName(path);
-  auto cannotWrite = [&](int error) {
-    return QStringLiteral("Cannot write file ") + path + QStringLiteral("\r\n") +
-           QString::fromLocal8Bit(std::strerror(error)) + QStringLiteral("\r\nThe changes were not saved.");
+  auto cannotWriteBecause = [&](const QString& reason) {
+    return QStringLiteral("Cannot write file ") + path + QStringLiteral("\r\n") + reason +
+           QStringLiteral("\r\nThe changes were not saved.");
   };
+  auto cannotWrite = [&](int error) { return cannotWriteBecause(QString::fromLocal8Bit(std::strerror(error))); };
   auto replaceBy = [&](const QByteArray& bytes, mode_t mode) {
     const QByteArray other = native + ".other";
     QFile out(QFile::decodeName(other));
@@ -452,6 +455,12 @@ TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
        cannotWrite(ELOOP)},
       {"replaced by a file the user cannot read", [&] { replaceBy(base(), 0200); }, cannotWrite(EACCES)},
       {"made read-only", [&] { ASSERT_EQ(::chmod(native.constData(), 0444), 0); }, cannotWrite(EACCES)},
+      {"replaced by a named pipe",
+       [&] {
+         ASSERT_EQ(::unlink(native.constData()), 0);
+         ASSERT_EQ(::mkfifo(native.constData(), 0644), 0);
+       },
+       cannotWriteBecause(QStringLiteral("Is a named pipe (FIFO)"))},
       {"removed", [&] { ASSERT_EQ(::unlink(native.constData()), 0); },
        QStringLiteral("The file %1 no longer exists.\r\nThe changes were not saved.").arg(path)},
       {"marker gone", [&] { replaceBy("[IP]\r\nIP=10.0.0.1\r\n", 0644); },

@@ -5,7 +5,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <cstdio>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +77,9 @@ TEST_F(ProfileFileTest, ReadsAsTheProfileFunctionsDo) {
       {"doubled ends are two ends", "[A]\n\n[B]\r\rk=2", "B", "k", "2"},
       {"byte-order mark before the first header", "\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "1"},
       {"byte-order mark before a later header", "[A]\r\nk=1\r\n \xEF\xBB\xBF[B]\r\nk=2\r\n", "B", "k", "2"},
+      {"UTF-16 mark (FF FE) before a later header", "[A]\r\nk=1\r\n\xFF\xFE[B]\r\nk=2\r\n", "B", "k", "2"},
+      {"UTF-16 mark (FE FF) before a later header", "[A]\r\nk=1\r\n\xFE\xFF[B]\r\nk=2\r\n", "B", "k", "2"},
+      {"UTF-16 mark before the first header", "\xFF\xFE[A]\r\nk=1\r\n", "A", "k", "1"},
       {"no final line end", "[A]\r\nk=1", "A", "k", "1"},
       {"key before any section ignored", "k=1\r\n[A]\r\n", "A", "k", ""},
       {"comment line ignored", "[A]\r\n;k=1\r\n", "A", ";k", ""},
@@ -108,6 +116,19 @@ TEST_F(ProfileFileTest, WritesInPlaceAppendsAndKeepsStoredSpelling) {
   EXPECT_EQ(contents(),
             "; head\r\n[Port_Def]\r\nMax=500\r\nNow=3\r\n001=F|F|\r\n\r\n[Other]\r\nx=1\r\n"
             "[New]\r\nk=v\r\n");
+}
+
+// A header behind a byte-order mark opens its section for writes as well: a key is rewritten
+// where it stands and a new one joins that section, instead of a second, empty copy of the
+// section at the end of the file (which a save would then fill, hiding nothing and changing all).
+TEST_F(ProfileFileTest, WritesIntoASectionBehindAByteOrderMark) {
+  for (const QByteArray& mark : {QByteArray("\xEF\xBB\xBF"), QByteArray("\xFF\xFE"), QByteArray("\xFE\xFF")}) {
+    SCOPED_TRACE(mark.toHex().toStdString());
+    put("[A]\r\nk=1\r\n" + mark + "[Port_Def]\r\nMax=500\r\n[B]\r\n");
+    ASSERT_TRUE(ProfileFile::write(path(), "Port_Def", "Max", "500"));
+    ASSERT_TRUE(ProfileFile::write(path(), "Port_Def", "001", "F|"));
+    EXPECT_EQ(contents(), "[A]\r\nk=1\r\n" + mark + "[Port_Def]\r\nMax=500\r\n001=F|\r\n[B]\r\n");
+  }
 }
 
 TEST_F(ProfileFileTest, CreatesMissingFile) {
@@ -268,6 +289,68 @@ TEST_F(ProfileFileTest, UnreadableFileRefusesEveryWrite) {
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(contents(), big);
+}
+
+// A path that names no plain file is not written over, and the refusal names what stands there:
+// for every way of writing (a check before a save, a whole-file replace, a key, a batch), also
+// through a link. Reading it finds nothing and does not wait on a pipe.
+TEST_F(ProfileFileTest, ARefusalNamesWhatStandsAtThePath) {
+  const int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+  auto makeSocket = [&](const QByteArray& at) {
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (size_t(at.size()) >= sizeof addr.sun_path) return -1;
+    std::memcpy(addr.sun_path, at.constData(), size_t(at.size()));
+    return ::bind(socketFd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+  };
+  const struct {
+    const char* name;
+    std::function<int(const QByteArray&)> make;  // 0 when made
+    mode_t kind;
+    QString reason;
+  } cases[] = {
+      {"folder", [](const QByteArray& at) { return ::mkdir(at.constData(), 0700); }, S_IFDIR,
+       QString::fromLocal8Bit(std::strerror(EISDIR))},
+      {"pipe", [](const QByteArray& at) { return ::mkfifo(at.constData(), 0600); }, S_IFIFO,
+       QStringLiteral("Is a named pipe (FIFO)")},
+      {"socket", makeSocket, S_IFSOCK, QStringLiteral("Is a socket")},
+      {"character device", [](const QByteArray& at) { return ::mknod(at.constData(), S_IFCHR | 0600, makedev(1, 3)); },
+       S_IFCHR, QStringLiteral("Is a character device")},
+      {"block device", [](const QByteArray& at) { return ::mknod(at.constData(), S_IFBLK | 0600, makedev(7, 0)); },
+       S_IFBLK, QStringLiteral("Is a block device")},
+  };
+  for (const auto& c : cases) {
+    const QString at = path(QString::fromLatin1(c.name));
+    if (c.make(QFile::encodeName(at)) != 0) {
+      // Making a device needs rights the tests may not have.
+      std::printf("%s not made (%s): its case is left out\n", c.name, std::strerror(errno));
+      continue;
+    }
+    link(c.name, (QByteArray(c.name) + " link").constData());
+    for (const QString& p : {at, at + QStringLiteral(" link")}) {
+      SCOPED_TRACE(p.toStdString());
+      QString reason;
+      EXPECT_FALSE(ProfileFile::writable(p, &reason));
+      EXPECT_EQ(reason, c.reason);
+      reason.clear();
+      EXPECT_FALSE(ProfileFile::replace(p, "[A]\r\nk=1\r\n", &reason));
+      EXPECT_EQ(reason, c.reason);
+      EXPECT_FALSE(ProfileFile::write(p, "A", "k", "1"));
+      {
+        ProfileBatch batch;
+        ProfileFile::write(p, "A", "k", "1");
+        reason.clear();
+        EXPECT_FALSE(batch.commit(&reason));
+        EXPECT_EQ(reason, c.reason);
+      }
+      EXPECT_EQ(ProfileFile::read(p, "A", "k"), QByteArray());
+      struct stat st;
+      ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & S_IFMT, c.kind) << "it was written over";
+    }
+  }
+  ::close(socketFd);
 }
 
 // A write through a symbolic link writes the file the link ends in and keeps the link; a link
