@@ -18,6 +18,10 @@
 //   reply waits for the step timer's first tick, 10 ms after the first piece of the table
 //   came (the request returned then and started the timer), and the step after a mini-bar
 //   record 10 ms after the record.
+// - The read-back poll step, where the caller names one (the verified send): the command after
+//   a table reply waits that step after the tick that took the reply's last piece. The program
+//   chose this wait, the line does not need it; the bound made with it counts it as a term of
+//   its own, so a ratio can be taken against the line's bound alone and against both.
 // - Each byte takes 10 bits of line time at the line's speed (none on an unthrottled line).
 //
 // The bound is the time at which the last reply of the exchange has arrived. The PC's
@@ -46,15 +50,21 @@ struct PathBound {
   qint64 lineBytes = 0;    // every byte that crossed, both ways
   int requestPauses = 0;   // 100 ms pauses on the path
   int firstPolls = 0;      // 10 ms first ticks on the path
+  double readBackStepMs = 0;  // the read-back poll step the bound was made with (0: none)
+  int readBackSteps = 0;      // read-back poll steps on the path
 
   bool throttled = true;
 
   // "line 12.34 s (12345 of 23456 bytes) + 35 x 100 ms + 15 x 10 ms"; on a line that is not
-  // throttled, "pauses only: 35 x 100 ms + 35 x 10 ms".
+  // throttled, "pauses only: 35 x 100 ms + 35 x 10 ms". A bound made with the read-back poll
+  // step ends in "+ read-back poll step (the program's chosen wait): 34 x 10 ms".
   std::string howMade() const {
-    char pauses[64];
-    std::snprintf(pauses, sizeof pauses, "%d x %.0f ms + %d x %.0f ms", requestPauses, kRequestPauseMs, firstPolls,
-                  kFirstPollMs);
+    char pauses[160];
+    int at = std::snprintf(pauses, sizeof pauses, "%d x %.0f ms + %d x %.0f ms", requestPauses, kRequestPauseMs,
+                           firstPolls, kFirstPollMs);
+    if (readBackStepMs > 0)
+      std::snprintf(pauses + at, sizeof pauses - at, " + read-back poll step (the program's chosen wait): %d x %.0f ms",
+                    readBackSteps, readBackStepMs);
     if (!throttled) return std::string("pauses only: ") + pauses;
     char line[96];
     std::snprintf(line, sizeof line, "line %.2f s (%lld of %lld bytes) + ", lineSeconds,
@@ -112,7 +122,7 @@ struct Node {
   double arrive = 0;  // seconds: when its last byte has crossed
   int parent = -1;    // the node whose arrival it waited for (-1: the start)
   double pauseMs = 0; // the pause after the parent's arrival
-  int pauses = 0, polls = 0;
+  int pauses = 0, polls = 0, steps = 0;
   qint64 bytes = 0;
   int code = -1;      // a data frame's packet code
 };
@@ -122,19 +132,21 @@ struct Latest {
   double at = 0;
   int parent = -1;
   double pauseMs = 0;
-  int pauses = 0, polls = 0;
-  void offer(const std::vector<Node>& nodes, int node, double pauseMs = 0, int pauses = 0, int polls = 0) {
+  int pauses = 0, polls = 0, steps = 0;
+  void offer(const std::vector<Node>& nodes, int node, double pauseMs = 0, int pauses = 0, int polls = 0,
+             int steps = 0) {
     if (node < 0 && pauseMs == 0) return;
     const double t = (node >= 0 ? nodes[node].arrive : 0.0) + pauseMs / 1000.0;
-    if (t > at) *this = {t, node, pauseMs, pauses, polls};
+    if (t > at) *this = {t, node, pauseMs, pauses, polls, steps};
   }
 };
 
 }  // namespace path
 
 // The critical path of the exchange in `entries` on a line of `bps` bits per second each way
-// (0: not throttled).
-inline PathBound criticalPath(const QList<pbxsim::TraceEntry>& entries, int bps) {
+// (0: not throttled), with the read-back poll step of `readBackStepMs` after each table reply
+// (0: none).
+inline PathBound criticalPath(const QList<pbxsim::TraceEntry>& entries, int bps, double readBackStepMs = 0) {
   using namespace path;
   const double perByte = bps > 0 ? 10.0 / double(bps) : 0.0;
   std::vector<Node> nodes;
@@ -174,13 +186,19 @@ inline PathBound criticalPath(const QList<pbxsim::TraceEntry>& entries, int bps)
         ready.offer(nodes, lastReply, pause, pauses);
         if (lastReply >= 0) {
           const int replyCode = nodes[lastReply].code;
-          if ((replyCode == kRepTableFirst || replyCode == kRepTableNext) && tableFirst >= 0)
-            ready.offer(nodes, tableFirst, kFirstPollMs + pause, pauses, 1);
+          const bool tableReply = replyCode == kRepTableFirst || replyCode == kRepTableNext;
+          // The tick that took the last piece came once it had arrived and not before the
+          // first tick; the step follows that tick.
+          const int steps = tableReply && readBackStepMs > 0 ? 1 : 0;
+          const double step = steps ? readBackStepMs : 0;
+          if (steps) ready.offer(nodes, lastReply, step + pause, pauses, 0, steps);
+          if (tableReply && tableFirst >= 0)
+            ready.offer(nodes, tableFirst, kFirstPollMs + step + pause, pauses, 1, steps);
           else if (replyCode == kRepMiniBar)
             ready.offer(nodes, lastReply, kFirstPollMs + pause, pauses, 1);
         }
       }
-      end.offer(nodes, ready.parent, ready.pauseMs, ready.pauses, ready.polls);
+      end.offer(nodes, ready.parent, ready.pauseMs, ready.pauses, ready.polls, ready.steps);
       start = ready;
       start.offer(nodes, lastIn);
     }
@@ -189,6 +207,7 @@ inline PathBound criticalPath(const QList<pbxsim::TraceEntry>& entries, int bps)
     n.pauseMs = start.pauseMs;
     n.pauses = start.pauses;
     n.polls = start.polls;
+    n.steps = start.steps;
     n.bytes = e.bytes.size();
     n.code = f.code();
     n.arrive = start.at + perByte * double(n.bytes);
@@ -214,11 +233,14 @@ inline PathBound criticalPath(const QList<pbxsim::TraceEntry>& entries, int bps)
   // Back along the path from its end.
   bound.requestPauses = end.pauses;
   bound.firstPolls = end.polls;
+  bound.readBackSteps = end.steps;
   for (int at = end.parent; at >= 0; at = nodes[at].parent) {
     bound.pathBytes += nodes[at].bytes;
     bound.requestPauses += nodes[at].pauses;
     bound.firstPolls += nodes[at].polls;
+    bound.readBackSteps += nodes[at].steps;
   }
+  bound.readBackStepMs = readBackStepMs;
   bound.lineSeconds = perByte * double(bound.pathBytes);
   bound.throttled = bps > 0;
   return bound;

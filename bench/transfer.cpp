@@ -11,6 +11,12 @@
 // its bound is made. A case that comes out below its bound (ratio under 1.00) or does not
 // finish fails the bench: the program exits with status 1.
 //
+// The verified send's read-back also waits one poll step after the OK of each table's last
+// piece before its next command: a wait the program chose, not one the line needs. Its case
+// prints a second line: the bound made with that step on the path, the step counted as a term
+// of its own, and the ratio against it; the ratio of the first line is against the line's
+// bound alone. A run below the bound with the step fails as well.
+//
 // The billing send (all 14 files, 2,000 bytes each) and the mini-bar get and send (512 items)
 // run through their real windows (frmBilling, frmMiniBarCon) on the Serial line at 9,600 bits
 // per second, login included, with their bound made the same way (the mini-bar get waits
@@ -62,6 +68,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -80,11 +87,31 @@ int& failures() {
   return count;
 }
 
-// Prints the case's line and sets its counters; a case under its bound fails.
+double ratioOf(double seconds, const bench::PathBound& bound) {
+  return bound.seconds > 0 ? seconds / bound.seconds : 0.0;
+}
+
+// "1.234", or "-" without a bound.
+std::string ratioText(double seconds, const bench::PathBound& bound) {
+  char text[16] = "-";
+  if (bound.seconds > 0) std::snprintf(text, sizeof text, "%.3f", ratioOf(seconds, bound));
+  return text;
+}
+
+// The tables a verified send of `version` reads back: one read-back poll step each.
+int readBacks(int version) {
+  int count = 0;
+  for (const transfer::TableStep& s : transfer::tableSteps()) count += s.fromVersion <= version;
+  return count;
+}
+
+// Prints the case's line and sets its counters; a case under its bound fails. `withWait`, when
+// given, is the bound made with the read-back poll step as well: it gets a line of its own,
+// which says how many of the read-backs' steps are on its path where not all of them are.
 void report(benchmark::State& state, const char* what, const char* line, int bps, double seconds,
-            const bench::PathBound& bound, bool finished) {
-  const double ratio = bound.seconds > 0 ? seconds / bound.seconds : 0.0;
-  const bool beaten = bound.seconds > 0 && ratio < 1.0;
+            const bench::PathBound& bound, bool finished, const bench::PathBound* withWait = nullptr) {
+  const bench::PathBound& least = withWait ? *withWait : bound;  // the larger of the two
+  const bool beaten = least.seconds > 0 && ratioOf(seconds, least) < 1.0;
   if (!finished)
     state.SkipWithError("the transfer did not finish");
   else if (beaten)
@@ -92,12 +119,23 @@ void report(benchmark::State& state, const char* what, const char* line, int bps
   if (!finished || beaten) ++failures();
   state.counters["bytes"] = double(bound.lineBytes);
   state.counters["bound_s"] = bound.seconds;
-  state.counters["ratio"] = ratio;
-  char ratioText[16] = "-";
-  if (bound.seconds > 0) std::snprintf(ratioText, sizeof ratioText, "%.3f", ratio);
+  state.counters["ratio"] = ratioOf(seconds, bound);
+  if (withWait) {
+    state.counters["bound_wait_s"] = withWait->seconds;
+    state.counters["ratio_wait"] = ratioOf(seconds, *withWait);
+  }
   std::printf("%-8s %-6s %7d bps: %8.2f s, bound %8.2f s = %s, ratio %s%s\n", what, line, bps, seconds,
-              bound.seconds, bound.howMade().c_str(), ratioText,
+              bound.seconds, bound.howMade().c_str(), ratioText(seconds, bound).c_str(),
               !finished ? "  FAILED" : beaten ? "  BELOW THE BOUND" : "");
+  if (withWait) {
+    char onPath[64] = "";
+    if (withWait->readBackSteps != readBacks(kVersion))
+      std::snprintf(onPath, sizeof onPath, " (%d of the %d read-backs on the path)", withWait->readBackSteps,
+                    readBacks(kVersion));
+    // Under the first line's bound: "with the chosen wait" ends where "bound" and its figure do.
+    std::printf("%26swith the chosen wait %8.2f s = %s%s, ratio %s\n", "", withWait->seconds,
+                withWait->howMade().c_str(), onPath, ratioText(seconds, *withWait).c_str());
+  }
   std::fflush(stdout);
 }
 
@@ -155,8 +193,14 @@ void runCase(benchmark::State& state, Kind kind, int type, int bps) {
     const bool ok = host.log.contains(kind == Kind::GetAll ? QStringLiteral("Get All Config Finished")
                                                           : QStringLiteral("Sending All Data Config Finished !!!"));
     if (kind == Kind::VerifiedSend) transfer::AbortVerifiedSend();
-    report(state, kindName(kind), type == Serial ? "Serial" : "LAN", bps, seconds,
-           bench::criticalPath(sim.trace().entries(), bps), ok);
+    const QList<pbxsim::TraceEntry> trace = sim.trace().entries();
+    const bench::PathBound bound = bench::criticalPath(trace, bps);
+    if (kind == Kind::VerifiedSend) {
+      const bench::PathBound withWait = bench::criticalPath(trace, bps, transfer::kReadBackPollMs);
+      report(state, kindName(kind), type == Serial ? "Serial" : "LAN", bps, seconds, bound, ok, &withWait);
+    } else {
+      report(state, kindName(kind), type == Serial ? "Serial" : "LAN", bps, seconds, bound, ok);
+    }
     windows::clear();
     CurrentForm.clear();
     ConfigFilePath.clear();

@@ -6,6 +6,13 @@
 // against the budget of 100 ms. The same follows on the full-size file padded to 5 MB with a
 // section of long keys (the hostile file of the window tests).
 //
+// The runs go in rounds: each round opens every window once, on the full-size file and then on
+// the padded one, so the runs of one window are spread over the whole bench. A stretch of load
+// from the machine's other work (a second or two, the time one window's runs take back to back)
+// then falls on one run of several windows, which their medians leave out, instead of on every
+// run of one window. Each window's first open is a warm-up, right before its first run; a run
+// with --benchmark_filter opens the windows it selects and no other.
+//
 // A window is closed as the program closes it, and the deletes the program's event loop runs
 // after the click that closed it are run too, so no closed window stays alive to weigh on the
 // next one; a window found alive after its close fails the bench.
@@ -52,6 +59,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProfileFile.h"
 #include "shell/CommandTable.h"
+#include "shell/ConfigFile.h"
 #include "shell/EditorForm.h"
 #include "shell/Globals.h"
 #include "shell/MDIForm1.h"
@@ -152,6 +160,7 @@ class BenchDialogs : public bench::QuietDialogs {
 };
 
 struct Samples {
+  bool warmedUp = false;
   std::vector<double> open, save;
   bool marked = false;  // the edit could not be typed; the window was only marked changed
 };
@@ -178,13 +187,18 @@ Program& program() {
   return p;
 }
 
-// A fresh copy of the measured file in place of the open one.
+// A fresh copy of the measured file in place of the open one, read by the program as File/Open
+// reads a file. The program reads a file when it opens it and again only when something else
+// has changed it (its own saves keep what it read), so a click on a command finds the file
+// read: the read of the copy is no part of a window's open. (bench_profile times the first read
+// of a 5 MB file.)
 void restoreFile() {
   Program& p = program();
   QFile::remove(p.work);
   QFile::copy(p.file->path, p.work);
   QFile(p.work).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   platform::ProfileFile::dropCache();
+  IsConfigFile(p.work);
 }
 
 QTreeWidgetItem* nodeOf(const CommandRow& row) { return program().main->node(row.no + 1); }
@@ -306,9 +320,15 @@ void measure(const CommandRow& row, Samples& s) {
   closeWindow(row, window);
 }
 
+// One run of the window (one round); its first is preceded by a warm-up open.
 void BM_Window(benchmark::State& state, FileCase* file, const CommandRow* row) {
   program().file = file;
   Samples& s = file->samples[row->no];
+  if (!s.warmedUp) {
+    Samples warm;
+    measure(*row, warm);
+    s.warmedUp = true;
+  }
   for (auto _ : state) {
     const size_t opens = s.open.size();
     measure(*row, s);
@@ -316,6 +336,12 @@ void BM_Window(benchmark::State& state, FileCase* file, const CommandRow* row) {
     state.SetIterationTime(open / 1e3);
   }
 }
+
+// Only the tables at the end report: a line for each run of each window would say nothing of it.
+class TablesOnly : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>&) override {}
+};
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -394,19 +420,17 @@ int main(int argc, char** argv) {
   ConfigFilePath.clear();
   p.main->OpenFile(p.work);
 
-  for (FileCase& file : p.files)
-    for (const CommandRow& row : CommandTable()) {
-      // One warm-up run, then the measured ones.
-      p.file = &file;
-      Samples warm;
-      measure(row, warm);
-      const std::string name = (&file == &p.files.front() ? std::string() : std::string("5 MB/")) + row.caption;
-      benchmark::RegisterBenchmark(name.c_str(), BM_Window, &file, &row)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(kRuns);
-    }
-  benchmark::RunSpecifiedBenchmarks();
+  for (int round = 0; round < kRuns; ++round)
+    for (FileCase& file : p.files)
+      for (const CommandRow& row : CommandTable()) {
+        const std::string name = (&file == &p.files.front() ? std::string() : std::string("5 MB/")) + row.caption;
+        benchmark::RegisterBenchmark(name.c_str(), BM_Window, &file, &row)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+      }
+  TablesOnly reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const FileCase& file : p.files) printTable(file);
   benchmark::Shutdown();
 

@@ -27,7 +27,6 @@ using pbxlink::transfer;
 
 const QString kNoLink = QStringLiteral("Cannot connect to PBX\r\nPlease checked your connection");
 constexpr int kLastTable = 46;
-constexpr int kPollMs = 10;
 constexpr int kRequestPauseMs = 100;
 
 // The table after `code` in the order of the verified send; more than 46 when it was the last.
@@ -211,7 +210,7 @@ void VerifiedSend::request() {
   if (asked) {
     watchedCount_ = t.ReceiveCount;
     lastProgressMs_ = clk::nowMs();
-    timer_.start(clk::timerInterval(kPollMs));
+    timer_.start(clk::timerInterval(kReadBackPollMs));
     log(QStringLiteral("Getting ") + records::GetTableName(table_) + QStringLiteral(" for compare..."));
     return;
   }
@@ -240,7 +239,7 @@ void VerifiedSend::tick() {
     // probe, the resend, a probe before asking again) waits one poll step, so the
     // acknowledgement and the next command reach the exchange apart and an exchange that takes
     // one packet per arrival misses neither.
-    clk::pumpFor(kPollMs);
+    clk::pumpFor(kReadBackPollMs);
     if (!host_) return;
   }
   if (t.DataArrived) {

@@ -30,6 +30,12 @@ inline constexpr int kReadBackStallMs = 10000;
 // Compare mismatches of one table that are sent again; the next one ends the transfer.
 inline constexpr int kCompareResends = 3;
 
+// The read-back poll's period (program milliseconds). It is also the step the sequence waits
+// after the OK of a read-back's last piece before its next command (the next table's probe, the
+// resend, the probe before asking again), so the acknowledgement and that command reach the
+// exchange apart.
+inline constexpr int kReadBackPollMs = 10;
+
 // `version` is ConfigVersion as the window read it.
 void SendToPBX_Compare(TransferHost& host, int version);
 
