@@ -159,6 +159,16 @@ inline void writeTables(const QString& path) {
   }
 }
 
+// The simulator at real speed and at kVersion, without a login, holding the tables the
+// builders make of the configuration at `path`.
+inline void serveTables(pbxsim::Simulator& sim, const QString& path) {
+  sim.setSpeed(1);
+  sim.setVersion(kVersion);
+  sim.exchange().setRequireLogin(false);
+  for (const transfer::TableStep& s : transfer::tableSteps())
+    sim.exchange().setTable(s.code, records::FindCodec(s.code)->build(records::KeyReader(path), kVersion).bytes);
+}
+
 // The link layers and the program clock as at the program's start.
 inline void startFresh() {
   resetLinkLayers();

@@ -51,11 +51,7 @@ Outcome run(int type, int bps, int lateMs) {
   startFresh();
 
   pbxsim::Simulator sim;
-  sim.setSpeed(1);
-  sim.setVersion(kVersion);
-  sim.exchange().setRequireLogin(false);
-  for (const transfer::TableStep& s : transfer::tableSteps())
-    sim.exchange().setTable(s.code, records::FindCodec(s.code)->build(records::KeyReader(canon), kVersion).bytes);
+  serveTables(sim, canon);
   sim.faults().lineBps = bps;
   Outcome out;
   Host host;

@@ -160,13 +160,7 @@ void runCase(benchmark::State& state, Kind kind, int type, int bps) {
     startFresh();
 
     pbxsim::Simulator sim;
-    sim.setSpeed(1);
-    sim.setVersion(kVersion);
-    sim.exchange().setRequireLogin(false);
-    for (const transfer::TableStep& s : transfer::tableSteps()) {
-      const records::Built b = records::FindCodec(s.code)->build(records::KeyReader(file), kVersion);
-      sim.exchange().setTable(s.code, b.bytes);
-    }
+    bench::serveTables(sim, file);
     sim.faults().lineBps = bps;
     Host host;
     if (!host.open(sim, type)) {
