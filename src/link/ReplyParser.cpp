@@ -95,7 +95,11 @@ void CommandLayer::strayPiece(const QByteArray& piece, bool merged) {
     return;
   }
   const bool whole = t.NextPiece >= 0 && t.ReceiveCount >= t.TableSize;
-  const bool ofWhole = t.WholeLast.size() > 1 && t.WholeLast[0] == piece[0] && t.WholeLast[1] == piece[1];
+  // Another piece of the whole table's last number; an arrival of more than one reply that
+  // begins with that very piece is the piece again, followed by another reply.
+  const bool again = merged ? piece.startsWith(t.WholeLast) : piece == t.WholeLast;
+  const bool ofWhole =
+      t.WholeLast.size() > 1 && t.WholeLast[0] == piece[0] && t.WholeLast[1] == piece[1] && !again;
   if (ofWhole && whole && t.DataArrived) {
     answersCrossed(t.TableCounter);
     return;

@@ -253,6 +253,8 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, Crossed, false, false},
       {"stale piece inside the next table, the number expected", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], a[2], n[2], n[3]}, Crossed, false, false},
       {"stale piece inside the next table, another number", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], a[2], n[1], n[2], n[3]}, Crossed, false, false},
+      {"the taken table's last piece again in one arrival with another reply",
+       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + a[2], n[0], n[1], n[2], n[3]}, Crossed, false, false},
       {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, Crossed, false, true},
       // A whole answer that comes twice: the first stays, and the next answer is given up.
       {"a whole answer twice", {b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]}, B, true, false},
