@@ -90,12 +90,16 @@ struct Section {
   }
 };
 
+// What tells one state of a file from another without reading it. The modification time
+// alone is not enough: a writer may put it back (as "touch -r" or "cp -p" do), and a rewrite in
+// place at the same size then looks untouched; the change time cannot be put back.
 struct FileStamp {
   bool exists = false;
   bool unknown = false;  // the path could not be looked at (other than "no such file")
   int error = 0;         // why, when it could not
   qint64 size = 0;
   qint64 mtimeNs = 0;
+  qint64 ctimeNs = 0;
   quint64 inode = 0;
   quint64 device = 0;
   bool operator==(const FileStamp&) const = default;
@@ -113,6 +117,7 @@ FileStamp stampOf(const QByteArray& nativePath) {
     s.exists = true;
     s.size = st.st_size;
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     s.inode = st.st_ino;
     s.device = st.st_dev;
   }

@@ -19,8 +19,14 @@
 // not be read back as written ("=" or "]" or a line break in it, or empty) is refused.
 //
 // Every access sees what any other writer left in the file: one parsed document per path is
-// kept, and it is checked against the file's size, modification time and inode (taken through
-// the path, links followed by the system) before each use. A file is read in one allocation of
+// kept, and before each use the file's size, modification time, change time (both in seconds
+// and nanoseconds), inode and device (taken through the path, links followed by the system)
+// are compared with those of the file it was parsed from; when any differs, the file is read
+// again. A writer can put the modification time back, but not the change time, which the
+// system sets at every write. Both times come from the system's file clock: where it ticks only
+// every few milliseconds (Linux before 6.13, or a file system without finer times), a rewrite
+// at the same size within the same tick as the file's change read last keeps every one of them
+// and is not seen. A file is read in one allocation of
 // its size, which its parsed lines refer to, up to 256 MiB; a larger one counts as unreadable. Each write is flushed atomically
 // (temporary file in the same folder, fsync, rename), so a file is either the old one or the new
 // one, byte for byte; the temporary file has a name only for the moment of the rename where the

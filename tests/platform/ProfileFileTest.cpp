@@ -1,5 +1,7 @@
 #include "platform/ProfileFile.h"
 
+#include "OtherWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,13 +162,29 @@ TEST_F(ProfileFileTest, ValuesCannotBreakTheFileStructure) {
     EXPECT_FALSE(ProfileFile::write(path(), section, "k", "v")) << section;
 }
 
+// Another program's change at the same size, written behind the layer's back, is read, and the
+// layer's next write keeps it.
 TEST_F(ProfileFileTest, SeesAnotherWritersChanges) {
-  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "1"));
-  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "1");
-  put("[A]\r\nk=2\r\n");  // same size, written behind the layer's back
-  EXPECT_EQ(ProfileFile::read(path(), "A", "k"), "2");
-  ASSERT_TRUE(ProfileFile::write(path(), "A", "j", "3"));
-  EXPECT_EQ(contents(), "[A]\r\nk=2\r\nj=3\r\n");
+  const QByteArray changed = "[A]\r\nk=2\r\n";
+  const struct {
+    const char* file;
+    std::function<void(const QString&)> rewrite;
+  } writers[] = {
+      {"truncated.tov", [&](const QString& name) { put(changed, name); }},
+      // Same inode, same size, same modification time: only the change time tells.
+      {"in-place-times-put-back.tov",
+       [&](const QString& name) { ASSERT_EQ(otherwriter::RewriteKeepingTimes(path(name), changed), QString()); }},
+  };
+  for (const auto& w : writers) {
+    SCOPED_TRACE(w.file);
+    const QString name = QString::fromLatin1(w.file);
+    ASSERT_TRUE(ProfileFile::write(path(name), "A", "k", "1"));
+    EXPECT_EQ(ProfileFile::read(path(name), "A", "k"), "1");
+    w.rewrite(name);
+    EXPECT_EQ(ProfileFile::read(path(name), "A", "k"), "2");
+    ASSERT_TRUE(ProfileFile::write(path(name), "A", "j", "3"));
+    EXPECT_EQ(contents(name), "[A]\r\nk=2\r\nj=3\r\n");
+  }
 }
 
 TEST_F(ProfileFileTest, FailedWriteReportsAndLeavesTheFileIntact) {

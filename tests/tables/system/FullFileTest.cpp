@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "FullFixture.h"
+#include "OtherWriter.h"
 #include "SysWindowFixture.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
@@ -102,6 +103,37 @@ TEST_F(FullFileTest, IPAddress) {
   octets[3] = QStringLiteral("7");
   EXPECT_EQ(changed(), (QStringList{QStringLiteral("IP/IP: %1 -> %2|").arg(ip, octets.join(QLatin1Char('|'))),
                                     QStringLiteral("IP/MAC: %1 -> %1|").arg(mac)}));
+}
+
+// Another program changes the file while it is open, in place, at the same size, and puts the
+// file's times back: the window opened again shows that program's value, and its save keeps it.
+TEST_F(FullFileTest, AnotherProgramsChangeWithTheTimesPutBackIsShownAndKept) {
+  auto* w = open<frmSetIP>(28);
+  ASSERT_NE(w, nullptr);
+  const QString ip = before[QStringLiteral("IP")][QStringLiteral("IP")];
+  QStringList octets = ip.split(QLatin1Char('|'));
+  EXPECT_EQ(w->txtIP_Port[0]->text(), octets[0]);
+  closeThroughShell();
+
+  // One digit of the first octet changed in place.
+  QByteArray bytes = fileBytes();
+  const QByteArray line = "\r\nIP=" + ip.toLatin1() + "\r\n";
+  const qsizetype at = bytes.indexOf(line, bytes.indexOf("[IP]"));
+  ASSERT_GE(at, 0);
+  const qsizetype first = at + 5;  // behind "\r\nIP="
+  const qsizetype last = first + octets[0].size() - 1;
+  bytes[last] = bytes[last] == '9' ? '8' : char(bytes[last] + 1);
+  octets[0] = QString::fromLatin1(bytes.mid(first, octets[0].size()));
+  ASSERT_EQ(otherwriter::RewriteKeepingTimes(file, bytes), QString());
+
+  w = open<frmSetIP>(28);
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->txtIP_Port[0]->text(), octets[0]);
+  const QString mac = before[QStringLiteral("IP")][QStringLiteral("MAC")];
+  w->txtRunScript[1]->selectAll();
+  type(w->txtRunScript[1], QStringLiteral("7"));
+  EXPECT_EQ(changed(), (QStringList{QStringLiteral("IP/IP: %1 -> %2|").arg(ip, octets.join(QLatin1Char('|'))),
+                                    QStringLiteral("IP/MAC: %1 -> %2|7|").arg(mac, mac.section(QLatin1Char('|'), 0, 0))}));
 }
 
 }  // namespace

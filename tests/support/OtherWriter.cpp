@@ -1,0 +1,44 @@
+#include "OtherWriter.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace otherwriter {
+namespace {
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+QString failed(const char* what) { return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))); }
+
+}  // namespace
+
+QString RewriteKeepingTimes(const QString& path, const QByteArray& bytes) {
+  const QByteArray native = QFile::encodeName(path);
+  struct stat before;
+  if (::stat(native.constData(), &before) != 0) return failed("stat");
+  const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return failed("open");
+  QString error;
+  struct stat after = before;
+  if (::pwrite(fd, bytes.constData(), size_t(bytes.size()), 0) != bytes.size()) error = failed("pwrite");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  // Only a broken clock keeps the change time for long; this bounds that failure, it is no wait.
+  const QDeadlineTimer guard(10000);
+  while (error.isEmpty()) {
+    if (::futimens(fd, times) != 0 || ::fstat(fd, &after) != 0) error = failed("futimens or fstat");
+    else if (!sameTime(after.st_ctim, before.st_ctim)) break;
+    else if (guard.hasExpired()) error = QStringLiteral("the file's change time did not move");
+  }
+  ::close(fd);
+  if (error.isEmpty() && (after.st_size != before.st_size || after.st_ino != before.st_ino ||
+                          !sameTime(after.st_mtim, before.st_mtim)))
+    error = QStringLiteral("the write changed the file's size, inode or modification time");
+  return error;
+}
+
+}  // namespace otherwriter
