@@ -141,32 +141,34 @@ class Host : public transfer::TransferHost {
 
 // A configuration with a value in every table: a patterned record of each table parsed into
 // `path` (a smaller pattern where the first gives values the table's builder does not take).
-inline void writeTables(const QString& path) {
+inline void writeTables(const QString& path, int version = kVersion) {
   for (const transfer::TableStep& s : transfer::tableSteps()) {
+    if (version < s.fromVersion) continue;
     const records::TableCodec* codec = records::FindCodec(s.code);
-    const int len = records::TableLength(s.code, kVersion);
+    const int len = records::TableLength(s.code, version);
     for (const int spread : {10, 3, 1, 0}) {
       QByteArray bytes(len, '\0');
       for (int i = 0; spread && i < len; ++i) bytes[i] = char((i * 7 + s.code) % spread + 1);
       {
         platform::ProfileBatch batch;
         records::KeyWriter out(path);
-        codec->parse(bytes, out, kVersion);
+        codec->parse(bytes, out, version);
         batch.commit();
       }
-      if (codec->build(records::KeyReader(path), kVersion).ok()) break;
+      if (codec->build(records::KeyReader(path), version).ok()) break;
     }
   }
 }
 
-// The simulator at real speed and at kVersion, without a login, holding the tables the
+// The simulator at real speed and at `version`, without a login, holding the tables the
 // builders make of the configuration at `path`.
-inline void serveTables(pbxsim::Simulator& sim, const QString& path) {
+inline void serveTables(pbxsim::Simulator& sim, const QString& path, int version = kVersion) {
   sim.setSpeed(1);
-  sim.setVersion(kVersion);
+  sim.setVersion(version);
   sim.exchange().setRequireLogin(false);
   for (const transfer::TableStep& s : transfer::tableSteps())
-    sim.exchange().setTable(s.code, records::FindCodec(s.code)->build(records::KeyReader(path), kVersion).bytes);
+    if (version >= s.fromVersion)
+      sim.exchange().setTable(s.code, records::FindCodec(s.code)->build(records::KeyReader(path), version).bytes);
 }
 
 // The link layers and the program clock as at the program's start.

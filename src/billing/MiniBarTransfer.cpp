@@ -117,7 +117,7 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
   QList<QByteArray> items;
   items.reserve(512);
   qint64 received = 0;
-  int retries = 0;
+  t.newSequence();
   for (int record = 0; record < 512;) {
     view.setProgress(record);
     if (!layer.GetMiniBar(static_cast<qint16>(record), pid, cid)) {
@@ -130,20 +130,20 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
     // acknowledgement of the reply and the next command reach the exchange apart, so an
     // exchange that takes one packet per arrival misses neither.
     clk::pumpFor(kPollStepMs);
-    t.DataArrived = false;
     // Only the versions 106 and 107 hold the items this program knows.
     if (version != 106 && version != 107) {
       st.refuse(QStringLiteral("Eprom is old version, Please contact vender for upgrade software."));
       return false;
     }
     // A reply for another record counts as an error reply: the record is asked for again.
-    if (t.TableCounter != record || t.MiniBarItem.size() != 22) {
-      if (++retries > kMaxRetries) {
-        view.stopElapsedClock();
-        view.appendLog(dots(26) + QStringLiteral("Failed"));
-        core.EndTransfer();
-        return false;
-      }
+    const pbxlink::Verdict v = t.decide(22, 0);
+    if (v.next == pbxlink::Next::Fail) {
+      view.stopElapsedClock();
+      view.appendLog(dots(26) + QStringLiteral("Failed"));
+      core.EndTransfer();
+      return false;
+    }
+    if (v.next != pbxlink::Next::Take) {
       if (!layer.SendIdle(pid, cid)) {
         failBox(kNoPbx);
         core.EndTransfer();
@@ -151,7 +151,6 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
       }
       continue;
     }
-    retries = 0;
     items << t.MiniBarItem;
     received += t.MiniBarItem.size();
     ++record;

@@ -15,9 +15,6 @@ class TransferView;
 
 namespace minibar {
 
-// Error replies (or replies for another record) in a row that a get tolerates for one record.
-inline constexpr int kMaxRetries = 3;
-
 // Fetches the 512 items and, only when all have arrived, writes them into section "MiniBar"
 // of `configPath` at once (an interrupted get leaves the file as it was). True when the file
 // was written.

@@ -56,14 +56,22 @@ bool CommandLayer::GetConfig(qint16 code, quint8 pid, quint8 cid) {
   linelog::logLine((isServer() ? QStringLiteral("Get Config - ") : QStringLiteral("Get config - ")) + QString::number(code));
   QByteArray payload;
   payload.append(char(lo(code))).append(char(hi(code)));
-  return SendCommand(payload, 2, CmdGetConfig, pid, cid, ReplyKindConfig, true);
+  asking_ = DataRequest::Table;
+  askingCode_ = code;
+  const bool ok = SendCommand(payload, 2, CmdGetConfig, pid, cid, ReplyKindConfig, true);
+  asking_ = DataRequest::None;
+  return ok;
 }
 
 bool CommandLayer::GetMiniBar(qint16 n, quint8 pid, quint8 cid) {
   linelog::logLine((isServer() ? QStringLiteral("Get MiniBar - ") : QStringLiteral("Get minibar - ")) + QString::number(n));
   QByteArray payload;
   payload.append(char(lo(n))).append(char(hi(n)));
-  return SendCommand(payload, 2, CmdGetMiniBar, pid, cid, ReplyKindMiniBar, true);
+  asking_ = DataRequest::MiniBar;
+  askingCode_ = n;
+  const bool ok = SendCommand(payload, 2, CmdGetMiniBar, pid, cid, ReplyKindMiniBar, true);
+  asking_ = DataRequest::None;
+  return ok;
 }
 
 bool CommandLayer::SendSetTime(const QByteArray& t, quint8 pid, quint8 cid) {
@@ -233,7 +241,7 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
     // Every try of a request for data (a table, a mini-bar record), whichever sequence asks,
     // starts a new answer: nothing of an answer to an earlier try counts for it.
     if (dataRequest)
-      t.newAnswer();
+      t.newAnswer(asking_, askingCode_);
     else
       t.ReplyError = false;
     *flag = false;

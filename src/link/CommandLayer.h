@@ -10,6 +10,8 @@
 #include <QtGlobal>
 #include <array>
 
+#include "link/TransferState.h"
+
 namespace pbxlink {
 
 enum CommandCodes : quint8 {
@@ -75,10 +77,10 @@ class CommandLayer {
  private:
   bool sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                   qint16 replyKind, bool noSequence, int secretFrom);
-  void storeTableBytes(const QByteArray& packet, int from, int length);
-  void answersCrossed(qint32 table);
-  void strayPiece(const QByteArray& piece, bool merged);
-  void tableWhole();
+
+  // The data the request being sent asks for (a table, a mini-bar record), if any.
+  DataRequest asking_ = DataRequest::None;
+  qint32 askingCode_ = 0;
 };
 
 // The variant for a connection type: 1 to 4 the serial layer, every other value the server's.

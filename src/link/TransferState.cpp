@@ -1,10 +1,277 @@
+// The answers to the requests for data, and what the step waiting for one does next.
+//
+// A table is stored only from one answer to the latest request: its first piece, then further
+// pieces each carrying the number that continues it (the exchange numbers the pieces of an
+// answer in byte 4) and no more bytes than the table still needs. A piece is judged against
+// what is held, the answer under way and the table (or mini-bar record) taken last:
+// - a piece that continues the answer under way is stored, even where it equals a piece of
+//   the table taken last (two empty tables have equal pieces);
+// - a piece equal to a piece held (the same number and bytes) is the same data again, an
+//   answer sent twice or a request answered once more: it changes nothing and gives nothing up;
+// - inside an answer under way, any other piece shows that two answers crossed: neither is
+//   stored, and the table is asked for again;
+// - a further piece with the number and length of the piece that completed a table, and other
+//   bytes, shows that one of the two came from another answer: a table not yet taken is given
+//   up, a table already taken is fetched again (spoiled);
+// - anything else (a piece of an answer given up, a first piece of another table while none
+//   is asked for) is another answer's: not stored, and nothing is given up for it.
+// A first piece never spoils a table taken: it names its table, and only a first piece of the
+// table asked for begins an answer.
+//
+// The exchange sends its pieces in order and answers the commands in the order they come, so
+// its own last piece of a table reaches the PC before the answer to the next command: a table
+// completed by a piece of another answer is found spoiled while the next table is asked for,
+// and a step checks once more after the last table by probing the link.
+//
+// Where the answers cannot be told apart, a piece of another answer is stored: it must carry
+// exactly the number expected next and no more bytes than the table still needs (as the last
+// piece, exactly those). It stays only when the exchange's own piece of that number never
+// reaches the PC (lost on its way): when that piece comes, the table is given up, or fetched
+// again if it was taken.
+
 #include "link/TransferState.h"
 
+#include "link/LinkLog.h"
+#include "platform/Clock.h"
+#include "platform/CodePage.h"
+
+#include <algorithm>
+
 namespace pbxlink {
+namespace {
+
+namespace clk = platform::clock;
+
+// The longest reply packet; a LAN arrival longer than this holds more than one reply.
+constexpr int kLongestReply = 64;
+
+quint8 at(const QByteArray& p, int i) { return static_cast<quint8>(p[i]); }
+
+QString pieceText(int number) { return QStringLiteral("table piece ") + QString::number(number); }
+
+}  // namespace
 
 TransferState& transfer() {
   static TransferState state;
   return state;
+}
+
+void TransferState::newAnswer(DataRequest kind, qint32 code) {
+  ReplyError = DataArrived = AnswersCrossed = false;
+  ReceiveCount = TableSize = 0;
+  begun_ = false;
+  answer_.clear();
+  asked_ = kind;
+  askedCode_ = code;
+  lastByteMs_ = clk::nowMs();
+}
+
+void TransferState::newSequence() {
+  Retries = 0;
+  SpoiledTable = 0;
+  fetchedAgain_ = 0;
+  taken_.clear();
+}
+
+void TransferState::storeTableBytes(const QByteArray& packet, int from, int length) {
+  const int carried = std::max(0, length - from);
+  const int room = std::max(0, std::min(TableSize, kReceiveBufferSize) - ReceiveCount);
+  const int stored = std::min(carried, room);
+  for (int i = 0; i < stored; ++i) ReceiveBuffer[ReceiveCount + i] = packet[from + i];
+  ReceiveCount += stored;
+  BytesReceived += stored;
+  lastByteMs_ = clk::nowMs();
+  if (stored < carried)
+    linelog::traceLine(QStringLiteral("!Error: ") + QString::number(carried - stored) +
+                       QStringLiteral(" bytes beyond the table's size dropped."));
+  if (ReceiveCount >= TableSize) {
+    DataArrived = true;
+    linelog::logLine(QStringLiteral("END GET CONFIG"));
+  }
+}
+
+void TransferState::beginAnswer(const QByteArray& packet, int length, const QByteArray& piece) {
+  ReplyConfig = true;
+  TableCounter = at(packet, 5) + 256 * at(packet, 6);
+  TableSize = at(packet, 7) + 256 * at(packet, 8);
+  begun_ = true;
+  nextPiece_ = static_cast<qint16>((at(packet, 4) + 1) & 0xFF);
+  answer_.clear();
+  answer_.code = TableCounter;
+  answer_.add(piece);
+  linelog::logLine(QStringLiteral("GET CONFIG , ") + QString::number(TableCounter) + QStringLiteral(" , size = ") +
+                   QString::number(TableSize));
+  ReceiveCount = 0;
+  storeTableBytes(packet, 9, length);
+}
+
+void TransferState::continueAnswer(const QByteArray& packet, int length, const QByteArray& piece) {
+  nextPiece_ = static_cast<qint16>((nextPiece_ + 1) & 0xFF);
+  answer_.add(piece);
+  storeTableBytes(packet, 5, length);
+}
+
+// The pieces of two answers cannot be told apart: nothing more of the answer is stored, and
+// the waiting step asks for the table again.
+void TransferState::cross(const QString& why) {
+  linelog::logLine(QStringLiteral("!Error: two answers of table ") + QString::number(askedCode_) +
+                   QStringLiteral(" crossed (") + why + QStringLiteral("), not stored."));
+  AnswersCrossed = true;
+  DataArrived = false;
+  // A request still waiting for its answer's first piece is answered: its step asks again.
+  if (asked_ == DataRequest::Table && !begun_) ReplyConfig = true;
+}
+
+void TransferState::spoil(int number) {
+  if (SpoiledTable == 0) SpoiledTable = taken_.code;
+  linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) + QStringLiteral(" of table ") +
+                   QString::number(taken_.code) +
+                   QStringLiteral(" came again with other bytes: the table taken holds a piece of another answer."));
+}
+
+void TransferState::refuseAnswer() {
+  DataReplyKind = 0;
+  begun_ = false;
+  answer_.clear();
+}
+
+void TransferState::tablePiece(const QByteArray& packet, int length) {
+  const bool first = at(packet, 3) == 0x82;
+  const int number = at(packet, 4);
+  const QByteArray piece = packet.mid(3, length - 3);
+  auto same = [&](const QString& what) {
+    linelog::traceLine(pieceText(number) + QStringLiteral(" again") + what + QStringLiteral(", the same data."));
+  };
+
+  if (length > kLongestReply) {
+    // More than one reply in one LAN arrival: where the first ends cannot be told, and the
+    // answer awaited may be hidden in it.
+    const bool awaited = awaiting() && asked_ == DataRequest::Table;
+    if (underWay() || awaited) {
+      cross(QStringLiteral("more than one reply in one arrival"));
+    } else if (AnswersCrossed) {
+      return;
+    } else if ((whole() && piece.startsWith(answer_.last)) || (taken_.count > 0 && piece.startsWith(taken_.last))) {
+      same(QStringLiteral(" with another reply"));
+    } else if (whole() && answer_.numberOfLast(piece)) {
+      cross(QStringLiteral("the last piece twice"));
+    } else if (taken_.numberOfLast(piece)) {
+      spoil(number);
+    } else {
+      linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) +
+                       QStringLiteral(" of another answer with another reply, not stored."));
+    }
+    return;
+  }
+
+  if (underWay()) {
+    if (!first && number == nextPiece_ && length - 5 <= TableSize - ReceiveCount) {
+      continueAnswer(packet, length, piece);
+    } else if (answer_.holds(piece) || taken_.holds(piece)) {
+      same(QString());
+    } else if (taken_.contradictsLast(piece)) {
+      spoil(number);
+    } else {
+      cross(first ? QStringLiteral("a first piece inside an answer")
+                  : pieceText(number) + QStringLiteral(" does not continue it"));
+    }
+    return;
+  }
+  if (first && awaiting() && asked_ == DataRequest::Table) {
+    // The first piece of the table asked for begins its answer, even where it equals the one
+    // of the table taken last (that table fetched again). A first piece of another table does
+    // too (the step asks again), unless it is the table taken last again.
+    const qint32 table = at(packet, 5) + 256 * at(packet, 6);
+    if (table == askedCode_ || !taken_.holds(piece)) {
+      beginAnswer(packet, length, piece);
+      return;
+    }
+  }
+  if (AnswersCrossed) {
+    linelog::traceLine(QStringLiteral("!Error: ") + pieceText(number) + QStringLiteral(" of crossed answers, not stored."));
+  } else if (answer_.holds(piece) || taken_.holds(piece)) {
+    same(QString());
+  } else if (whole() && answer_.contradictsLast(piece)) {
+    cross(QStringLiteral("the last piece twice"));
+  } else if (taken_.contradictsLast(piece)) {
+    spoil(number);
+  } else {
+    linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) + QStringLiteral(" of another answer, not stored."));
+  }
+}
+
+void TransferState::miniBarRecord(const QByteArray& packet) {
+  const QByteArray record = packet.mid(3, 26);  // code, number and item
+  const qint32 number = at(packet, 5) + 256 * at(packet, 6);
+  if (taken_.holds(record) && !(asked_ == DataRequest::MiniBar && askedCode_ == number)) {
+    linelog::traceLine(QStringLiteral("Mini-bar record ") + QString::number(number) + QStringLiteral(" again, the same data."));
+    return;
+  }
+  ReplyMiniBar = true;
+  DataArrived = true;
+  TableCounter = number;
+  QByteArray name;
+  for (int i = 7; i <= 26; ++i)
+    if (packet[i] != 0) name.append(packet[i]);
+  MiniBarName = platform::fromCp874(name);
+  MiniBarValue = at(packet, 27) + 256 * at(packet, 28);
+  MiniBarItem = packet.mid(7, 22);
+  answer_.clear();
+  answer_.code = number;
+  answer_.add(record);
+}
+
+Verdict TransferState::decide(qint32 length, qint64 stallMs) {
+  Verdict v;
+  v.table = askedCode_;
+  if (SpoiledTable != 0) {
+    v.next = Next::FetchAgain;
+    v.table = SpoiledTable;
+    v.reason = QStringLiteral("table %1 holds a piece of another answer").arg(SpoiledTable);
+    fetchedAgain_ = SpoiledTable;
+    SpoiledTable = 0;
+    taken_.clear();
+  } else if (asked_ == DataRequest::None) {
+    return v;  // nothing is awaited: only a table taken can still be spoiled
+  } else if (AnswersCrossed) {
+    v.next = Next::AskAgain;
+    v.reason = QStringLiteral("table %1 answered twice").arg(askedCode_);
+  } else if (DataArrived) {
+    const bool right = asked_ == DataRequest::MiniBar
+                           ? TableCounter == askedCode_ && MiniBarItem.size() == 22
+                           : TableCounter == askedCode_ && (length < 0 || (TableSize == length && ReceiveCount == length));
+    if (right) {
+      v.next = Next::Take;
+      DataArrived = ReplyError = false;
+      taken_ = answer_;
+      taken_.code = askedCode_;
+      answer_.clear();
+      begun_ = false;
+      asked_ = DataRequest::None;
+      // A table fetched again is not a step forward: its retries go on counting.
+      if (fetchedAgain_ != askedCode_) Retries = 0;
+      fetchedAgain_ = 0;
+      return v;
+    }
+    v.next = Next::AskAgain;
+    v.reason = asked_ == DataRequest::MiniBar
+                   ? QStringLiteral("mini-bar record %1 expected, the reply carries record %2").arg(askedCode_).arg(TableCounter)
+                   : QStringLiteral("table %1 of %2 bytes expected, the reply carries table %3 of %4 bytes")
+                         .arg(askedCode_)
+                         .arg(length)
+                         .arg(TableCounter)
+                         .arg(ReceiveCount);
+  } else if (ReplyError) {
+    v.next = Next::AskAgain;
+  } else if (stallMs > 0 && clk::nowMs() - lastByteMs_ >= stallMs) {
+    v.next = Next::AskAgain;
+    v.reason = QStringLiteral("table %1 stalled").arg(askedCode_);
+  } else {
+    return v;
+  }
+  DataArrived = AnswersCrossed = ReplyError = false;
+  if (++Retries > kMaxAskedAgain) v.next = Next::Fail;
+  return v;
 }
 
 }  // namespace pbxlink

@@ -4,6 +4,7 @@
 // (one transfer runs at a time); `transfer()` reaches it, `reset()` puts it back to its start.
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -11,6 +12,51 @@ namespace pbxlink {
 
 // Bytes ReceiveBuffer holds (indexes 0 to 50,000).
 inline constexpr int kReceiveBufferSize = 50001;
+// Requests asked again (or tables fetched again) since a table or record last arrived before
+// a sequence fails.
+inline constexpr int kMaxAskedAgain = 3;
+
+// What a request for data asks for.
+enum class DataRequest { None, Table, MiniBar };
+
+// What the step waiting for an answer does next.
+enum class Next {
+  Wait,        // nothing to act on yet
+  Take,        // the answer is whole and right: take it
+  AskAgain,    // probe the link and ask for `table` again
+  FetchAgain,  // the table taken as `table` holds another answer's piece: probe, fetch it again
+  Fail,        // asked again too often: the sequence fails
+};
+
+struct Verdict {
+  Next next = Next::Wait;
+  qint32 table = 0;  // the table (or mini-bar record) to take or to ask for
+  QString reason;    // why it is asked for again, for the log; empty for an error reply
+};
+
+// The pieces of one answer as they came, from the reply code on (code, number, bytes).
+struct AnswerPieces {
+  qint32 code = 0;  // the table (or mini-bar record) they carry
+  QSet<QByteArray> pieces;
+  QByteArray last;  // the piece that came last: of a whole table, the one that completed it
+  int count = 0;
+  void clear() { *this = AnswerPieces(); }
+  void add(const QByteArray& piece) {
+    pieces.insert(piece);
+    last = piece;
+    ++count;
+  }
+  bool holds(const QByteArray& piece) const { return pieces.contains(piece); }
+  // The piece's code and number are those of the last one (`piece` may run on past it).
+  bool numberOfLast(const QByteArray& piece) const {
+    return count > 1 && piece.size() > 1 && last.size() > 1 && piece[0] == last[0] && piece[1] == last[1];
+  }
+  // A further piece of the last one's number and length, with other bytes: of two pieces
+  // that can each complete the table, one came from another answer.
+  bool contradictsLast(const QByteArray& piece) const {
+    return numberOfLast(piece) && piece.size() == last.size() && piece != last;
+  }
+};
 
 struct TransferState {
   // Reply flags, set by the reply parser, cleared by the waiting code.
@@ -29,28 +75,17 @@ struct TransferState {
   qint32 ReceiveCount = 0;
   QByteArray ReceiveBuffer = QByteArray(kReceiveBufferSize, '\0');
   qint16 DataReplyKind = 0;
-  // The exchange's piece number (byte 4) that continues the table answer being assembled; -1
-  // while no answer is being assembled (none begun, or the one begun was given up).
-  qint16 NextPiece = -1;
-  // The last piece stored, as it came from its code on (code, number, bytes): the exchange
-  // sending it again is the same answer, not another one.
-  QByteArray LastPiece;
-  // The piece that completed the last whole table, as it came; kept past the next request, so
-  // that another piece of its number shows the table may have been completed by a piece of
-  // another answer.
-  QByteArray WholeLast;
   // Two table answers came in crossing each other (a first piece while another answer was
   // still incomplete, a further piece that does not continue the answer under way): their
-  // pieces cannot be told apart, so neither is stored. Set by the reply parser, cleared by
-  // newAnswer(); the step machines take it as an error reply and ask for the table again.
+  // pieces cannot be told apart, so neither is stored. Cleared by newAnswer(); decide() asks
+  // for the table again.
   bool AnswersCrossed = false;
-  // A piece of another answer came while none was being assembled or after the table was
-  // whole: that answer is still live on the line, so the next answer to begin is not stored
-  // either (it counts as crossed). Kept past newAnswer(); cleared by the crossing it causes.
-  bool StrayAnswer = false;
-  // A piece came with the number of the piece that completed a table already taken, and other
-  // bytes: that table may hold a piece of another answer. The get-all asks for it again.
-  bool TakenSpoiled = false;
+  // The table taken last that a piece of another answer has completed: the exchange's own last
+  // piece of it came afterwards with other bytes. 0: none. decide() fetches it again.
+  qint32 SpoiledTable = 0;
+  // Requests asked again since a table or record last arrived that was not itself fetched
+  // again; the fourth ends the sequence.
+  int Retries = 0;
   QString MiniBarName;
   qint32 MiniBarValue = 0;
   // The 20 name bytes and the 2 price bytes of the last mini-bar reply, as they came;
@@ -70,32 +105,74 @@ struct TransferState {
   qint64 WaitStart = 0;
 
   void reset() { *this = TransferState(); }
-  // A request for data (a table, a mini-bar record) starts a new answer: nothing of an answer
-  // asked for before counts for it, neither its flags nor its bytes, size or next piece. The
-  // command layer calls this before every such request and nothing else resets these fields
-  // by hand. DataReplyKind stays, so a late piece of an abandoned answer is still answered; it
-  // is not stored, as no answer is being assembled until the new one's first piece comes, and
-  // it marks that answer as crossed (StrayAnswer).
-  void newAnswer() {
-    ReplyError = DataArrived = AnswersCrossed = false;
-    ReceiveCount = TableSize = 0;
-    NextPiece = -1;
-    LastPiece.clear();
-  }
+  // A request for data (a table, a mini-bar record) starts a new answer to that request:
+  // nothing of an answer asked for before counts for it, neither its flags nor its bytes, size
+  // or pieces. The command layer calls this before every try of such a request, and nothing
+  // else resets these fields by hand. DataReplyKind stays, so a late piece of an abandoned
+  // answer is still answered (it is not stored: no answer is under way until the new one's
+  // first piece comes). What was taken last stays: a piece of it again is the same data.
+  void newAnswer(DataRequest kind, qint32 code);
+  // The start of a sequence of requests (a get-all, a verified send, a mini-bar get): nothing
+  // is taken yet and no request has been asked again.
+  void newSequence();
   // The start of a transfer: no reply flag stands, and nothing of an answer to a request of an
   // earlier transfer counts.
   void newTransfer() {
     ReplyOK = ReplyConfig = ReplySeq = ReplyMiniBar = ReplyVersion = false;
-    newAnswer();
-    StrayAnswer = TakenSpoiled = false;
-    WholeLast.clear();
+    newAnswer(DataRequest::None, 0);
+    newSequence();
   }
+
+  // A table piece (reply 0x82 or 0x8E) of `length` bytes from the exchange: stored when it
+  // begins or continues the answer to the latest request, and otherwise judged against what
+  // is held (see TransferState.cpp). Sets ReplyConfig, DataArrived, AnswersCrossed and
+  // SpoiledTable; the caller answers it.
+  void tablePiece(const QByteArray& packet, int length);
+  // A table's first piece announcing more than the receive buffer holds: nothing of that
+  // answer is stored, and its further pieces get no answer.
+  void refuseAnswer();
+  // A mini-bar record (reply 0x88, at least 29 bytes). The record taken last coming again is
+  // the same data: it changes nothing.
+  void miniBarRecord(const QByteArray& packet);
+
+  // What the step waiting for the answer to its latest request does next, decided for every
+  // step in the same way, in this order: a table taken that another answer's piece completed
+  // is fetched again; crossed answers, a reply of another table or record or of another size
+  // than `length` (-1: any size), an error reply and no new byte for `stallMs` (0: no limit)
+  // are asked for again; a whole answer is taken. Asking again (or fetching again) counts a
+  // retry, and the fourth since a table or record last arrived fails. Taking clears the flags
+  // and keeps the answer as the one taken last.
+  Verdict decide(qint32 length, qint64 stallMs);
+  // True when the table taken last came in more than one piece, so that the exchange's own
+  // last piece of it may still show that another answer's piece completed it. A step that
+  // ends the sequence checks once more before it sets normal mode.
+  bool takenMayBeSpoiled() const { return taken_.count > 1 && SpoiledTable == 0; }
+
   void resetCounters() {
     ErrorCount = EnquiryCount = PacketCount = 0;
     BytesSent = BytesReceived = TransferTime = 0;
   }
   // The table bytes received so far (ReceiveCount of them).
   QByteArray receivedTable() const { return ReceiveBuffer.left(ReceiveCount); }
+
+ private:
+  void storeTableBytes(const QByteArray& packet, int from, int length);
+  void beginAnswer(const QByteArray& packet, int length, const QByteArray& piece);
+  void continueAnswer(const QByteArray& packet, int length, const QByteArray& piece);
+  void cross(const QString& why);
+  void spoil(int number);
+  bool awaiting() const { return asked_ != DataRequest::None && !begun_ && !AnswersCrossed; }
+  bool underWay() const { return begun_ && !AnswersCrossed && ReceiveCount < TableSize; }
+  bool whole() const { return begun_ && !AnswersCrossed && ReceiveCount >= TableSize; }
+
+  DataRequest asked_ = DataRequest::None;  // what the latest request asked for
+  qint32 askedCode_ = 0;                   // its table or record number
+  bool begun_ = false;                     // the answer to it has begun
+  qint16 nextPiece_ = 0;                   // the exchange's number of its next piece
+  AnswerPieces answer_;                    // its pieces, as they came
+  AnswerPieces taken_;                     // the table or record taken last
+  qint32 fetchedAgain_ = 0;                // the table decide() fetches again, until it is taken
+  qint64 lastByteMs_ = 0;                  // when the answer last grew (or was asked for)
 };
 
 TransferState& transfer();

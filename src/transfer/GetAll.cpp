@@ -2,13 +2,15 @@
 // on its own 10 ms step timer, parses each complete reply into a temporary copy, and at the
 // end lets the user put the copy in the place of the open file or save it under a new name.
 //
-// A reply is taken only when it carries the table that was requested, with exactly the bytes
-// that table has at this version, from one answer; anything else (two answers crossed
-// included) counts as an error reply (probe, request again, at most three times). A table
-// taken that the reply parser later finds may hold a piece of another answer is asked for again. A table
-// that stops arriving counts as an error reply too once nothing came for kStallMs. The copy
-// is written once (one profile batch for the whole get-all) into a folder of its own, and the
-// open file is replaced only after a complete get-all and the user's Yes, in one step.
+// What the replies mean (take the table, ask for it again, fetch a table taken again, fail)
+// is decided by the transfer state, as for every sequence: a reply is taken only when it
+// carries the table that was requested, with exactly the bytes that table has at this
+// version, from one answer; anything else counts as an error reply (probe, request again, at
+// most three times), and so does a table that stops arriving (nothing for kStallMs). A table
+// taken that another answer's piece completed is fetched again, also after the last table:
+// the get-all checks once more before it sets normal mode. The copy is written once (one
+// profile batch for the whole get-all) into a folder of its own, and the open file is replaced
+// only after a complete get-all and the user's Yes, in one step.
 
 #include "transfer/Sequences.h"
 #include "transfer/GetAllPlan.h"
@@ -43,7 +45,6 @@ using platform::MsgBox;
 
 constexpr int kTickMs = 10;
 constexpr int kRequestPauseMs = 100;
-constexpr int kMaxRetries = 3;
 // A table under way with no new byte for this long counts as an error reply. Above the
 // command layer's longest recovery (three enquiries of three seconds).
 constexpr qint64 kStallMs = 15000;
@@ -68,13 +69,15 @@ class GetAll {
   void request();
   void tick();
   void dispatch();
-  void errorReply();
+  void askAgain(const pbxlink::Verdict& verdict, bool probed);
+  bool probe();
+  bool writeCopyUpTo(int code);
+  void settle();
   void finish();
   bool saveCopy();
   bool copyTo(const QString& target);
   void fail(bool callEnd);
   void finishUp(bool callEnd);
-  bool validReply() const;
   // True while the transfer that `generation` names is still the one running.
   bool alive(quint64 generation) const { return running_ && generation_ == generation; }
 
@@ -84,11 +87,9 @@ class GetAll {
   bool busy_ = false;
   quint64 generation_ = 0;
   int requested_ = 0;
-  int lastTaken_ = 0;  // the table parsed last
-  int retries_ = 0;
+  // The tables parsed into the copy, in order, with the bytes they were parsed from.
+  QList<std::pair<int, QByteArray>> parsed_;
   qint64 startMs_ = 0;
-  qint64 lastProgressMs_ = 0;
-  qint32 lastCount_ = 0;
   QString outputPath_;
   std::unique_ptr<QTimer> timer_;
   std::unique_ptr<QTemporaryDir> folder_;
@@ -128,9 +129,9 @@ void GetAll::start(TransferHost& host, int version) {
   running_ = true;
   ++generation_;
   busy_ = false;
-  retries_ = 0;
   requested_ = 0;
-  lastTaken_ = 0;
+  parsed_.clear();
+  pbxlink::transfer().newSequence();
   startMs_ = clk::nowMs();
   if (!timer_) {
     timer_ = std::make_unique<QTimer>();
@@ -159,7 +160,7 @@ void GetAll::request() {
   host_->setProgress(std::min(requested_ - 1, lastTable(version_)));
   t.TableCounter = requested_;
   if (requested_ > lastTable(version_)) {
-    finish();
+    settle();
     return;
   }
   const quint64 generation = generation_;
@@ -172,66 +173,21 @@ void GetAll::request() {
     fail(true);
     return;
   }
-  lastCount_ = t.ReceiveCount;
-  lastProgressMs_ = clk::nowMs();
   timer_->start();
   host_->appendLog(kLineBreak + QStringLiteral("Getting ") + records::GetTableName(requested_) + QStringLiteral("..."));
-}
-
-bool GetAll::validReply() const {
-  const pbxlink::TransferState& t = pbxlink::transfer();
-  const int length = records::TableLength(requested_, version_);
-  return t.TableCounter == requested_ && t.TableSize == length && t.ReceiveCount == length;
 }
 
 void GetAll::tick() {
   if (!running_ || busy_) return;  // a step waiting inside the command layer is not overtaken
   busy_ = true;
   const quint64 generation = generation_;
-  pbxlink::TransferState& t = pbxlink::transfer();
-  bool error = false;
-  if (t.TakenSpoiled && lastTaken_ > 0) {
-    // A piece of another answer may have completed the table taken last: it is asked for
-    // again, and so is every table after it. Whatever arrived meanwhile is not taken.
-    t.TakenSpoiled = false;
-    t.DataArrived = false;
+  const pbxlink::Verdict v = pbxlink::transfer().decide(records::TableLength(requested_, version_), kStallMs);
+  if (v.next == pbxlink::Next::Take) {
     timer_->stop();
-    pbxlink::linelog::logLine(QStringLiteral("!Error: table %1 may hold a piece of another answer, asked for again").arg(lastTaken_));
-    requested_ = lastTaken_;
-    error = true;
-  } else if (t.DataArrived) {
-    t.DataArrived = false;
-    timer_->stop();
-    t.ReplyError = false;
-    if (validReply()) {
-      retries_ = 0;
-      dispatch();
-      if (!alive(generation)) return;
-    } else {
-      pbxlink::linelog::logLine(QStringLiteral("!Error: table %1 of %2 bytes expected, the reply carries table %3 of %4 bytes")
-                                    .arg(requested_)
-                                    .arg(records::TableLength(requested_, version_))
-                                    .arg(t.TableCounter)
-                                    .arg(t.ReceiveCount));
-      error = true;
-    }
+    dispatch();
+  } else if (v.next != pbxlink::Next::Wait) {
+    askAgain(v, false);
   }
-  if (!error && t.AnswersCrossed) {
-    // Two answers to this table crossed: neither is taken, the table is asked for again.
-    pbxlink::linelog::logLine(QStringLiteral("!Error: table %1 answered twice, asked for again").arg(requested_));
-    error = true;
-  }
-  if (!error && timer_->isActive()) {
-    const qint64 now = clk::nowMs();
-    if (t.ReceiveCount != lastCount_) {
-      lastCount_ = t.ReceiveCount;
-      lastProgressMs_ = now;
-    } else if (!t.ReplyError && now - lastProgressMs_ >= kStallMs) {
-      pbxlink::linelog::logLine(QStringLiteral("!Error: table %1 stalled").arg(requested_));
-      error = true;
-    }
-  }
-  if (error || t.ReplyError) errorReply();
   if (alive(generation)) busy_ = false;
 }
 
@@ -242,35 +198,74 @@ void GetAll::dispatch() {
     const QByteArray data = pbxlink::transfer().receivedTable();
     records::KeyWriter out(outputPath_);
     codec->parse(data, out, version_);
+    parsed_.append({requested_, data});
     host_->appendLog(dots(okDots(version_, requested_), QStringLiteral("OK")));
   }
-  lastTaken_ = requested_;
   request();
 }
 
-void GetAll::errorReply() {
-  pbxlink::TransferState& t = pbxlink::transfer();
-  ++retries_;
-  if (retries_ > kMaxRetries) {
-    t.DataArrived = false;
-    t.ReplyError = false;
+// An error reply, crossed answers, a wrong or stalled reply: the link is probed (unless it
+// just was) and the table asked for again; a table taken that holds a piece of another answer
+// is fetched again and the get-all goes on from it. The fourth time since a table arrived
+// ends the get-all.
+void GetAll::askAgain(const pbxlink::Verdict& verdict, bool probed) {
+  if (verdict.next == pbxlink::Next::Fail) {
+    timer_->stop();
     host_->stopElapsedClock();
     host_->appendLog(dots(26, QStringLiteral("Failed")));
     fail(true);
     return;
   }
-  const quint64 generation = generation_;
-  const bool answered = layerOf(*host_).SendIdle(host_->exchangeId(), host_->cardId());
-  if (!alive(generation)) return;
-  if (!answered) {
-    MsgBox(QStringLiteral("Cannot connect to PBX") + kLineBreak + QStringLiteral("Please checked your connection"),
-           platform::vbCritical);
-    if (alive(generation)) fail(true);
+  if (!probed && !probe()) return;
+  timer_->stop();
+  if (verdict.next == pbxlink::Next::FetchAgain && !writeCopyUpTo(verdict.table)) {
+    MsgBox(QStringLiteral("Cannot write file ") + outputPath_, platform::vbCritical);
+    fail(true);
     return;
   }
-  timer_->stop();
-  --requested_;
+  if (!verdict.reason.isEmpty())
+    pbxlink::linelog::logLine(QStringLiteral("!Error: ") + verdict.reason + QStringLiteral(", asked for again"));
+  requested_ = verdict.table - 1;
   request();
+}
+
+// The idle probe of the link; when it is not answered the get-all ends with a box, and false.
+bool GetAll::probe() {
+  const quint64 generation = generation_;
+  const bool answered = layerOf(*host_).SendIdle(host_->exchangeId(), host_->cardId());
+  if (!alive(generation)) return false;
+  if (answered) return true;
+  MsgBox(QStringLiteral("Cannot connect to PBX") + kLineBreak + QStringLiteral("Please checked your connection"),
+         platform::vbCritical);
+  if (alive(generation)) fail(true);
+  return false;
+}
+
+// The copy as it was before table `code` was parsed into it: written anew from the tables
+// parsed before it, in their order, so that the table fetched again comes out in it (keys,
+// values and their order) as if it had been parsed once. A parser may complete what an earlier
+// one wrote (Night Time after Day Time, Port Config 2 after Port Config).
+bool GetAll::writeCopyUpTo(int code) {
+  while (!parsed_.isEmpty() && parsed_.last().first >= code) parsed_.removeLast();
+  if (!platform::ProfileFile::replace(outputPath_, QByteArray())) return false;
+  records::KeyWriter out(outputPath_);
+  for (const auto& [table, data] : parsed_) records::FindCodec(table)->parse(data, out, version_);
+  return out.ok();
+}
+
+// Past the last table. A table that came in pieces may still be found to hold a piece of
+// another answer: the exchange's own last piece of it would be on its way. The link is probed
+// once more, and its answer comes after everything the exchange sent before it; a spoiled
+// table is then fetched again, else the get-all finishes.
+void GetAll::settle() {
+  pbxlink::TransferState& t = pbxlink::transfer();
+  const bool probed = t.takenMayBeSpoiled();
+  if (probed && !probe()) return;
+  const pbxlink::Verdict v = t.decide(-1, 0);
+  if (v.next == pbxlink::Next::Wait)
+    finish();
+  else
+    askAgain(v, probed);
 }
 
 // Past the last table: statistics, the connection keys, normal mode, and the copy.

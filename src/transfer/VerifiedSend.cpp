@@ -83,19 +83,18 @@ class VerifiedSend : public QObject {
   void request();    // GetConfig_Compare with 1
   void compare();    // GetConfig_Compare with 0
   void tick();       // the read-back poll
-  void lostOrRefused();
+  void askAgain(const pbxlink::Verdict& verdict);
   void finish();
 
   TransferHost* host_ = nullptr;
   int version_ = 0;
   int table_ = 0;  // the table the sequence is working on
   int compareRetries_ = 0;
-  int requestRetries_ = 0;
   QByteArray sentRecordCopy_;
+  int taken_ = 0;  // the table read back last that compared equal, and the record sent for it
+  QByteArray takenCopy_;
   QTimer timer_;
   bool inStep_ = false;
-  qint32 watchedCount_ = 0;
-  qint64 lastProgressMs_ = 0;
 };
 
 VerifiedSend& machine() {
@@ -134,7 +133,7 @@ void VerifiedSend::start(TransferHost& host, int version) {
   abort();
   host_ = &host;
   version_ = version;
-  requestRetries_ = 0;  // error replies of an earlier transfer do not count against this one
+  transfer().newSequence();  // error replies of an earlier transfer do not count against this one
   guarded([&] {
     if (version >= 100 && version <= 108) {
       SendData_All(host, version);
@@ -159,6 +158,7 @@ void VerifiedSend::start(TransferHost& host, int version) {
     }
     append(dots(32) + QStringLiteral("OK"));
     table_ = 1;
+    taken_ = 0;
     compareRetries_ = 0;
     host_->setProgressRange(0, kLastTable);
     sendTable();
@@ -208,8 +208,6 @@ void VerifiedSend::request() {
   const bool asked = layer().GetConfig(static_cast<qint16>(table_), pid(), cid());
   if (!host_) return;
   if (asked) {
-    watchedCount_ = t.ReceiveCount;
-    lastProgressMs_ = clk::nowMs();
     timer_.start(clk::timerInterval(kReadBackPollMs));
     log(QStringLiteral("Getting ") + records::GetTableName(table_) + QStringLiteral(" for compare..."));
     return;
@@ -242,53 +240,33 @@ void VerifiedSend::tick() {
     clk::pumpFor(kReadBackPollMs);
     if (!host_) return;
   }
-  if (t.DataArrived) {
-    t.DataArrived = false;
-    if (t.TableCounter == table_) {
-      requestRetries_ = 0;
+  // Any size: a reply of another size than the record sent is a difference the compare finds.
+  const pbxlink::Verdict v = t.decide(-1, kReadBackStallMs);
+  switch (v.next) {
+    case pbxlink::Next::Wait:
+      return;
+    case pbxlink::Next::Take:
       timer_.stop();
-      t.ReplyError = false;
       compare();
       return;
-    }
-    // Another table than the one asked for: not taken, asked for again like after an error.
-    pbxlink::linelog::logLine(QStringLiteral("Table ") + QString::number(t.TableCounter) +
-                              QStringLiteral(" came instead of table ") + QString::number(table_));
-    t.TableCounter = table_;
-    lostOrRefused();
-    return;
-  }
-  if (t.ReceiveCount != watchedCount_) {
-    watchedCount_ = t.ReceiveCount;
-    lastProgressMs_ = clk::nowMs();
-  }
-  if (t.ReplyError) {
-    lostOrRefused();
-    return;
-  }
-  if (t.AnswersCrossed) {
-    // Two answers to the request crossed: neither is compared, the table is asked for again.
-    pbxlink::linelog::logLine(QStringLiteral("Table ") + QString::number(table_) +
-                              QStringLiteral(" answered twice, asked for again"));
-    lostOrRefused();
-    return;
-  }
-  if (clk::nowMs() - lastProgressMs_ > kReadBackStallMs) {
-    pbxlink::linelog::logLine(QStringLiteral("Table ") + QString::number(table_) +
-                              QStringLiteral(" not complete, ") + QString::number(t.ReceiveCount) +
-                              QStringLiteral(" bytes received"));
-    lostOrRefused();
+    default:
+      askAgain(v);
   }
 }
 
 // An error reply, a lost read-back, crossed answers or another table's reply: the link is
-// probed and the table asked for again, up to three times since a table last arrived.
-void VerifiedSend::lostOrRefused() {
-  pbxlink::TransferState& t = transfer();
-  if (++requestRetries_ <= kReadBackRetries) {
+// probed and the table asked for again, up to three times since a table last arrived. A table
+// read back that held a piece of another answer is read back again, and the sequence goes on
+// from it.
+void VerifiedSend::askAgain(const pbxlink::Verdict& verdict) {
+  if (verdict.next != pbxlink::Next::Fail) {
     const bool linkUp = layer().SendIdle(pid(), cid());
     if (!host_) return;
     if (linkUp) {
+      if (!verdict.reason.isEmpty())
+        pbxlink::linelog::logLine(QStringLiteral("!Error: ") + verdict.reason + QStringLiteral(", read back again"));
+      if (verdict.next == pbxlink::Next::FetchAgain && verdict.table == taken_) sentRecordCopy_ = takenCopy_;
+      table_ = verdict.table;
       request();
       return;
     }
@@ -296,10 +274,8 @@ void VerifiedSend::lostOrRefused() {
     end();
     return;
   }
-  t.DataArrived = false;
   timer_.stop();
   host_->stopElapsedClock();
-  t.ReplyError = false;
   append(dots(26) + QStringLiteral("Failed"));
   end();
 }
@@ -324,6 +300,8 @@ void VerifiedSend::compare() {
     return;
   }
   append(dots(step->readBackDots) + QStringLiteral("OK"));
+  taken_ = table_;
+  takenCopy_ = sentRecordCopy_;
   table_ = nextTable(table_);
   compareRetries_ = 0;
   if (table_ <= kLastTable)

@@ -19,10 +19,6 @@
 
 namespace transfer {
 
-// Error replies to one table's read-back that are answered with a probe and a new request; the
-// next one ends the transfer. The count starts at 0 with every verified send.
-inline constexpr int kReadBackRetries = 3;
-
 // A table read-back that brings no byte for this long (program milliseconds) counts as an
 // error reply of the exchange: the link is probed and the table asked for again.
 inline constexpr int kReadBackStallMs = 10000;

@@ -1,9 +1,12 @@
 // A Load (and a verified Write's read-back) while a piece of an answer the program gave up is
-// still on its way, placed before, inside and after the answer that follows and the next
-// table's; an error reply right behind a table's first piece; an answer that comes twice.
-// Every table comes from one answer to its latest request: a piece of another answer makes
-// the table (or the next one) be asked for again, so the transfer finishes with the exchange's
-// tables or fails leaving the open file as it was. It never finishes with another table's bytes.
+// still on its way, placed before, inside and after the answer that follows and another
+// table's, as the last piece of the last table; an error reply right behind a table's first
+// piece; an answer that comes twice. Every table comes from one answer to its latest request:
+// a piece equal to one the program holds is the same data again, a piece of another answer
+// makes the table (or a table taken) be asked for again, so the transfer finishes with the
+// exchange's tables, in a file that reads as a clean Load's, or fails leaving the open file as
+// it was. It never finishes with another table's bytes, and no table is asked for again without
+// a reason.
 #include "WholeTransfer.h"
 
 #include <QFile>
@@ -15,23 +18,25 @@ namespace {
 
 using namespace pbxlink;
 
-constexpr int kVersion = 110;
-
-// Where the held piece goes out: when the exchange gets the table's request again or the next
-// table's, or before piece `ok` of the answer to one of them (after the PC's OK number `ok`).
-enum class At { Nowhere, BeforeAgain, InAgain, BeforeNext, InNext };
+// Where the held piece goes out: when the exchange gets the table's request again or the first
+// request of the table it lands in, or before piece `ok` of the answer to one of them (after
+// the PC's OK number `ok`).
+enum class At { Nowhere, BeforeAgain, InAgain, BeforeInto, InInto };
 
 struct Row {
   std::string name;
+  int version;
   int table;      // the table whose answer is given up (or broken off, or sent twice)
   int piece;      // the piece of its first answer held back
   At at;
+  int into;       // the table whose answer the piece comes before or inside (0: the next one)
   int ok;
   int errors;     // error replies, each right behind the table's first piece
   bool twice;     // the table's answer comes twice
   bool readBack;  // in a verified Write's read-back, not in a Load
   int asked;      // requests of the table
-  int askedNext;  // requests of the next table
+  int askedInto;  // requests of the table the piece lands in
+  int bps = 0;    // the line's speed, both ways (0: as fast as it goes)
 };
 
 struct Case {
@@ -68,28 +73,41 @@ class StaleAnswer : public WholeTransfer, public ::testing::WithParamInterface<C
   }
 };
 
+struct TypeCase {
+  int type;
+  const char* typeName;
+};
+
+class StaleReadBack : public WholeTransfer, public ::testing::WithParamInterface<TypeCase> {};
+
 TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
   const Case c = GetParam();
   const Row& r = c.row;
   SIMULATOR_ONLY(c.type, "its fault knobs");
   useType(c.type);
   if (HasFatalFailure()) return;
-  sim.setVersion(kVersion);
-  const int next = r.table + 1;
+  sim.setVersion(r.version);
+  const QList<int> fetched = transfer::fetchedTables(r.version);
+  const QList<int> order = r.readBack ? sentTables(r.version) : fetched;
+  const int into = r.into ? r.into : order.value(order.indexOf(r.table) + 1);
+  const int after = order.value(order.indexOf(into) + 1);  // 0 past the last table
   if (r.readBack) {
-    writeTables(config, kVersion, 9);
+    writeTables(config, r.version, 9);
     fillNumberPools(config);
   } else {
     const QString canon = dir.filePath(QStringLiteral("canon.tov"));
-    writeTables(canon, kVersion, 9);
+    writeTables(canon, r.version, 9);
     fillNumberPools(canon);
-    for (int code : sentTables(kVersion)) ASSERT_TRUE(sim.exchange().setTable(code, built(canon, code, kVersion))) << code;
-    // A piece of the table given up that took the place of the next table's would go unseen
+    for (int code : sentTables(r.version)) ASSERT_TRUE(sim.exchange().setTable(code, built(canon, code, r.version))) << code;
+    // A piece of the table given up that took the place of another table's would go unseen
     // if the two held the same bytes there.
-    if (r.at == At::InNext) ASSERT_NE(pieceOf(r.table, r.piece).toHex(), pieceOf(next, r.ok).toHex());
+    if (r.at == At::InInto) {
+      ASSERT_NE(pieceOf(r.table, r.piece).toHex(), pieceOf(into, r.ok).toHex());
+    }
   }
 
   pbxsim::Faults& f = sim.faults();
+  f.lineBps = r.bps;
   if (r.at != At::Nowhere) {
     f.staleTable = r.table;
     f.stalePiece = r.piece;
@@ -118,10 +136,10 @@ TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
     }
     if (released) return;
     const bool again = current == r.table && requests[r.table] == 2;
-    const bool first = current == next && requests[next] == 1;
-    const bool now = cmd.code == 0x02 ? (r.at == At::BeforeAgain && again) || (r.at == At::BeforeNext && first)
+    const bool first = current == into && requests[into] == 1;
+    const bool now = cmd.code == 0x02 ? (r.at == At::BeforeAgain && again) || (r.at == At::BeforeInto && first)
                                       : (r.at == At::InAgain && again && oks == r.ok) ||
-                                            (r.at == At::InNext && first && oks == r.ok);
+                                            (r.at == At::InInto && first && oks == r.ok);
     if (!now) return;
     released = true;
     sim.sendStalePiece();
@@ -134,10 +152,19 @@ TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
   transferWith(r.readBack ? win->cmdWrite : win->cmdLoad, r.readBack);
   const QString log = win->logText();
   RecordProperty("requests", requests[r.table]);
-  RecordProperty("requests_next", requests[next]);
+  RecordProperty("requests_into", requests[into]);
   EXPECT_EQ(released, r.at != At::Nowhere);
   EXPECT_EQ(requests[r.table], r.asked) << log.right(1500).toStdString();
-  EXPECT_EQ(requests[next], r.askedNext);
+  EXPECT_EQ(requests[into], r.askedInto);
+  // No other table is asked for again, but the one after the table the piece landed in, whose
+  // request may have been under way when that table was found to hold another answer's piece.
+  for (int code : order) {
+    if (code == r.table || code == into) continue;
+    if (code == after)
+      EXPECT_LE(requests[code], r.errors > 3 ? 0 : 2) << "table " << code;
+    else if (r.errors <= 3)
+      EXPECT_EQ(requests[code], 1) << "table " << code;
+  }
 
   if (r.errors > 3) {
     // The fourth error reply ends the Load where it stands; the open file stays as it was.
@@ -154,30 +181,98 @@ TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
         << log.right(1500).toStdString();
   }
   // The file and the exchange hold the same tables: nothing of another answer in either.
+  for (int code : sentTables(r.version))
+    EXPECT_EQ(built(config, code, r.version).toHex().toStdString(), sim.exchange().table(code).toHex().toStdString())
+        << "table " << code;
+  if (r.readBack) return;
+  // And the file reads as a clean Load's, key by key and in their order.
+  const QByteArray loaded = fileBytes();
+  f.lineBps = 0;
+  dialogs.boxes.clear();
+  dialogs.answers.push_back(platform::vbYes);
+  transferWith(win->cmdLoad, false);
+  ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")});
+  EXPECT_EQ(loaded.toStdString(), fileBytes().toStdString());
+}
+
+// A verified Write whose read-back of a table is completed by a piece of an answer given up,
+// equal to what was sent, while the exchange's own piece shows the table held otherwise: the
+// table is read back again and sent again, not passed as verified.
+TEST_P(StaleReadBack, ATableReadBackThatHeldAnotherAnswersPieceIsReadAgain) {
+  const int type = GetParam().type;
+  SIMULATOR_ONLY(type, "its fault knobs");
+  useType(type);
+  if (HasFatalFailure()) return;
+  // Group Out: 2,112 bytes in 36 pieces, the last of 51 bytes, long enough on the line that
+  // the read-back is taken before the exchange's own last piece has come.
+  constexpr int kVersion = 110, kTable = 11, kLast = 35;
+  sim.setVersion(kVersion);
+  writeTables(config, kVersion, 9);
+  pbxsim::Faults& f = sim.faults();
+  f.lineBps = 9600;  // the exchange's own piece comes after the table was taken
+  f.staleTable = kTable;
+  f.stalePiece = kLast;
+  // The first read-back's last piece is held back (it stalls and is asked for again); the
+  // answers after it carry the table's last byte otherwise, twice, and the held piece goes out
+  // in place of the second answer's own.
+  int requests = 0, oks = 0;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &sim, [&](const pbxsim::Command& cmd) {
+    if (cmd.code == 0x02 && cmd.payload.size() == 2 && quint8(cmd.payload[0]) == kTable) {
+      oks = 0;
+      if (++requests == 2) {
+        f.corruptTable = kTable;
+        f.corruptTableCount = 2;
+      }
+    } else if (cmd.code == 0x80 && requests == 2 && ++oks == kLast) {
+      sim.sendStalePiece();
+    }
+  });
+  openRealWindow();
+  transferWith(win->cmdWrite, true);
+  const QString log = win->logText();
+  ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << log.right(1500).toStdString();
+  EXPECT_EQ(tablesOf(0x01).count(kTable), 2) << log.right(1500).toStdString();
+  EXPECT_EQ(requests, 4);
   for (int code : sentTables(kVersion))
-    EXPECT_EQ(built(config, code, kVersion).toHex().toStdString(), sim.exchange().table(code).toHex().toStdString())
+    EXPECT_EQ(sim.exchange().table(code).toHex().toStdString(), built(config, code, kVersion).toHex().toStdString())
         << "table " << code;
 }
 
 std::vector<Row> rows() {
   // Table 5 (1,064 bytes) comes in 19 pieces: 0 to 17 carry 55 or 59 bytes, 18 the last 6;
-  // table 6 has the same size. Table 4's piece 18 carries 59 bytes.
+  // table 6 has the same size. Table 4's piece 18 carries 59 bytes. Tables of one size whose
+  // last piece can stand for the other's: 9 and 26 (100 bytes: 55 + 45), the last at 1.00;
+  // 1 and 42 (400 bytes, piece 6 the last 50), 42 the last at 1.06; 41 and 45 (80 bytes: 55 +
+  // 25), 45 the last at 1.08. Table 24 comes in one piece.
   return {
-      {"StaleBeforeTheNewAnswer", 5, 3, At::BeforeAgain, 0, 0, false, false, 3, 1},
-      {"StaleInsideTheNewAnswerAtItsNumber", 5, 3, At::InAgain, 3, 0, false, false, 2, 1},
-      {"StaleInsideTheNewAnswerAtAnotherNumber", 5, 3, At::InAgain, 5, 0, false, false, 3, 1},
-      {"StaleAfterTheNewAnswer", 5, 3, At::InAgain, 19, 0, false, false, 2, 2},
-      {"StaleBeforeTheNextTable", 5, 3, At::BeforeNext, 0, 0, false, false, 2, 2},
-      {"StaleInsideTheNextTableAtItsNumber", 5, 3, At::InNext, 3, 0, false, false, 2, 2},
-      {"StaleInsideTheNextTableAtAnotherNumber", 5, 3, At::InNext, 5, 0, false, false, 2, 2},
-      {"StaleAsTheNextTablesLastPieceFitting", 5, 18, At::InNext, 18, 0, false, false, 2, 2},
-      {"StaleAsTheNextTablesLastPieceTooLong", 4, 18, At::InNext, 18, 0, false, false, 2, 2},
-      {"StaleInTheReadBack", 5, 3, At::InNext, 3, 0, false, true, 2, 2},
-      {"OneErrorWithTheFirstPiece", 5, 0, At::Nowhere, 0, 1, false, false, 2, 1},
-      {"TwoErrorsWithTheFirstPiece", 5, 0, At::Nowhere, 0, 2, false, false, 3, 1},
-      {"ThreeErrorsWithTheFirstPiece", 5, 0, At::Nowhere, 0, 3, false, false, 4, 1},
-      {"FourErrorsWithTheFirstPiece", 5, 0, At::Nowhere, 0, 4, false, false, 4, 0},
-      {"AWholeAnswerTwice", 5, 0, At::Nowhere, 0, 0, true, false, 1, 2},
+      // A piece of the table's own abandoned answer: the same bytes as the new answer's.
+      {"StaleBeforeTheNewAnswer", 110, 5, 3, At::BeforeAgain, 0, 0, 0, false, false, 2, 1},
+      {"StaleInsideTheNewAnswerAtItsNumber", 110, 5, 3, At::InAgain, 0, 3, 0, false, false, 2, 1},
+      {"StaleInsideTheNewAnswerAtAnotherNumber", 110, 5, 3, At::InAgain, 0, 5, 0, false, false, 2, 1},
+      {"StaleAfterTheNewAnswer", 110, 5, 3, At::InAgain, 0, 19, 0, false, false, 2, 1},
+      {"StaleBeforeTheNextTable", 110, 5, 3, At::BeforeInto, 0, 0, 0, false, false, 2, 1},
+      // Inside the next table: at the number it expects it is stored, and the exchange's own
+      // piece then crosses it; at another number it is the table taken again.
+      {"StaleInsideTheNextTableAtItsNumber", 110, 5, 3, At::InInto, 0, 3, 0, false, false, 2, 2},
+      {"StaleInsideTheNextTableAtAnotherNumber", 110, 5, 3, At::InInto, 0, 5, 0, false, false, 2, 1},
+      {"StaleAsTheNextTablesLastPieceFitting", 110, 5, 18, At::InInto, 0, 18, 0, false, false, 2, 2},
+      {"StaleAsTheNextTablesLastPieceTooLong", 110, 4, 18, At::InInto, 0, 18, 0, false, false, 2, 1},
+      {"StaleInTheReadBack", 110, 5, 3, At::InInto, 0, 3, 0, false, true, 2, 2},
+      // Another table's piece completes a table that is then taken, as the exchange's own last
+      // piece is still on a line of 9,600 bit/s: that piece shows it, and the table is fetched
+      // again, also when it is the last one.
+      {"StaleCompletesPortConfig2", 110, 1, 6, At::InInto, 42, 6, 0, false, false, 2, 2, 9600},
+      {"StaleCompletesTheLastTable100", 100, 9, 1, At::InInto, 26, 1, 0, false, false, 2, 2, 9600},
+      {"StaleCompletesTheLastTable106", 106, 1, 6, At::InInto, 42, 6, 0, false, false, 2, 2, 9600},
+      {"StaleCompletesTheLastTable108", 108, 41, 1, At::InInto, 45, 1, 0, false, false, 2, 2, 9600},
+      // A first piece of another table after Night Time, a table in one piece: Night Time is
+      // not asked for again.
+      {"AnotherFirstPieceAfterNightTime", 110, 24, 0, At::BeforeInto, 26, 0, 0, false, false, 2, 2},
+      {"OneErrorWithTheFirstPiece", 110, 5, 0, At::Nowhere, 0, 0, 1, false, false, 2, 1},
+      {"TwoErrorsWithTheFirstPiece", 110, 5, 0, At::Nowhere, 0, 0, 2, false, false, 3, 1},
+      {"ThreeErrorsWithTheFirstPiece", 110, 5, 0, At::Nowhere, 0, 0, 3, false, false, 4, 1},
+      {"FourErrorsWithTheFirstPiece", 110, 5, 0, At::Nowhere, 0, 0, 4, false, false, 4, 0},
+      {"AWholeAnswerTwice", 110, 5, 0, At::Nowhere, 0, 0, 0, true, false, 1, 1},
   };
 }
 
@@ -194,6 +289,10 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestClock, StaleAnswer, ::testing::ValuesIn(cases()), caseName);
+
+INSTANTIATE_TEST_SUITE_P(TestClock, StaleReadBack,
+                         ::testing::Values(TypeCase{Serial, "Serial"}, TypeCase{Lan, "Lan"}, TypeCase{0, "Server"}),
+                         [](const auto& info) { return std::string(info.param.typeName); });
 
 }  // namespace
 }  // namespace e2e

@@ -82,6 +82,7 @@ TEST_F(ReplyParserTest, MiniBarRecordAndTheAnswers) {
 TEST_F(ReplyParserTest, TableArrivesInPiecesUpToItsAnnouncedSize) {
   QByteArray table(400, '\0');
   for (int i = 0; i < 400; ++i) table[i] = char(i);
+  t.newAnswer(DataRequest::Table, 4);  // as the request does
   parse(reply(0x82, bytes({0, 4, 0, 400 & 0xFF, 400 >> 8}) + table.left(55)));
   EXPECT_TRUE(t.ReplyConfig);
   EXPECT_FALSE(t.DataArrived);
@@ -109,6 +110,7 @@ TEST_F(ReplyParserTest, TableArrivesInPiecesUpToItsAnnouncedSize) {
 }
 
 TEST_F(ReplyParserTest, FirstPieceHoldingTheWholeTableStoresOnlyItsSize) {
+  t.newAnswer(DataRequest::Table, 44);
   parse(reply(0x82, bytes({0, 44, 0, 6, 0}) + QByteArray("ABCDEFGHIJ")));
   EXPECT_TRUE(t.DataArrived);
   EXPECT_EQ(t.receivedTable(), QByteArray("ABCDEF"));
@@ -172,6 +174,9 @@ TEST_F(ReplyParserTest, RandomRepliesStayInsideTheBuffer) {
       const quint8 codes[] = {0x0D, 0x80, 0x82, 0x84, 0x88, 0x89, 0x8B, 0x8E, 0x8F};
       p[3] = char(codes[rng.bounded(9)]);
     }
+    // Now and then a request, or a step that takes what came.
+    if (rng.bounded(40) == 0) t.newAnswer(rng.bounded(4) ? DataRequest::Table : DataRequest::MiniBar, rng.bounded(47));
+    if (rng.bounded(40) == 0) t.decide(rng.bounded(2) ? -1 : static_cast<qint32>(rng.bounded(300)), 0);
     l3Serial().ParseReply(p, rng.bounded(2) ? static_cast<int>(p.size()) : static_cast<int>(rng.bounded(300)));
     ASSERT_LE(t.ReceiveCount, std::min(t.TableSize, kReceiveBufferSize));
     ASSERT_EQ(t.ReceiveBuffer.size(), kReceiveBufferSize);
@@ -184,9 +189,10 @@ TEST_F(ReplyParserTest, LanArrivalIsOneReplyWhateverItsLength) {
   EXPECT_TRUE(t.ReplyOK);
   EXPECT_TRUE(log.has(QStringLiteral("Recv: 21H 0H 1H 80H ")));
   // An arrival longer than the old 128-byte buffer is read all the same; a table piece that long
-  // holds more than one reply, so it is answered, nothing of it is stored and the table is asked
-  // for again.
+  // holds more than one reply, so while a table is asked for it is answered, nothing of it is
+  // stored and the table is asked for again.
   socket.writes.clear();
+  t.newAnswer(DataRequest::Table, 2);
   socketReceiver().arrival(Lan, reply(0x82, bytes({0, 2, 0, 200, 0}) + QByteArray(200, 'q')));
   EXPECT_TRUE(log.has(QStringLiteral("!Error: arrival of 209 bytes is longer than a reply.")));
   EXPECT_TRUE(t.ReplyConfig);
@@ -198,14 +204,15 @@ TEST_F(ReplyParserTest, LanArrivalIsOneReplyWhateverItsLength) {
 
 // Answers to table requests that come late, twice or broken off (the request repeated while
 // the first answer was late, the table asked for again after an error reply or a stall in its
-// middle, a piece of a given-up answer held up on its way): a table is stored only from the
-// pieces of one answer to the latest request, following one another by the exchange's piece
-// number. A piece that shows another answer live on the line gives up the answer under way,
-// or the next one when none is under way or the table is whole; a given-up answer is asked
-// for again. An error reply that comes in the same pass as the first piece does not make the
-// command layer ask again: the answer is taken and the error left for the step that polls it.
+// middle, a piece of a given-up answer held up on its way, a slow exchange answering every
+// try): a table is stored only from the pieces of one answer to the latest request, following
+// one another by the exchange's piece number. A piece equal to one held, of the answer under
+// way or of the table taken last, is the same data again and changes nothing. Inside an answer
+// under way any other piece that does not continue it crosses it (asked for again); a piece
+// that contradicts the last piece of the table taken spoils that table (fetched again). An
+// error reply that comes in the same pass as the first piece does not make the command layer
+// ask again: the answer is taken and the error left for the step that polls it.
 TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
-  enum Outcome { A, B, C, Crossed };
   // The pieces of an answer of table `code` holding `size` bytes of `content`, numbered from
   // `first`: 180 bytes go as 55 + 59 + 59 + 7.
   auto answer = [](int code, char content, int first = 0, int size = 180) {
@@ -216,72 +223,76 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     return pieces;
   };
   // a: an answer of table 4 the PC gave up; b: the answer to the latest request of table 4;
-  // n: the next table's answer; d: a longer table's answer given up; w: numbers that wrap.
+  // n: the next table's answer; d: a longer table's answer given up; w: numbers that wrap;
+  // e: table 5 with the bytes of b, as two empty tables; o: table 3 in one piece.
   const QList<QByteArray> a = answer(4, 'a'), b = answer(4, 'b'), n = answer(5, 'c'), w = answer(4, 'a', 254);
-  const QList<QByteArray> d = answer(6, 'd', 0, 400);
+  const QList<QByteArray> d = answer(6, 'd', 0, 400), e = answer(5, 'b'), o = answer(3, 'o', 0, 20);
   const QByteArray error = reply(0x8F);
-  // The PC asks for table 4 (or, with ask5, table 5) through the command layer; the packets
-  // after this mark up to the answer's first piece come while it waits, in the same pass.
-  const QByteArray ask, ask5(1, char(5));
+  // The PC asks for table 4 (or the table in the byte) through the command layer; the packets
+  // after this mark come while it waits, up to the one that begins an answer. The table before
+  // is taken first, as the step machines take it.
+  const QByteArray ask, ask3(1, char(3)), ask5(1, char(5));
   const struct {
     const char* name;
     QList<QByteArray> packets;
-    Outcome outcome;
-    bool stray;    // the next answer will be given up
-    bool spoiled;  // a table already taken may hold a piece of another answer
+    char stored;     // the bytes of the whole table stored ('a', 'b', 'c'), or 0: crossed
+    qint32 spoiled;  // the table taken that another answer's piece completed
   } cases[] = {
-      {"one answer", a, A, false, false},
-      {"piece numbers wrap", w, A, false, false},
-      {"a piece twice: the exchange sends it again", {a[0], a[1], a[1], a[2], a[3]}, A, false, false},
-      {"an error reply in the middle, asked again", {ask, a[0], a[1], error, ask, b[0], b[1], b[2], b[3]}, B, false, false},
+      {"one answer", {ask, a[0], a[1], a[2], a[3]}, 'a', 0},
+      {"piece numbers wrap", {ask, w[0], w[1], w[2], w[3]}, 'a', 0},
+      {"a piece twice: the exchange sends it again", {ask, a[0], a[1], a[1], a[2], a[3]}, 'a', 0},
+      {"an error reply in the middle, asked again", {ask, a[0], a[1], error, ask, b[0], b[1], b[2], b[3]}, 'b', 0},
       {"three error replies, each in the middle, asked again",
-       {ask, a[0], error, ask, a[0], a[1], error, ask, a[0], a[1], a[2], error, ask, b[0], b[1], b[2], b[3]}, B, false, false},
-      {"a stall in the middle, asked again", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3]}, B, false, false},
-      {"an error reply in the same pass as the first piece", {ask, error, b[0], b[1], b[2], b[3]}, B, false, false},
-      {"a piece ahead of its turn", {a[0], a[2], a[1], a[2], a[3]}, Crossed, false, false},
-      {"two first pieces", {a[0], b[0], b[1], b[2], b[3]}, Crossed, false, false},
-      {"two first pieces in one arrival", {a[0] + b[0], b[1], b[2], b[3]}, Crossed, false, false},
-      {"a piece and the other first piece in one arrival", {b[0], b[1] + a[0], b[2], b[3]}, Crossed, false, false},
+       {ask, a[0], error, ask, a[0], a[1], error, ask, a[0], a[1], a[2], error, ask, b[0], b[1], b[2], b[3]}, 'b', 0},
+      {"a stall in the middle, asked again", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3]}, 'b', 0},
+      {"an error reply in the same pass as the first piece", {ask, error, b[0], b[1], b[2], b[3]}, 'b', 0},
+      {"a piece ahead of its turn", {ask, a[0], a[2], a[1], a[2], a[3]}, 0, 0},
+      {"two first pieces", {ask, a[0], b[0], b[1], b[2], b[3]}, 0, 0},
+      {"two first pieces in one arrival", {ask, a[0] + b[0], b[1], b[2], b[3]}, 0, 0},
+      {"a piece and the other first piece in one arrival", {ask, b[0], b[1] + a[0], b[2], b[3]}, 0, 0},
       // A piece of the given-up answer a, late.
-      {"stale piece before the new answer", {ask, a[0], a[1], ask, a[2], b[0], b[1], b[2], b[3]}, Crossed, false, false},
-      {"stale first piece inside the new answer", {ask, a[0], a[1], ask, b[0], b[1], a[0], b[2], b[3]}, Crossed, false, false},
-      {"stale piece inside the new answer, another number", {ask, a[0], a[1], ask, b[0], a[2], b[1], b[2], b[3]}, Crossed, false, false},
-      {"stale piece inside the new answer, the number expected", {ask, a[0], a[1], ask, b[0], b[1], a[2], b[2], b[3]}, Crossed, false, false},
-      {"stale piece after the new answer", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], a[2]}, B, true, false},
-      {"stale last piece that fits, then the exchange's own", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], b[3]}, Crossed, false, false},
-      {"stale last piece with more bytes than the table needs", {ask, d[0], d[1], d[2], ask, b[0], b[1], b[2], d[3], b[3]}, Crossed, false, false},
-      {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, Crossed, false, false},
-      {"stale piece inside the next table, the number expected", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], a[2], n[2], n[3]}, Crossed, false, false},
-      {"stale piece inside the next table, another number", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], a[2], n[1], n[2], n[3]}, Crossed, false, false},
+      {"stale piece before the new answer", {ask, a[0], a[1], ask, a[2], b[0], b[1], b[2], b[3]}, 'b', 0},
+      {"stale first piece inside the new answer", {ask, a[0], a[1], ask, b[0], b[1], a[0], b[2], b[3]}, 0, 0},
+      {"stale piece inside the new answer, another number", {ask, a[0], a[1], ask, b[0], a[2], b[1], b[2], b[3]}, 0, 0},
+      {"stale piece inside the new answer, the number expected", {ask, a[0], a[1], ask, b[0], b[1], a[2], b[2], b[3]}, 0, 0},
+      {"stale piece after the new answer", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], a[2]}, 'b', 0},
+      {"stale last piece that fits, then the exchange's own", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], b[3]}, 0, 0},
+      {"stale last piece with more bytes than the table needs", {ask, d[0], d[1], d[2], ask, b[0], b[1], b[2], d[3], b[3]}, 0, 0},
+      {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"stale piece inside the next table, the number expected", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], a[2], n[2], n[3]}, 0, 0},
+      {"stale piece inside the next table, another number", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], a[2], n[1], n[2], n[3]}, 0, 0},
       {"the taken table's last piece again in one arrival with another reply",
-       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + a[2], n[0], n[1], n[2], n[3]}, Crossed, false, false},
-      {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, Crossed, false, true},
-      // A whole answer that comes twice: the first stays, and the next answer is given up.
-      {"a whole answer twice", {b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]}, B, true, false},
-      {"a whole answer twice, then the next table", {ask, b[0], b[1], b[2], b[3], b[0], b[1], ask5, n[0], n[1], n[2], n[3]}, Crossed, false, false},
-      {"a late first piece after a whole answer", {b[0], b[1], b[2], b[3], a[0], a[1]}, B, true, false},
-      {"a clean answer of the next table", {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, C, false, false},
+       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + a[2], n[0], n[1], n[2], n[3]}, 0, 0},
+      // A stale last piece completed table 4 and the table was taken; the exchange's own comes.
+      {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the exchange's own last piece inside the next table", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, n[0], b[3], n[1], n[2], n[3]}, 'c', 4},
+      // The same data again: an answer sent twice, or a repeated request answered too.
+      {"a whole answer twice", {ask, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]}, 'b', 0},
+      {"a whole answer twice, then the next table", {ask, b[0], b[1], b[2], b[3], b[0], b[1], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"the taken table again while the next is asked for", {ask, b[0], b[1], b[2], b[3], ask5, b[0], b[1], b[2], b[3], n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"a piece of the taken table inside the next, another number", {ask, b[0], b[1], b[2], b[3], ask5, n[0], b[2], n[1], n[2], n[3]}, 'c', 0},
+      {"a piece of the taken table inside the next, the number expected", {ask, b[0], b[1], b[2], b[3], ask5, n[0], b[1], n[1], n[2], n[3]}, 0, 0},
+      {"two answers of one table interleaved after a table in one piece",
+       {ask3, o[0], ask, b[0], b[1], b[0], b[2], b[1], b[3], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"the next table's pieces equal the taken one's", {ask, b[0], b[1], b[2], b[3], ask5, e[0], e[1], e[2], e[3]}, 'b', 0},
+      {"a late first piece after a whole answer", {ask, b[0], b[1], b[2], b[3], a[0], a[1]}, 'b', 0},
+      {"a clean answer of the next table", {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     t.reset();
     socket.writes.clear();
     qsizetype next = 0;
-    // What comes up to the answer's first piece comes while the request waits for it.
+    // What comes up to the piece that begins an answer comes while the request waits for it.
     socket.onWrite = [&](const QByteArray& w) {
       if (w.size() < 4 || quint8(w[3]) != CmdGetConfig) return;
-      while (next < c.packets.size() && c.packets[next].size() > 1) {
-        const QByteArray& p = c.packets[next++];
-        parse(p);
-        if (quint8(p[3]) == 0x82) break;
-      }
+      while (next < c.packets.size() && c.packets[next].size() > 1 && !t.ReplyConfig) parse(c.packets[next++]);
     };
     int asks = 0;
     while (next < c.packets.size()) {
       const QByteArray& p = c.packets[next++];
       if (p.size() <= 1) {
-        // The table before is taken, as the step machines take it.
-        t.DataArrived = false;
+        if (t.DataArrived) EXPECT_EQ(t.decide(-1, 0).next, Next::Take);
         ++asks;
         EXPECT_TRUE(l3Serial().GetConfig(p.isEmpty() ? 4 : p[0], 15, 15));
       } else {
@@ -296,14 +307,112 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     EXPECT_EQ(std::count_if(written.begin(), written.end(),
                             [](const QByteArray& w) { return w.size() > 3 && quint8(w[3]) == CmdGetConfig; }),
               asks);
-    EXPECT_EQ(t.AnswersCrossed, c.outcome == Crossed);
-    EXPECT_EQ(t.DataArrived, c.outcome != Crossed);
-    EXPECT_EQ(t.StrayAnswer, c.stray);
-    EXPECT_EQ(t.TakenSpoiled, c.spoiled);
-    if (c.outcome != Crossed) {
-      EXPECT_EQ(t.receivedTable(), QByteArray(180, "abc"[c.outcome]));
+    EXPECT_EQ(t.AnswersCrossed, c.stored == 0);
+    EXPECT_EQ(t.DataArrived, c.stored != 0);
+    EXPECT_EQ(t.SpoiledTable, c.spoiled);
+    if (c.stored) {
+      EXPECT_EQ(t.receivedTable(), QByteArray(180, c.stored));
     }
   }
+}
+
+// What the step waiting for an answer does next, the same for every sequence: a table taken
+// that holds another answer's piece is fetched again first; crossed answers, a reply of another
+// table or size, an error reply and a stall are asked for again; a whole answer is taken. The
+// fourth time since a table arrived fails, and a table fetched again does not count as one
+// arrived.
+TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
+  const QByteArray seven = reply(0x82, bytes({0, 7, 0, 3, 0}) + QByteArray("xyz"));
+  const QByteArray eight = reply(0x82, bytes({0, 8, 0, 3, 0}) + QByteArray("xyz"));
+  const QByteArray longer = reply(0x82, bytes({0, 7, 0, 4, 0}) + QByteArray("wxyz"));
+  // Table 6 (60 bytes) in two pieces; its last piece again with other bytes.
+  const QByteArray six0 = reply(0x82, bytes({0, 6, 0, 60, 0}) + QByteArray(55, 's'));
+  const QByteArray six1 = reply(0x8E, bytes({1}) + QByteArray(5, 's'));
+  const QByteArray six1Other = reply(0x8E, bytes({1}) + QByteArray(5, 'S'));
+  const QByteArray error = reply(0x8F);
+  constexpr qint64 kStall = 10;
+  struct Step {
+    int ask;                   // a table asked for, or 0
+    QList<QByteArray> replies; // then these come
+    bool stall;                // then nothing comes for longer than the stall limit
+    Next next;                 // what decide() says
+    qint32 table;
+  };
+  auto asked = [](int table) { return Step{table, {}, false, Next::Wait, table}; };
+  auto got = [](QList<QByteArray> replies, Next next, qint32 table) { return Step{0, replies, false, next, table}; };
+  const struct {
+    const char* name;
+    QList<Step> steps;
+    int retries;
+  } cases[] = {
+      {"a whole answer is taken", {asked(7), got({seven}, Next::Take, 7)}, 0},
+      {"nothing yet", {asked(7), got({}, Next::Wait, 7)}, 0},
+      {"another table's reply", {asked(7), got({eight}, Next::AskAgain, 7)}, 1},
+      {"a reply of another size", {asked(7), got({longer}, Next::AskAgain, 7)}, 1},
+      {"an error reply", {asked(7), got({error}, Next::AskAgain, 7)}, 1},
+      {"an error reply, then the answer: the answer", {asked(7), got({error, seven}, Next::Take, 7)}, 0},
+      {"a stall", {asked(7), Step{0, {}, true, Next::AskAgain, 7}}, 1},
+      {"three times, then taken",
+       {asked(7), got({error}, Next::AskAgain, 7), asked(7), got({eight}, Next::AskAgain, 7), asked(7),
+        Step{0, {}, true, Next::AskAgain, 7}, asked(7), got({seven}, Next::Take, 7)}, 0},
+      {"the fourth time fails",
+       {asked(7), got({error}, Next::AskAgain, 7), asked(7), got({error}, Next::AskAgain, 7), asked(7),
+        got({error}, Next::AskAgain, 7), asked(7), got({error}, Next::Fail, 7)}, 4},
+      {"a table taken and spoiled is fetched again first, and its arrival does not count",
+       {asked(6), got({six0, six1}, Next::Take, 6), asked(7), got({six1Other, error}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1}, Next::Take, 6), asked(7), got({error}, Next::AskAgain, 7)}, 2},
+      {"a table spoiled each time it is taken fails the fourth time",
+       {asked(6), got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::Fail, 6)}, 4},
+      {"nothing asked: only a spoiled table counts",
+       {asked(6), got({six0, six1}, Next::Take, 6), got({error}, Next::Wait, 6), got({six1Other}, Next::FetchAgain, 6)}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.reset();
+    int table = 0;
+    for (const Step& step : c.steps) {
+      if (step.ask) {
+        table = step.ask;
+        t.newAnswer(DataRequest::Table, table);
+        continue;
+      }
+      for (const QByteArray& r : step.replies) parse(r);
+      if (step.stall) clk::pumpFor(2 * kStall);
+      const Verdict v = t.decide(table == 6 ? 60 : 3, kStall);
+      EXPECT_EQ(v.next, step.next);
+      EXPECT_EQ(v.table, step.table);
+    }
+    EXPECT_EQ(t.Retries, c.retries);
+  }
+}
+
+// A mini-bar record: taken when it is the one asked for; the record taken last coming again
+// (a repeated request answered too) changes nothing; another record is asked for again.
+TEST_F(ReplyParserTest, AMiniBarRecordTakenComesAgainAsTheSameData) {
+  auto record = [](int n, const char* name) {
+    return reply(0x88, bytes({0, n & 0xFF, n >> 8}) + QByteArray(name).leftJustified(20, '\0') + bytes({0x10, 0}));
+  };
+  t.newAnswer(DataRequest::MiniBar, 5);
+  parse(record(5, "Beer"));
+  ASSERT_EQ(t.decide(22, 0).next, Next::Take);
+  t.newAnswer(DataRequest::MiniBar, 6);
+  t.ReplyMiniBar = false;
+  parse(record(5, "Beer"));
+  EXPECT_FALSE(t.ReplyMiniBar);
+  EXPECT_FALSE(t.DataArrived);
+  EXPECT_EQ(t.decide(22, 0).next, Next::Wait);
+  parse(record(7, "Wine"));
+  EXPECT_TRUE(t.ReplyMiniBar);
+  EXPECT_EQ(t.decide(22, 0).next, Next::AskAgain);
+  t.newAnswer(DataRequest::MiniBar, 6);
+  parse(record(6, "Soda"));
+  EXPECT_EQ(t.decide(22, 0).next, Next::Take);
+  EXPECT_EQ(t.MiniBarName, QStringLiteral("Soda"));
+  EXPECT_EQ(t.MiniBarValue, 16);
+  EXPECT_EQ(answers().count(kOk), 4);
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST_F(ServerTest, EnquiryIsNotAnsweredAndSequenceComesOnlyFrom89) {
   t.ReceivedSeq = 5;
   socketReceiver().arrival(0, bytes({0, 0, 0, 0, 0x11, 0, 0, 4}) + reply(0x0D));
   EXPECT_TRUE(socket.writes.isEmpty());
+  t.newAnswer(DataRequest::Table, 1);  // as the request for table 1 does
   socketReceiver().arrival(0, bytes({0, 0, 0, 0, 0x11, 0, 0, 14}) + reply(0x82, bytes({77, 1, 0, 5, 0}) + "abcde"));
   EXPECT_EQ(t.ReceivedSeq, 5);
   EXPECT_TRUE(t.DataArrived);

@@ -118,6 +118,12 @@ struct Faults {
   // has answered its last piece, the exchange sends the whole answer again. Once.
   int twiceTable = -1;
 
+  // A slow exchange: every request for data (get config, get mini-bar) is answered, repeats
+  // included; each answer begins `slowAnswerMs` program milliseconds after its request came,
+  // and breaks off an answer still under way, as a new command does. A request for data does
+  // not break off the answer under way itself; other commands are answered at once. 0: off.
+  int slowAnswerMs = 0;
+
   // After its nth table piece (1: the first piece) the exchange also sends an enquiry (0D);
   // 0: never.
   int enquiryAfterPiece = 0;

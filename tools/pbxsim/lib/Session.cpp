@@ -19,6 +19,7 @@ void Session::note(const QString& text) {
 
 void Session::reset() {
   ctx_.setLoginDue(conn_, false);
+  ++line_;
   pending_.clear();
   again_.clear();
   awaitingOk_ = false;
@@ -54,9 +55,11 @@ void Session::packetIn(const QByteArray& p) {
 }
 
 void Session::firstPiece(const QByteArray& p) {
-  pending_.clear();
-  again_.clear();
-  awaitingOk_ = false;
+  if (!answeredLate(quint8(p[3]))) {  // a new command breaks off the answer under way
+    pending_.clear();
+    again_.clear();
+    awaitingOk_ = false;
+  }
   assembling_ = true;
   code_ = quint8(p[3]);
   address_ = quint8(p[1]);
@@ -148,6 +151,22 @@ void Session::complete() {
     rep[6] = char(other >> 8);
     note(QStringLiteral("mini-bar reply for record %1 instead (fault)").arg(other));
   }
+  if (answeredLate(code_)) {
+    lastReply_.clear();
+    note(QStringLiteral("answered %1 ms late (fault)").arg(f.slowAnswerMs));
+    const qint64 left = std::max<qint64>(0, arrivedMs_ + f.slowAnswerMs - ctx_.nowMs());
+    QTimer::singleShot(ctx_.wallMs(left), Qt::PreciseTimer, this, [this, pieces = r.replies, line = line_] {
+      if (line != line_) return;
+      // The answer due breaks off the one under way.
+      pending_ = pieces;
+      again_.clear();
+      staleArmed_ = errorAtOnce_ = false;
+      awaitingOk_ = false;
+      piecesSent_ = 0;
+      sendNextPiece();
+    });
+    return;
+  }
   if (r.replies.size() == 1 && quint8(r.replies[0][3]) != RepTableFirst) {
     lastReply_ = r.replies[0];
     emitReply(lastReply_, code_);
@@ -217,6 +236,10 @@ void Session::sendNextPiece() {
   ++piecesSent_;
   if (ctx_.faults.enquiryAfterPiece == piecesSent_) sendEnquiry();
   if (errorAtOnce_ && !pending_.isEmpty() && quint8(pending_.first()[3]) == RepError) sendNextPiece();
+}
+
+bool Session::answeredLate(quint8 code) const {
+  return ctx_.faults.slowAnswerMs > 0 && (code == GetConfig || code == GetMiniBar);
 }
 
 void Session::sendEnquiry() { emitReply(reply(Enquiry), -1); }

@@ -38,6 +38,8 @@ class Session : public QObject {
   void emitReply(const QByteArray& packet, int forCode);
   void sendNextPiece();
   void note(const QString& text);
+  // The slow exchange: whether a command is a request for data it answers late.
+  bool answeredLate(quint8 code) const;
 
   Context& ctx_;
   int conn_;
@@ -58,6 +60,7 @@ class Session : public QObject {
   bool errorAtOnce_ = false;    // this answer's error reply follows its last piece at once
   QByteArray heldPiece_;        // the piece held back, until it goes out late
   QList<QByteArray> again_;     // an answer to send a second time once it is done
+  quint64 line_ = 0;             // counts new links: a late answer of an old one is dropped
 };
 
 }  // namespace pbxsim
