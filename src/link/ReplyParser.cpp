@@ -39,6 +39,22 @@ quint8 at(const QByteArray& p, int i) { return static_cast<quint8>(p[i]); }
 
 }  // namespace
 
+// A table piece, answered. A LAN arrival that begins with a piece held, followed by another
+// reply's head, is that piece again and the replies after it, each taken in turn.
+void CommandLayer::tablePiece(const QByteArray& packet, int length) {
+  TransferState& t = transfer();
+  const int held = length > kMaxPacket ? t.heldPieceAhead(packet, length) : 0;
+  if (held == 0) {
+    t.tablePiece(packet, length);
+    RespondOK(LinkAddress);
+    return;
+  }
+  linelog::traceLine(QStringLiteral("Table piece ") + QString::number(at(packet, 4)) +
+                     QStringLiteral(" again, the same data, with another reply."));
+  RespondOK(LinkAddress);
+  ParseReply(packet.mid(3 + held), length - 3 - held);
+}
+
 void CommandLayer::ParseReply(const QByteArray& packet, int length) {
   length = std::clamp<int>(length, 0, static_cast<int>(packet.size()));
   if (length < 2 || at(packet, 0) != 0x21 || at(packet, 1) != 0x00) return;
@@ -93,15 +109,13 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
       }
       t.DataReplyKind = 1;
       if (!isServer()) t.ReceivedSeq = at(packet, 4);
-      t.tablePiece(packet, length);
-      RespondOK(LinkAddress);
+      tablePiece(packet, length);
       break;
     }
     case 0x8E:
       if (!isServer()) t.ReceivedSeq = at(packet, 4);
       if (t.DataReplyKind != 1) break;
-      t.tablePiece(packet, length);
-      RespondOK(LinkAddress);
+      tablePiece(packet, length);
       break;
     default:
       break;

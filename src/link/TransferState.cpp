@@ -12,7 +12,7 @@
 //   stored, and the table is asked for again;
 // - a further piece with the number and length of the piece that completed a table, and other
 //   bytes, shows that one of the two came from another answer: a table not yet taken is given
-//   up, a table already taken is fetched again (spoiled);
+//   up, a table already taken is fetched again (spoiled), as long as no later answer has begun;
 // - anything else (a piece of an answer given up, a first piece of another table while none
 //   is asked for) is another answer's: not stored, and nothing is given up for it.
 // A first piece never spoils a table taken: it names its table, and only a first piece of the
@@ -21,7 +21,9 @@
 // The exchange sends its pieces in order and answers the commands in the order they come, so
 // its own last piece of a table reaches the PC before the answer to the next command: a table
 // completed by a piece of another answer is found spoiled while the next table is asked for,
-// and a step checks once more after the last table by probing the link.
+// before that answer begins, and a step checks once more after the last table by probing the
+// link. Once a later answer has begun, a piece of the table taken's number and length belongs
+// to another answer (one given up, of a table of the same size) and spoils nothing.
 //
 // Where the answers cannot be told apart, a piece of another answer is stored: it must carry
 // exactly the number expected next and no more bytes than the table still needs (as the last
@@ -71,6 +73,7 @@ void TransferState::newSequence() {
   SpoiledTable = 0;
   fetchedAgain_ = 0;
   taken_.clear();
+  takenOpen_ = false;
 }
 
 void TransferState::storeTableBytes(const QByteArray& packet, int from, int length) {
@@ -91,6 +94,7 @@ void TransferState::storeTableBytes(const QByteArray& packet, int from, int leng
 }
 
 void TransferState::beginAnswer(const QByteArray& packet, int length, const QByteArray& piece) {
+  takenOpen_ = false;
   ReplyConfig = true;
   TableCounter = at(packet, 5) + 256 * at(packet, 6);
   TableSize = at(packet, 7) + 256 * at(packet, 8);
@@ -118,6 +122,8 @@ void TransferState::cross(const QString& why) {
                    QStringLiteral(" crossed (") + why + QStringLiteral("), not stored."));
   AnswersCrossed = true;
   DataArrived = false;
+  // The answer to the latest request has begun, crossed or not.
+  takenOpen_ = false;
   // A request still waiting for its answer's first piece is answered: its step asks again.
   if (asked_ == DataRequest::Table && !begun_) ReplyConfig = true;
 }
@@ -147,16 +153,18 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
     // More than one reply in one LAN arrival: where the first ends cannot be told, and the
     // answer awaited may be hidden in it.
     const bool awaited = awaiting() && asked_ == DataRequest::Table;
+    // It begins with the table taken's last number and other bytes: that table's own last
+    // piece, followed by another reply.
+    const bool spoils = takenOpen_ && taken_.numberOfLast(piece) && !piece.startsWith(taken_.last);
+    if (spoils) spoil(number);
     if (underWay() || awaited) {
       cross(QStringLiteral("more than one reply in one arrival"));
-    } else if (AnswersCrossed) {
+    } else if (AnswersCrossed || spoils) {
       return;
     } else if ((whole() && piece.startsWith(answer_.last)) || (taken_.count > 0 && piece.startsWith(taken_.last))) {
       same(QStringLiteral(" with another reply"));
     } else if (whole() && answer_.numberOfLast(piece)) {
       cross(QStringLiteral("the last piece twice"));
-    } else if (taken_.numberOfLast(piece)) {
-      spoil(number);
     } else {
       linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) +
                        QStringLiteral(" of another answer with another reply, not stored."));
@@ -169,8 +177,6 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
       continueAnswer(packet, length, piece);
     } else if (answer_.holds(piece) || taken_.holds(piece)) {
       same(QString());
-    } else if (taken_.contradictsLast(piece)) {
-      spoil(number);
     } else {
       cross(first ? QStringLiteral("a first piece inside an answer")
                   : pieceText(number) + QStringLiteral(" does not continue it"));
@@ -193,11 +199,23 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
     same(QString());
   } else if (whole() && answer_.contradictsLast(piece)) {
     cross(QStringLiteral("the last piece twice"));
-  } else if (taken_.contradictsLast(piece)) {
+  } else if (takenOpen_ && taken_.contradictsLast(piece)) {
     spoil(number);
   } else {
     linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) + QStringLiteral(" of another answer, not stored."));
   }
+}
+
+int TransferState::heldPieceAhead(const QByteArray& packet, int length) const {
+  const QByteArrayView arrival = QByteArrayView(packet).first(length).sliced(3);
+  for (const AnswerPieces* held : {&answer_, &taken_}) {
+    for (const QByteArray& piece : held->pieces) {
+      const qsizetype n = piece.size();
+      if (n + 2 <= arrival.size() && arrival.startsWith(piece) && arrival[n] == 0x21 && arrival[n + 1] == 0x00)
+        return static_cast<int>(n);
+    }
+  }
+  return 0;
 }
 
 void TransferState::miniBarRecord(const QByteArray& packet) {
@@ -231,6 +249,7 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
     fetchedAgain_ = SpoiledTable;
     SpoiledTable = 0;
     taken_.clear();
+    takenOpen_ = false;
   } else if (asked_ == DataRequest::None) {
     return v;  // nothing is awaited: only a table taken can still be spoiled
   } else if (AnswersCrossed) {
@@ -245,6 +264,7 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
       DataArrived = ReplyError = false;
       taken_ = answer_;
       taken_.code = askedCode_;
+      takenOpen_ = true;
       answer_.clear();
       begun_ = false;
       asked_ = DataRequest::None;
@@ -269,7 +289,12 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
   } else {
     return v;
   }
+  // The answer is given up: what still comes of it is another answer's, until the step asks
+  // again.
   DataArrived = AnswersCrossed = ReplyError = false;
+  begun_ = false;
+  answer_.clear();
+  asked_ = DataRequest::None;
   if (++Retries > kMaxAskedAgain) v.next = Next::Fail;
   return v;
 }

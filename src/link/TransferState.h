@@ -128,6 +128,10 @@ struct TransferState {
   // is held (see TransferState.cpp). Sets ReplyConfig, DataArrived, AnswersCrossed and
   // SpoiledTable; the caller answers it.
   void tablePiece(const QByteArray& packet, int length);
+  // For a LAN arrival of more than one reply (`length` bytes): the length, from the reply code
+  // on, of a piece held (of the answer under way or of the table taken last) that it begins
+  // with, when another reply's head follows that piece; 0 when it begins otherwise.
+  int heldPieceAhead(const QByteArray& packet, int length) const;
   // A table's first piece announcing more than the receive buffer holds: nothing of that
   // answer is stored, and its further pieces get no answer.
   void refuseAnswer();
@@ -143,10 +147,10 @@ struct TransferState {
   // retry, and the fourth since a table or record last arrived fails. Taking clears the flags
   // and keeps the answer as the one taken last.
   Verdict decide(qint32 length, qint64 stallMs);
-  // True when the table taken last came in more than one piece, so that the exchange's own
-  // last piece of it may still show that another answer's piece completed it. A step that
-  // ends the sequence checks once more before it sets normal mode.
-  bool takenMayBeSpoiled() const { return taken_.count > 1 && SpoiledTable == 0; }
+  // True when the table taken last came in more than one piece and no answer has begun since,
+  // so that the exchange's own last piece of it may still show that another answer's piece
+  // completed it. A step that ends the sequence checks once more before it sets normal mode.
+  bool takenMayBeSpoiled() const { return takenOpen_ && taken_.count > 1 && SpoiledTable == 0; }
 
   void resetCounters() {
     ErrorCount = EnquiryCount = PacketCount = 0;
@@ -171,6 +175,7 @@ struct TransferState {
   qint16 nextPiece_ = 0;                   // the exchange's number of its next piece
   AnswerPieces answer_;                    // its pieces, as they came
   AnswerPieces taken_;                     // the table or record taken last
+  bool takenOpen_ = false;                 // no later answer has begun since it was taken
   qint32 fetchedAgain_ = 0;                // the table decide() fetches again, until it is taken
   qint64 lastByteMs_ = 0;                  // when the answer last grew (or was asked for)
 };

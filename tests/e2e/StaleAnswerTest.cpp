@@ -9,6 +9,8 @@
 // a reason.
 #include "WholeTransfer.h"
 
+#include "link/SendLogFile.h"
+
 #include <QFile>
 #include <QMap>
 #include <string>
@@ -34,7 +36,7 @@ struct Row {
   int errors;     // error replies, each right behind the table's first piece
   bool twice;     // the table's answer comes twice
   bool readBack;  // in a verified Write's read-back, not in a Load
-  int asked;      // requests of the table
+  int asked;      // requests of the table ("Getting" lines)
   int askedInto;  // requests of the table the piece lands in
   int bps = 0;    // the line's speed, both ways (0: as fast as it goes)
 };
@@ -151,19 +153,41 @@ TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
   if (!r.readBack) dialogs.answers.push_back(platform::vbYes);
   transferWith(r.readBack ? win->cmdWrite : win->cmdLoad, r.readBack);
   const QString log = win->logText();
-  RecordProperty("requests", requests[r.table]);
-  RecordProperty("requests_into", requests[into]);
+  // The requests the transfer made of a table, each under a "Getting" line of its own (a
+  // request the command layer repeats when its answer is late is one of them).
+  auto asked = [&](int code) {
+    return static_cast<int>(log.count(QStringLiteral("\r\nGetting ") + records::GetTableName(code) +
+                                      (r.readBack ? QStringLiteral(" for compare...") : QStringLiteral("..."))));
+  };
+  // Why a table was asked for again, from the trace, for a failure's message.
+  auto why = [] {
+    QFile f(SendLogFile::defaultPath());
+    QStringList lines;
+    if (f.open(QIODevice::ReadOnly))
+      for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.contains("!Error") || l.contains("Get config") || l.contains("Get Config")) lines << QString::fromLatin1(l.trimmed());
+    return lines.join(QLatin1Char('\n')).toStdString();
+  };
+  RecordProperty("requests", asked(r.table));
+  RecordProperty("requests_into", asked(into));
   EXPECT_EQ(released, r.at != At::Nowhere);
-  EXPECT_EQ(requests[r.table], r.asked) << log.right(1500).toStdString();
-  EXPECT_EQ(requests[into], r.askedInto);
+  EXPECT_EQ(asked(r.table), r.asked) << why();
+  if (r.twice && c.type == Lan) {
+    // On LAN the next table's first pieces may come in one arrival, which cannot be taken
+    // apart, when the exchange took the OK of a piece of the answer sent again for that of
+    // the next table's first piece: the next table is then asked for again.
+    EXPECT_LE(asked(into), r.askedInto + 1);
+  } else {
+    EXPECT_EQ(asked(into), r.askedInto) << why();
+  }
   // No other table is asked for again, but the one after the table the piece landed in, whose
   // request may have been under way when that table was found to hold another answer's piece.
   for (int code : order) {
     if (code == r.table || code == into) continue;
     if (code == after)
-      EXPECT_LE(requests[code], r.errors > 3 ? 0 : 2) << "table " << code;
+      EXPECT_LE(asked(code), r.errors > 3 ? 0 : 2) << "table " << code;
     else if (r.errors <= 3)
-      EXPECT_EQ(requests[code], 1) << "table " << code;
+      EXPECT_EQ(asked(code), 1) << "table " << code;
   }
 
   if (r.errors > 3) {
@@ -232,7 +256,7 @@ TEST_P(StaleReadBack, ATableReadBackThatHeldAnotherAnswersPieceIsReadAgain) {
   const QString log = win->logText();
   ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << log.right(1500).toStdString();
   EXPECT_EQ(tablesOf(0x01).count(kTable), 2) << log.right(1500).toStdString();
-  EXPECT_EQ(requests, 4);
+  EXPECT_EQ(log.count(QStringLiteral("\r\nGetting Group Out for compare...")), 4);
   for (int code : sentTables(kVersion))
     EXPECT_EQ(sim.exchange().table(code).toHex().toStdString(), built(config, code, kVersion).toHex().toStdString())
         << "table " << code;
@@ -266,8 +290,9 @@ std::vector<Row> rows() {
       {"StaleCompletesTheLastTable106", 106, 1, 6, At::InInto, 42, 6, 0, false, false, 2, 2, 9600},
       {"StaleCompletesTheLastTable108", 108, 41, 1, At::InInto, 45, 1, 0, false, false, 2, 2, 9600},
       // A first piece of another table after Night Time, a table in one piece: Night Time is
-      // not asked for again.
-      {"AnotherFirstPieceAfterNightTime", 110, 24, 0, At::BeforeInto, 26, 0, 0, false, false, 2, 2},
+      // not asked for again. (Table 24's first answer, held back whole, comes on the command
+      // layer's own repeat of the request.)
+      {"AnotherFirstPieceAfterNightTime", 110, 24, 0, At::BeforeInto, 26, 0, 0, false, false, 1, 2},
       {"OneErrorWithTheFirstPiece", 110, 5, 0, At::Nowhere, 0, 0, 1, false, false, 2, 1},
       {"TwoErrorsWithTheFirstPiece", 110, 5, 0, At::Nowhere, 0, 0, 2, false, false, 3, 1},
       {"ThreeErrorsWithTheFirstPiece", 110, 5, 0, At::Nowhere, 0, 0, 3, false, false, 4, 1},
@@ -276,11 +301,32 @@ std::vector<Row> rows() {
   };
 }
 
+// The rows of every kind at the older versions too, where the records and the tables fetched
+// differ.
+std::vector<Row> rowsAtOlderVersions() {
+  std::vector<Row> out;
+  for (int version : {100, 106, 108}) {
+    for (Row r : rows()) {
+      if (r.version != 110 || r.readBack || r.table != 5) continue;
+      if (r.name != "StaleBeforeTheNewAnswer" && r.name != "StaleInsideTheNextTableAtItsNumber" &&
+          r.name != "StaleAsTheNextTablesLastPieceFitting" && r.name != "OneErrorWithTheFirstPiece" &&
+          r.name != "AWholeAnswerTwice")
+        continue;
+      r.version = version;
+      r.name += std::to_string(version);
+      out.push_back(r);
+    }
+  }
+  return out;
+}
+
 std::vector<Case> cases() {
   const std::pair<int, const char*> types[] = {{Serial, "Serial"}, {Lan, "Lan"}, {0, "Server"}};
+  std::vector<Row> all = rows();
+  for (const Row& r : rowsAtOlderVersions()) all.push_back(r);
   std::vector<Case> out;
   for (const auto& [type, name] : types)
-    for (const Row& r : rows()) out.push_back({type, name, r});
+    for (const Row& r : all) out.push_back({type, name, r});
   return out;
 }
 

@@ -261,11 +261,20 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, 'c', 0},
       {"stale piece inside the next table, the number expected", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], a[2], n[2], n[3]}, 0, 0},
       {"stale piece inside the next table, another number", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], a[2], n[1], n[2], n[3]}, 0, 0},
-      {"the taken table's last piece again in one arrival with another reply",
-       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + a[2], n[0], n[1], n[2], n[3]}, 0, 0},
+      // A LAN arrival that begins with a piece held is that piece again and the replies after it.
+      {"the taken table's last piece again in one arrival with another answer's piece",
+       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + a[2], n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"the taken table's last piece again in one arrival with the next table's first piece",
+       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"a piece under way again in one arrival with the next piece", {ask, b[0], b[1], b[1] + b[2], b[3]}, 'b', 0},
       // A stale last piece completed table 4 and the table was taken; the exchange's own comes.
       {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
-      {"the exchange's own last piece inside the next table", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, n[0], b[3], n[1], n[2], n[3]}, 'c', 4},
+      // Once the next table's answer has begun, a piece of the table taken's last number and
+      // length belongs to another answer: it spoils nothing (the exchange's own would have come
+      // before), and inside that answer it crosses it.
+      {"the table taken's last number inside the next table", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, n[0], b[3], n[1], n[2], n[3]}, 0, 0},
+      {"the next table's given-up answer goes on after it was asked again",
+       {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], error, ask5, n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
       // The same data again: an answer sent twice, or a repeated request answered too.
       {"a whole answer twice", {ask, b[0], b[1], b[2], b[3], b[0], b[1], b[2], b[3]}, 'b', 0},
       {"a whole answer twice, then the next table", {ask, b[0], b[1], b[2], b[3], b[0], b[1], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
@@ -300,9 +309,12 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       }
     }
     socket.onWrite = nullptr;
+    // Every piece is answered: a LAN arrival of two taken apart gets an answer for each.
     const qsizetype pieces = std::count_if(c.packets.begin(), c.packets.end(),
                                            [](const QByteArray& p) { return p.size() > 4 && quint8(p[3]) != 0x8F; });
-    EXPECT_EQ(answers().count(kOk), pieces);
+    const qsizetype merged = std::count_if(c.packets.begin(), c.packets.end(), [](const QByteArray& p) { return p.size() > 64; });
+    EXPECT_GE(answers().count(kOk), pieces);
+    EXPECT_LE(answers().count(kOk), pieces + merged);
     const QList<QByteArray> written = answers();
     EXPECT_EQ(std::count_if(written.begin(), written.end(),
                             [](const QByteArray& w) { return w.size() > 3 && quint8(w[3]) == CmdGetConfig; }),
