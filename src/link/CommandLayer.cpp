@@ -54,22 +54,22 @@ bool CommandLayer::SendIdle(quint8 pid, quint8 cid) {
 
 bool CommandLayer::GetConfig(qint16 code, quint8 pid, quint8 cid) {
   linelog::logLine((isServer() ? QStringLiteral("Get Config - ") : QStringLiteral("Get config - ")) + QString::number(code));
-  QByteArray payload;
-  payload.append(char(lo(code))).append(char(hi(code)));
-  asking_ = DataRequest::Table;
-  askingCode_ = code;
-  const bool ok = SendCommand(payload, 2, CmdGetConfig, pid, cid, ReplyKindConfig, true);
-  asking_ = DataRequest::None;
-  return ok;
+  return requestData(DataRequest::Table, code, CmdGetConfig, ReplyKindConfig, pid, cid);
 }
 
 bool CommandLayer::GetMiniBar(qint16 n, quint8 pid, quint8 cid) {
   linelog::logLine((isServer() ? QStringLiteral("Get MiniBar - ") : QStringLiteral("Get minibar - ")) + QString::number(n));
+  return requestData(DataRequest::MiniBar, n, CmdGetMiniBar, ReplyKindMiniBar, pid, cid);
+}
+
+// A request for data: its number goes low byte first, and every try of it starts a new answer
+// to it (sendPieces).
+bool CommandLayer::requestData(DataRequest kind, qint16 code, quint8 command, qint16 replyKind, quint8 pid, quint8 cid) {
   QByteArray payload;
-  payload.append(char(lo(n))).append(char(hi(n)));
-  asking_ = DataRequest::MiniBar;
-  askingCode_ = n;
-  const bool ok = SendCommand(payload, 2, CmdGetMiniBar, pid, cid, ReplyKindMiniBar, true);
+  payload.append(char(lo(code))).append(char(hi(code)));
+  asking_ = kind;
+  askingCode_ = code;
+  const bool ok = SendCommand(payload, 2, command, pid, cid, replyKind, true);
   asking_ = DataRequest::None;
   return ok;
 }
@@ -236,7 +236,7 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   ++t.PacketCount;
   t.BytesSent += static_cast<qint32>(remaining);
   bool* flag = replyFlag(replyKind);
-  const bool dataRequest = replyKind == ReplyKindConfig || replyKind == ReplyKindMiniBar;
+  const bool dataRequest = asking_ != DataRequest::None;
   for (int tries = 1; tries <= kMaxTries; ++tries) {
     // Every try of a request for data (a table, a mini-bar record), whichever sequence asks,
     // starts a new answer: nothing of an answer to an earlier try counts for it.

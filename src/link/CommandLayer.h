@@ -77,6 +77,7 @@ class CommandLayer {
  private:
   bool sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                   qint16 replyKind, bool noSequence, int secretFrom);
+  bool requestData(DataRequest kind, qint16 code, quint8 command, qint16 replyKind, quint8 pid, quint8 cid);
   void tablePiece(const QByteArray& packet, int length);
 
   // The data the request being sent asks for (a table, a mini-bar record), if any.

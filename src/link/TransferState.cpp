@@ -262,8 +262,7 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
     if (right) {
       v.next = Next::Take;
       DataArrived = ReplyError = false;
-      taken_ = answer_;
-      taken_.code = askedCode_;
+      taken_ = answer_;  // of the table or record asked for, as checked above
       takenOpen_ = true;
       answer_.clear();
       begun_ = false;
