@@ -67,6 +67,8 @@ class CommandLayer {
 
   // One reply packet of `length` bytes from the exchange.
   void ParseReply(const QByteArray& packet, int length);
+  // One LAN arrival: a reply, or a table piece with more replies behind it (ReplyParser.cpp).
+  void ParseArrival(const QByteArray& bytes);
 
  protected:
   virtual bool isServer() const = 0;
@@ -80,6 +82,8 @@ class CommandLayer {
   bool requestData(DataRequest kind, qint16 code, quint8 command, qint16 replyKind, quint8 pid, quint8 cid);
   void tablePiece(const QByteArray& packet, int length);
 
+  // A LAN arrival is being parsed: a table piece in it may have more replies behind it.
+  bool inArrival_ = false;
   // The data the request being sent asks for (a table, a mini-bar record), if any.
   DataRequest asking_ = DataRequest::None;
   qint32 askingCode_ = 0;

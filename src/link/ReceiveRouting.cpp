@@ -24,13 +24,14 @@ void SocketReceiver::arrival(int connectionType, const QByteArray& bytes) {
     return;
   }
   if (connectionType == Lan) {
-    // A LAN reply carries no length: one arrival is one reply. All of it is read.
+    // A LAN reply carries no length: one arrival is one reply, but where a table piece of a
+    // known length has another reply behind it. All of it is read.
     if (bytes.isEmpty()) return;
     linelog::traceLine(QStringLiteral("Recv: ") + linelog::hexBytes(bytes, replySecretMask(bytes), QStringLiteral("H ")));
     if (bytes.size() > kMaxPacket)
       linelog::traceLine(QStringLiteral("!Error: arrival of ") + QString::number(bytes.size()) +
                      QStringLiteral(" bytes is longer than a reply."));
-    l3Serial().ParseReply(bytes, static_cast<int>(bytes.size()));
+    l3Serial().ParseArrival(bytes);
     return;
   }
   if (isServerType(connectionType)) serverArrival(bytes);

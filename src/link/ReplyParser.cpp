@@ -39,20 +39,26 @@ quint8 at(const QByteArray& p, int i) { return static_cast<quint8>(p[i]); }
 
 }  // namespace
 
-// A table piece, answered. A LAN arrival that begins with a piece held, followed by another
-// reply's head, is that piece again and the replies after it, each taken in turn.
+// A table piece, answered. A LAN arrival (or a packet longer than a reply) that begins with a
+// piece whose length is known, followed by another reply's head, is that piece and the replies
+// after it, each judged and answered in turn.
 void CommandLayer::tablePiece(const QByteArray& packet, int length) {
   TransferState& t = transfer();
-  const int held = length > kMaxPacket ? t.heldPieceAhead(packet, length) : 0;
-  if (held == 0) {
+  const int piece = inArrival_ || length > kMaxPacket ? t.pieceAhead(packet, length) : 0;
+  if (piece == 0) {
     t.tablePiece(packet, length);
     RespondOK(LinkAddress);
     return;
   }
-  linelog::traceLine(QStringLiteral("Table piece ") + QString::number(at(packet, 4)) +
-                     QStringLiteral(" again, the same data, with another reply."));
+  t.tablePiece(packet.left(3 + piece), 3 + piece);
   RespondOK(LinkAddress);
-  ParseReply(packet.mid(3 + held), length - 3 - held);
+  ParseReply(packet.mid(3 + piece), length - 3 - piece);
+}
+
+void CommandLayer::ParseArrival(const QByteArray& bytes) {
+  inArrival_ = true;
+  ParseReply(bytes, static_cast<int>(bytes.size()));
+  inArrival_ = false;
 }
 
 void CommandLayer::ParseReply(const QByteArray& packet, int length) {
@@ -101,7 +107,8 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
     case 0x82: {
       const qint32 size = at(packet, 7) + 256 * at(packet, 8);
       if (size > kReceiveBufferSize) {
-        // No table of the exchange comes near the buffer: refuse the reply, so the request fails.
+        // No table of the exchange comes near the buffer: the reply is refused unanswered, so a
+        // request it would answer fails, and nothing of it is stored or taken.
         linelog::traceLine(QStringLiteral("!Error: table size too large, ") + QString::number(size) +
                        QStringLiteral(" bytes."));
         t.refuseAnswer();

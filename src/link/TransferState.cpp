@@ -12,24 +12,39 @@
 //   stored, and the table is asked for again;
 // - a further piece with the number and length of the piece that completed a table, and other
 //   bytes, shows that one of the two came from another answer: a table not yet taken is given
-//   up, a table already taken is fetched again (spoiled), as long as no later answer has begun;
+//   up, a table already taken is fetched again (spoiled), as long as no answer to the latest
+//   request has begun;
 // - anything else (a piece of an answer given up, a first piece of another table while none
 //   is asked for) is another answer's: not stored, and nothing is given up for it.
-// A first piece never spoils a table taken: it names its table, and only a first piece of the
-// table asked for begins an answer.
+// A first piece never spoils a table taken: it names its table. A first piece of any table not
+// held begins an answer while a table is awaited (one of another table is then reported and
+// the table asked for again), but only one of the table asked for ends the time in which the
+// table taken can still be found spoiled. A first piece announcing more than the receive
+// buffer holds is refused: nothing of it is stored or taken, an answer it comes inside is
+// given up, and what is held of the table taken stays.
 //
 // The exchange sends its pieces in order and answers the commands in the order they come, so
 // its own last piece of a table reaches the PC before the answer to the next command: a table
 // completed by a piece of another answer is found spoiled while the next table is asked for,
 // before that answer begins, and a step checks once more after the last table by probing the
-// link. Once a later answer has begun, a piece of the table taken's number and length belongs
-// to another answer (one given up, of a table of the same size) and spoils nothing.
+// link. Once the answer to the next request has begun, a piece of the table taken's number
+// and length belongs to another answer (one given up, of a table of the same size) and spoils
+// nothing: that is what lets an exchange whose answers come late, and whose answers to
+// repeated requests come too, finish a Load.
 //
 // Where the answers cannot be told apart, a piece of another answer is stored: it must carry
 // exactly the number expected next and no more bytes than the table still needs (as the last
-// piece, exactly those). It stays only when the exchange's own piece of that number never
-// reaches the PC (lost on its way): when that piece comes, the table is given up, or fetched
-// again if it was taken.
+// piece, exactly those). It stays when the exchange's own piece of that number never reaches
+// the PC (lost on its way), or reaches it only after the answer to the next command has begun
+// (an exchange or a line that does not keep the order): the table then keeps the other
+// answer's bytes, and a verified send's read-back passes. Otherwise, when that piece comes,
+// the table is given up, or fetched again if it was taken.
+//
+// An answer sent again (a repeated request answered too) is the same data piece by piece, and
+// the answer under way goes on from it, as long as the piece numbers have not wrapped (they
+// count to 255): against an exchange that breaks an answer off to answer the repeat, a table
+// whose answer lasts longer than the 3 seconds after which a request is repeated crosses the
+// repeat's answer at every try, and the sequence fails.
 
 #include "link/TransferState.h"
 
@@ -72,6 +87,7 @@ void TransferState::newSequence() {
   Retries = 0;
   SpoiledTable = 0;
   fetchedAgain_ = 0;
+  fetchTries_.clear();
   taken_.clear();
   takenOpen_ = false;
 }
@@ -94,7 +110,6 @@ void TransferState::storeTableBytes(const QByteArray& packet, int from, int leng
 }
 
 void TransferState::beginAnswer(const QByteArray& packet, int length, const QByteArray& piece) {
-  takenOpen_ = false;
   ReplyConfig = true;
   TableCounter = at(packet, 5) + 256 * at(packet, 6);
   TableSize = at(packet, 7) + 256 * at(packet, 8);
@@ -122,8 +137,6 @@ void TransferState::cross(const QString& why) {
                    QStringLiteral(" crossed (") + why + QStringLiteral("), not stored."));
   AnswersCrossed = true;
   DataArrived = false;
-  // The answer to the latest request has begun, crossed or not.
-  takenOpen_ = false;
   // A request still waiting for its answer's first piece is answered: its step asks again.
   if (asked_ == DataRequest::Table && !begun_) ReplyConfig = true;
 }
@@ -136,9 +149,7 @@ void TransferState::spoil(int number) {
 }
 
 void TransferState::refuseAnswer() {
-  DataReplyKind = 0;
-  begun_ = false;
-  answer_.clear();
+  if (begun_ && !AnswersCrossed) cross(QStringLiteral("a first piece of more bytes than the buffer holds"));
 }
 
 void TransferState::tablePiece(const QByteArray& packet, int length) {
@@ -148,6 +159,9 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
   auto same = [&](const QString& what) {
     linelog::traceLine(pieceText(number) + QStringLiteral(" again") + what + QStringLiteral(", the same data."));
   };
+  // The answer to the latest request begins: the exchange's own pieces of the table taken came
+  // before it. A first piece of another table changes nothing of what is held of that table.
+  if (first && asked_ == DataRequest::Table && at(packet, 5) + 256 * at(packet, 6) == askedCode_) takenOpen_ = false;
 
   if (length > kLongestReply) {
     // More than one reply in one LAN arrival: where the first ends cannot be told, and the
@@ -159,6 +173,7 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
     if (spoils) spoil(number);
     if (underWay() || awaited) {
       cross(QStringLiteral("more than one reply in one arrival"));
+      takenOpen_ = false;  // the answer to the latest request may have begun in it
     } else if (AnswersCrossed || spoils) {
       return;
     } else if ((whole() && piece.startsWith(answer_.last)) || (taken_.count > 0 && piece.startsWith(taken_.last))) {
@@ -172,6 +187,11 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
     return;
   }
 
+  if (takenOpen_ && !taken_.holds(piece) && taken_.contradictsLast(piece)) {
+    // Before any answer to the latest request (another table's may be under way).
+    spoil(number);
+    return;
+  }
   if (underWay()) {
     if (!first && number == nextPiece_ && length - 5 <= TableSize - ReceiveCount) {
       continueAnswer(packet, length, piece);
@@ -199,21 +219,24 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
     same(QString());
   } else if (whole() && answer_.contradictsLast(piece)) {
     cross(QStringLiteral("the last piece twice"));
-  } else if (takenOpen_ && taken_.contradictsLast(piece)) {
-    spoil(number);
   } else {
     linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) + QStringLiteral(" of another answer, not stored."));
   }
 }
 
-int TransferState::heldPieceAhead(const QByteArray& packet, int length) const {
+int TransferState::pieceAhead(const QByteArray& packet, int length) const {
   const QByteArrayView arrival = QByteArrayView(packet).first(length).sliced(3);
+  auto replyBehind = [&arrival](qsizetype n) {
+    return n > 1 && n + 2 <= arrival.size() && arrival[n] == 0x21 && arrival[n + 1] == 0x00;
+  };
   for (const AnswerPieces* held : {&answer_, &taken_}) {
-    for (const QByteArray& piece : held->pieces) {
-      const qsizetype n = piece.size();
-      if (n + 2 <= arrival.size() && arrival.startsWith(piece) && arrival[n] == 0x21 && arrival[n + 1] == 0x00)
-        return static_cast<int>(n);
-    }
+    for (const QByteArray& piece : held->pieces)
+      if (arrival.startsWith(piece) && replyBehind(piece.size())) return static_cast<int>(piece.size());
+    if (held->numberOfLast(arrival) && replyBehind(held->last.size())) return static_cast<int>(held->last.size());
+  }
+  if (underWay() && at(packet, 3) == 0x8E && at(packet, 4) == nextPiece_) {
+    const qsizetype expected = 2 + std::min(kLongestReply - 5, TableSize - ReceiveCount);
+    if (replyBehind(expected)) return static_cast<int>(expected);
   }
   return 0;
 }
@@ -221,8 +244,14 @@ int TransferState::heldPieceAhead(const QByteArray& packet, int length) const {
 void TransferState::miniBarRecord(const QByteArray& packet) {
   const QByteArray record = packet.mid(3, 26);  // code, number and item
   const qint32 number = at(packet, 5) + 256 * at(packet, 6);
-  if (taken_.holds(record) && !(asked_ == DataRequest::MiniBar && askedCode_ == number)) {
+  const bool asked = asked_ == DataRequest::MiniBar;
+  if (taken_.holds(record) && !(asked && askedCode_ == number)) {
     linelog::traceLine(QStringLiteral("Mini-bar record ") + QString::number(number) + QStringLiteral(" again, the same data."));
+    return;
+  }
+  if (!asked) {
+    linelog::traceLine(QStringLiteral("!Error: mini-bar record ") + QString::number(number) +
+                       QStringLiteral(" while none is asked for, not taken."));
     return;
   }
   ReplyMiniBar = true;
@@ -246,7 +275,9 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
     v.next = Next::FetchAgain;
     v.table = SpoiledTable;
     v.reason = QStringLiteral("table %1 holds a piece of another answer").arg(SpoiledTable);
+    // Its fetches count toward its own tries, not toward those of the table asked after it.
     fetchedAgain_ = SpoiledTable;
+    Retries = fetchTries_.value(SpoiledTable);
     SpoiledTable = 0;
     taken_.clear();
     takenOpen_ = false;
@@ -258,7 +289,7 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
   } else if (DataArrived) {
     const bool right = asked_ == DataRequest::MiniBar
                            ? TableCounter == askedCode_ && MiniBarItem.size() == 22
-                           : TableCounter == askedCode_ && (length < 0 || (TableSize == length && ReceiveCount == length));
+                           : TableCounter == askedCode_ && ReceiveCount == TableSize && (length < 0 || TableSize == length);
     if (right) {
       v.next = Next::Take;
       DataArrived = ReplyError = false;
@@ -267,8 +298,9 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
       answer_.clear();
       begun_ = false;
       asked_ = DataRequest::None;
-      // A table fetched again is not a step forward: its retries go on counting.
-      if (fetchedAgain_ != askedCode_) Retries = 0;
+      // A table fetched again keeps its tries for its next fetch; the next request has its own.
+      if (fetchedAgain_ == askedCode_) fetchTries_[askedCode_] = Retries;
+      Retries = 0;
       fetchedAgain_ = 0;
       return v;
     }

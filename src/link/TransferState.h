@@ -4,6 +4,7 @@
 // (one transfer runs at a time); `transfer()` reaches it, `reset()` puts it back to its start.
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
@@ -12,8 +13,8 @@ namespace pbxlink {
 
 // Bytes ReceiveBuffer holds (indexes 0 to 50,000).
 inline constexpr int kReceiveBufferSize = 50001;
-// Requests asked again (or tables fetched again) since a table or record last arrived before
-// a sequence fails.
+// Requests asked again before a sequence fails: of the table (or record) asked since it was
+// asked first, and of a table fetched again, its fetches in the whole sequence.
 inline constexpr int kMaxAskedAgain = 3;
 
 // What a request for data asks for.
@@ -48,7 +49,7 @@ struct AnswerPieces {
   }
   bool holds(const QByteArray& piece) const { return pieces.contains(piece); }
   // The piece's code and number are those of the last one (`piece` may run on past it).
-  bool numberOfLast(const QByteArray& piece) const {
+  bool numberOfLast(QByteArrayView piece) const {
     return count > 1 && piece.size() > 1 && last.size() > 1 && piece[0] == last[0] && piece[1] == last[1];
   }
   // A further piece of the last one's number and length, with other bytes: of two pieces
@@ -83,8 +84,8 @@ struct TransferState {
   // The table taken last that a piece of another answer has completed: the exchange's own last
   // piece of it came afterwards with other bytes. 0: none. decide() fetches it again.
   qint32 SpoiledTable = 0;
-  // Requests asked again since a table or record last arrived that was not itself fetched
-  // again; the fourth ends the sequence.
+  // Requests of the table (or record) asked for that were asked again: since it was asked
+  // first, or for a table fetched again, since the sequence began. The fourth ends the sequence.
   int Retries = 0;
   QString MiniBarName;
   qint32 MiniBarValue = 0;
@@ -129,23 +130,26 @@ struct TransferState {
   // SpoiledTable; the caller answers it.
   void tablePiece(const QByteArray& packet, int length);
   // For a LAN arrival of more than one reply (`length` bytes): the length, from the reply code
-  // on, of a piece held (of the answer under way or of the table taken last) that it begins
-  // with, when another reply's head follows that piece; 0 when it begins otherwise.
-  int heldPieceAhead(const QByteArray& packet, int length) const;
-  // A table's first piece announcing more than the receive buffer holds: nothing of that
-  // answer is stored, and its further pieces get no answer.
+  // on, of the piece it begins with, when that piece's length is known and another reply's
+  // head follows it; 0 otherwise. Known are a piece held (of the answer under way or of the
+  // table taken last), a piece of the number of the last piece of either (its length), and the
+  // piece the answer under way expects next.
+  int pieceAhead(const QByteArray& packet, int length) const;
+  // A table's first piece announcing more than the receive buffer holds: nothing of it is
+  // stored or taken. An answer under way, or whole and not yet taken, that it comes inside is
+  // given up (asked again); what is held of the table taken stays.
   void refuseAnswer();
-  // A mini-bar record (reply 0x88, at least 29 bytes). The record taken last coming again is
-  // the same data: it changes nothing.
+  // A mini-bar record (reply 0x88, at least 29 bytes): taken only while a mini-bar record is
+  // asked for. The record taken last coming again is the same data: it changes nothing.
   void miniBarRecord(const QByteArray& packet);
 
   // What the step waiting for the answer to its latest request does next, decided for every
   // step in the same way, in this order: a table taken that another answer's piece completed
   // is fetched again; crossed answers, a reply of another table or record or of another size
   // than `length` (-1: any size), an error reply and no new byte for `stallMs` (0: no limit)
-  // are asked for again; a whole answer is taken. Asking again (or fetching again) counts a
-  // retry, and the fourth since a table or record last arrived fails. Taking clears the flags
-  // and keeps the answer as the one taken last.
+  // are asked for again; a whole answer is taken. Asking again counts a retry of the table
+  // asked, fetching again one of the table fetched; the fourth of either fails. Taking clears
+  // the flags and keeps the answer as the one taken last.
   Verdict decide(qint32 length, qint64 stallMs);
   // True when the table taken last came in more than one piece and no answer has begun since,
   // so that the exchange's own last piece of it may still show that another answer's piece
@@ -177,6 +181,7 @@ struct TransferState {
   AnswerPieces taken_;                     // the table or record taken last
   bool takenOpen_ = false;                 // no later answer has begun since it was taken
   qint32 fetchedAgain_ = 0;                // the table decide() fetches again, until it is taken
+  QHash<qint32, int> fetchTries_;          // the tries of each table fetched again, by table
   qint64 lastByteMs_ = 0;                  // when the answer last grew (or was asked for)
 };
 

@@ -49,7 +49,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.typeName << " " << c.row.name; }
 
-class StaleAnswer : public WholeTransfer, public ::testing::WithParamInterface<Case> {
+class StaleTransfer : public WholeTransfer {
  protected:
   QByteArray fileBytes() const {
     QFile f(config);
@@ -73,14 +73,55 @@ class StaleAnswer : public WholeTransfer, public ::testing::WithParamInterface<C
     const QByteArray t = sim.exchange().table(code);
     return n == 0 ? t.left(55) : t.mid(55 + 59 * (n - 1), 59);
   }
+  // The number of the last piece of the exchange's answer of table `code` at `version`.
+  static int lastPiece(int code, int version) {
+    const int length = records::TableLength(code, version);
+    return length <= 55 ? 0 : 1 + (length - 56) / 59;
+  }
+  // Gives the exchange the tables of a file with a value in every table, each number pool
+  // filled apart.
+  void fillExchange(int version) {
+    const QString canon = dir.filePath(QStringLiteral("canon.tov"));
+    writeTables(canon, version, 9);
+    fillNumberPools(canon);
+    for (int code : sentTables(version)) ASSERT_TRUE(sim.exchange().setTable(code, built(canon, code, version))) << code;
+  }
+  // The Load finished with the exchange's tables, in a file that reads as a clean Load's.
+  void expectTheExchangesTables(int version, const QString& log) {
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")})
+        << log.right(1500).toStdString();
+    for (int code : sentTables(version))
+      EXPECT_EQ(built(config, code, version).toHex().toStdString(), sim.exchange().table(code).toHex().toStdString())
+          << "table " << code;
+    const QByteArray loaded = fileBytes();
+    sim.faults() = pbxsim::Faults();
+    dialogs.boxes.clear();
+    dialogs.answers.push_back(platform::vbYes);
+    transferWith(win->cmdLoad, false);
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")});
+    EXPECT_EQ(loaded.toStdString(), fileBytes().toStdString());
+  }
+  // Why a table was asked for again, from the trace, for a failure's message.
+  static std::string why() {
+    QFile f(SendLogFile::defaultPath());
+    QStringList lines;
+    if (f.open(QIODevice::ReadOnly))
+      for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.contains("!Error") || l.contains("Get config") || l.contains("Get Config")) lines << QString::fromLatin1(l.trimmed());
+    return lines.join(QLatin1Char('\n')).toStdString();
+  }
 };
+
+class StaleAnswer : public StaleTransfer, public ::testing::WithParamInterface<Case> {};
 
 struct TypeCase {
   int type;
   const char* typeName;
 };
 
-class StaleReadBack : public WholeTransfer, public ::testing::WithParamInterface<TypeCase> {};
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.typeName; }
+
+class StaleReadBack : public StaleTransfer, public ::testing::WithParamInterface<TypeCase> {};
 
 TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
   const Case c = GetParam();
@@ -97,10 +138,8 @@ TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
     writeTables(config, r.version, 9);
     fillNumberPools(config);
   } else {
-    const QString canon = dir.filePath(QStringLiteral("canon.tov"));
-    writeTables(canon, r.version, 9);
-    fillNumberPools(canon);
-    for (int code : sentTables(r.version)) ASSERT_TRUE(sim.exchange().setTable(code, built(canon, code, r.version))) << code;
+    fillExchange(r.version);
+    if (HasFatalFailure()) return;
     // A piece of the table given up that took the place of another table's would go unseen
     // if the two held the same bytes there.
     if (r.at == At::InInto) {
@@ -159,15 +198,6 @@ TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
     return static_cast<int>(log.count(QStringLiteral("\r\nGetting ") + records::GetTableName(code) +
                                       (r.readBack ? QStringLiteral(" for compare...") : QStringLiteral("..."))));
   };
-  // Why a table was asked for again, from the trace, for a failure's message.
-  auto why = [] {
-    QFile f(SendLogFile::defaultPath());
-    QStringList lines;
-    if (f.open(QIODevice::ReadOnly))
-      for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.contains("!Error") || l.contains("Get config") || l.contains("Get Config")) lines << QString::fromLatin1(l.trimmed());
-    return lines.join(QLatin1Char('\n')).toStdString();
-  };
   RecordProperty("requests", asked(r.table));
   RecordProperty("requests_into", asked(into));
   EXPECT_EQ(released, r.at != At::Nowhere);
@@ -198,25 +228,17 @@ TEST_P(StaleAnswer, EveryTableComesFromOneAnswerToItsLatestRequest) {
     EXPECT_EQ(fileBytes(), before);
     return;
   }
-  if (r.readBack) {
-    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << log.right(1500).toStdString();
-  } else {
-    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")})
-        << log.right(1500).toStdString();
+  if (!r.readBack) {
+    // The file and the exchange hold the same tables, and the file reads as a clean Load's,
+    // key by key and in their order.
+    expectTheExchangesTables(r.version, log);
+    return;
   }
+  ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << log.right(1500).toStdString();
   // The file and the exchange hold the same tables: nothing of another answer in either.
   for (int code : sentTables(r.version))
     EXPECT_EQ(built(config, code, r.version).toHex().toStdString(), sim.exchange().table(code).toHex().toStdString())
         << "table " << code;
-  if (r.readBack) return;
-  // And the file reads as a clean Load's, key by key and in their order.
-  const QByteArray loaded = fileBytes();
-  f.lineBps = 0;
-  dialogs.boxes.clear();
-  dialogs.answers.push_back(platform::vbYes);
-  transferWith(win->cmdLoad, false);
-  ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Get All Config Finished.\r\nDo you want to replace current file?")});
-  EXPECT_EQ(loaded.toStdString(), fileBytes().toStdString());
 }
 
 // A verified Write whose read-back of a table is completed by a piece of an answer given up,
@@ -260,6 +282,164 @@ TEST_P(StaleReadBack, ATableReadBackThatHeldAnotherAnswersPieceIsReadAgain) {
   for (int code : sentTables(kVersion))
     EXPECT_EQ(sim.exchange().table(code).toHex().toStdString(), built(config, code, kVersion).toHex().toStdString())
         << "table " << code;
+}
+
+// A mini-bar record reply carrying the number of the table being read back, after the
+// table's first piece: no mini-bar record is asked for, so it changes nothing; the read-back
+// takes the whole table, which compares equal, and the table is sent once.
+TEST_P(StaleReadBack, AMiniBarRecordDuringAReadBackChangesNothing) {
+  const int type = GetParam().type;
+  SIMULATOR_ONLY(type, "its fault knobs");
+  useType(type);
+  if (HasFatalFailure()) return;
+  constexpr int kVersion = 110, kTable = 11;
+  sim.setVersion(kVersion);
+  writeTables(config, kVersion, 9);
+  int requests = 0, oks = 0;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &sim, [&](const pbxsim::Command& cmd) {
+    if (cmd.code == 0x02 && cmd.payload.size() == 2 && quint8(cmd.payload[0]) == kTable) {
+      ++requests;
+      oks = 0;
+    } else if (cmd.code == 0x80 && requests == 1 && ++oks == 1) {
+      sim.sendReply(0x88, QByteArray::fromHex("000b00") + QByteArray("Beer").leftJustified(20, '\0') + QByteArray::fromHex("1000"));
+    }
+  });
+  openRealWindow();
+  transferWith(win->cmdWrite, true);
+  const QString log = win->logText();
+  ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Send All Data Config Finished")}) << log.right(1500).toStdString();
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(tablesOf(0x01).count(kTable), 1) << log.right(1500).toStdString();
+  EXPECT_EQ(log.count(QStringLiteral("\r\nGetting Group Out for compare...")), 1);
+  for (int code : sentTables(kVersion))
+    EXPECT_EQ(sim.exchange().table(code).toHex().toStdString(), built(config, code, kVersion).toHex().toStdString())
+        << "table " << code;
+}
+
+// A piece of another answer completes a table (the exchange's own last piece of it held back),
+// the table is taken, and the exchange's own last piece comes with the next command, after
+// something else: a first piece of another table, a first piece announcing more than the
+// receive buffer holds, or, on LAN, in one read with the reply to the command. The table is
+// fetched again whatever came between, and a fetch again leaves the next table its own tries.
+enum class Stray { None, FirstPiece, Oversize };
+
+struct PieceRow {
+  std::string name;
+  int version;
+  int into;         // the table another answer's piece completes
+  int from;         // the table of the same size whose piece it is
+  Stray stray;      // what comes, with the next command, before the table's own last piece
+  bool withPiece;   // it comes right behind the other answer's piece instead
+  int errorsNext;   // error replies in the next table after the fetch again, each behind its first piece
+  bool merge;       // the own last piece goes out in one write with the reply to the next command
+  int askedNext;    // requests of the next table, at least
+  int askedNextMax; // and at most
+};
+
+struct PieceCase {
+  int type;
+  const char* typeName;
+  PieceRow row;
+};
+
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.typeName << " " << c.row.name; }
+
+class CompletedByAnotherAnswer : public StaleTransfer, public ::testing::WithParamInterface<PieceCase> {};
+
+TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
+  const PieceCase c = GetParam();
+  const PieceRow& r = c.row;
+  SIMULATOR_ONLY(c.type, "its fault knobs");
+  useType(c.type);
+  if (HasFatalFailure()) return;
+  sim.setVersion(r.version);
+  fillExchange(r.version);
+  if (HasFatalFailure()) return;
+  const QList<int> order = transfer::fetchedTables(r.version);
+  const int next = order.value(order.indexOf(r.into) + 1);  // 0 past the last table
+  const int last = lastPiece(r.into, r.version);
+  ASSERT_EQ(lastPiece(r.from, r.version), last);
+  ASSERT_NE(pieceOf(r.from, last).toHex(), pieceOf(r.into, last).toHex());
+  // The stray first piece names a table of many pieces that is neither asked nor next.
+  constexpr int kStrayTable = 11;
+  ASSERT_TRUE(r.into != kStrayTable && next != kStrayTable);
+  const QByteArray strayData =
+      r.stray == Stray::Oversize
+          ? QByteArray::fromHex("000b00" "60ea") + QByteArray(55, 'x')  // 60,000 bytes announced
+          : QByteArray::fromHex("000b00") + QByteArray(1, char(records::TableLength(kStrayTable, r.version) & 0xFF)) +
+                QByteArray(1, char(records::TableLength(kStrayTable, r.version) >> 8)) + pieceOf(kStrayTable, 0);
+
+  pbxsim::Faults& f = sim.faults();
+  f.staleTable = r.into;  // its own last piece is held back at its turn
+  f.stalePiece = last;
+  QMap<int, int> requests;
+  int current = -1, oks = 0;
+  bool completed = false, released = false;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &sim, [&](const pbxsim::Command& cmd) {
+    if (cmd.code == 0x80) {
+      if (!completed && current == r.into && requests[r.into] == 1 && ++oks == last) {
+        completed = true;
+        sim.sendReply(0x8E, QByteArray(1, char(last)) + pieceOf(r.from, last));
+        if (r.stray != Stray::None && r.withPiece) sim.sendReply(0x82, strayData);
+      }
+      return;
+    }
+    if (cmd.code == 0x89) return;
+    if (cmd.code == 0x02 && cmd.payload.size() == 2) {
+      current = quint8(cmd.payload[0]) + 256 * quint8(cmd.payload[1]);
+      oks = 0;
+      if (++requests[current] == 2 && current == next && r.errorsNext) {
+        f.breakAfterPiece = 1;
+        f.breakCount = r.errorsNext;
+        f.breakWithError = true;
+        f.breakErrorAtOnce = true;
+      }
+    }
+    if (!completed || released) return;
+    // The first command after the table was completed: the next request, or the probe.
+    released = true;
+    if (r.stray != Stray::None && !r.withPiece) sim.sendReply(0x82, strayData);
+    if (r.merge) f.mergeCount = 1;
+    sim.sendStalePiece();
+  });
+
+  openRealWindow();
+  dialogs.answers.push_back(platform::vbYes);
+  transferWith(win->cmdLoad, false);
+  const QString log = win->logText();
+  auto asked = [&](int code) {
+    return static_cast<int>(log.count(QStringLiteral("\r\nGetting ") + records::GetTableName(code) + QStringLiteral("...")));
+  };
+  EXPECT_TRUE(released);
+  EXPECT_EQ(asked(r.into), 2) << why();
+  if (next) {
+    EXPECT_GE(asked(next), r.askedNext) << why();
+    EXPECT_LE(asked(next), r.askedNextMax) << why();
+  }
+  for (int code : order)
+    if (code != r.into && code != next) EXPECT_EQ(asked(code), 1) << "table " << code;
+  expectTheExchangesTables(r.version, log);
+}
+
+std::vector<PieceRow> pieceRows() {
+  // Tables of one size whose last piece can stand for the other's, and shows in the file where
+  // it does: 9 and 26 (100 bytes: 55 + 45), 26 the last at 1.00; 5 and 6 (1,064 bytes, piece
+  // 18 the last 6); 45 (80 bytes: 55 + 25), the last at 1.08, and 41; 1 and 42 (400 bytes,
+  // piece 6 the last 50).
+  std::vector<PieceRow> out;
+  const struct {
+    int version, into, from, lastInto, lastFrom;
+  } pairs[] = {{100, 9, 26, 26, 9}, {108, 6, 5, 45, 41}, {110, 42, 1, 0, 0}};
+  for (const auto& p : pairs) {
+    const std::string v = std::to_string(p.version);
+    out.push_back({"AFirstPieceOfAnotherTableBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::FirstPiece, false, 0, false, 2, 2});
+    out.push_back({"AnOversizeFirstPieceBeforeTheTake" + v, p.version, p.into, p.from, Stray::Oversize, true, 0, false, 1, 2});
+    out.push_back({"AnOversizeFirstPieceBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::Oversize, false, 0, false, 2, 2});
+    out.push_back({"ThreeErrorsInTheNextTableAfterAFetchAgain" + v, p.version, p.into, p.from, Stray::None, false, 3, false, 5, 5});
+    if (p.lastInto)
+      out.push_back({"TheLastTablesOwnPieceInOneReadWithTheProbesOk" + v, p.version, p.lastInto, p.lastFrom, Stray::None, false, 0, true, 0, 0});
+  }
+  return out;
 }
 
 std::vector<Row> rows() {
@@ -335,6 +515,19 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TestClock, StaleAnswer, ::testing::ValuesIn(cases()), caseName);
+
+std::vector<PieceCase> pieceCases() {
+  const std::pair<int, const char*> types[] = {{Serial, "Serial"}, {Lan, "Lan"}, {0, "Server"}};
+  std::vector<PieceCase> out;
+  for (const auto& [type, name] : types)
+    for (const PieceRow& r : pieceRows()) out.push_back({type, name, r});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestClock, CompletedByAnotherAnswer, ::testing::ValuesIn(pieceCases()),
+                         [](const ::testing::TestParamInfo<PieceCase>& info) {
+                           return std::string(info.param.typeName) + "_" + info.param.row.name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(TestClock, StaleReadBack,
                          ::testing::Values(TypeCase{Serial, "Serial"}, TypeCase{Lan, "Lan"}, TypeCase{0, "Server"}),

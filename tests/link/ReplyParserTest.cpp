@@ -16,6 +16,8 @@ class ReplyParserTest : public LinkTest {
     openWindow(Lan, windows::kConnect, false);  // answers go out bare: easy to read back
   }
   void parse(const QByteArray& p) { l3Serial().ParseReply(p, static_cast<int>(p.size())); }
+  // A LAN arrival: a table piece in it may have another reply behind it.
+  void arrive(const QByteArray& p) { l3Serial().ParseArrival(p); }
   QList<QByteArray> answers() const { return socket.writes; }
   TransferState& t = transfer();
 };
@@ -59,6 +61,7 @@ TEST_F(ReplyParserTest, VersionIsLoggedWithALeadingBlank) {
 
 TEST_F(ReplyParserTest, MiniBarRecordAndTheAnswers) {
   QByteArray data = bytes({0, 0x05, 0x01}) + QByteArray("Beer").leftJustified(20, '\0') + bytes({0xFF, 0xFF});
+  t.newAnswer(DataRequest::MiniBar, 261);  // as the request does
   parse(reply(0x88, data));
   EXPECT_TRUE(t.ReplyMiniBar);
   EXPECT_TRUE(t.DataArrived);
@@ -227,7 +230,9 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   // e: table 5 with the bytes of b, as two empty tables; o: table 3 in one piece.
   const QList<QByteArray> a = answer(4, 'a'), b = answer(4, 'b'), n = answer(5, 'c'), w = answer(4, 'a', 254);
   const QList<QByteArray> d = answer(6, 'd', 0, 400), e = answer(5, 'b'), o = answer(3, 'o', 0, 20);
-  const QByteArray error = reply(0x8F);
+  const QByteArray error = reply(0x8F), ok = reply(0x80);
+  // A first piece announcing more than the receive buffer holds (table 7, 60,000 bytes).
+  const QByteArray big = reply(0x82, bytes({0, 7, 0, 0x60, 0xEA}) + QByteArray(55, 'x'));
   // The PC asks for table 4 (or the table in the byte) through the command layer; the packets
   // after this mark come while it waits, up to the one that begins an answer. The table before
   // is taken first, as the step machines take it.
@@ -286,6 +291,21 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"the next table's pieces equal the taken one's", {ask, b[0], b[1], b[2], b[3], ask5, e[0], e[1], e[2], e[3]}, 'b', 0},
       {"a late first piece after a whole answer", {ask, b[0], b[1], b[2], b[3], a[0], a[1]}, 'b', 0},
       {"a clean answer of the next table", {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
+      // Only an answer to the table asked ends the time in which the table taken can be found
+      // spoiled: a first piece of another table does not.
+      {"a first piece of another table before the exchange's own last piece",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, d[0], b[3], n[0], n[1], n[2], n[3]}, 0, 4},
+      // A refused first piece gives nothing to take, and what is held of the table taken stays.
+      {"a refused first piece after a whole answer", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], big, b[3]}, 0, 0},
+      {"a refused first piece inside an answer", {ask, b[0], b[1], big, b[2], b[3]}, 0, 0},
+      {"a refused first piece before the exchange's own last piece",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, big, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      // A LAN arrival of a piece of known length and another reply is taken apart at any length.
+      {"the exchange's own last piece and an OK in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3] + ok, n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the last piece twice, the second with an OK in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], b[3] + ok}, 0, 0},
+      {"the piece expected and an OK in one arrival", {ask, b[0], b[1], b[2], b[3] + ok}, 'b', 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -295,7 +315,7 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     // What comes up to the piece that begins an answer comes while the request waits for it.
     socket.onWrite = [&](const QByteArray& w) {
       if (w.size() < 4 || quint8(w[3]) != CmdGetConfig) return;
-      while (next < c.packets.size() && c.packets[next].size() > 1 && !t.ReplyConfig) parse(c.packets[next++]);
+      while (next < c.packets.size() && c.packets[next].size() > 1 && !t.ReplyConfig) arrive(c.packets[next++]);
     };
     int asks = 0;
     while (next < c.packets.size()) {
@@ -305,13 +325,15 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
         ++asks;
         EXPECT_TRUE(l3Serial().GetConfig(p.isEmpty() ? 4 : p[0], 15, 15));
       } else {
-        parse(p);
+        arrive(p);
       }
     }
     socket.onWrite = nullptr;
-    // Every piece is answered: a LAN arrival of two taken apart gets an answer for each.
-    const qsizetype pieces = std::count_if(c.packets.begin(), c.packets.end(),
-                                           [](const QByteArray& p) { return p.size() > 4 && quint8(p[3]) != 0x8F; });
+    // Every piece is answered, but a refused one: a LAN arrival of two taken apart gets an
+    // answer for each.
+    const qsizetype pieces = std::count_if(c.packets.begin(), c.packets.end(), [&big](const QByteArray& p) {
+      return p.size() > 4 && quint8(p[3]) != 0x8F && quint8(p[3]) != 0x80 && p != big;
+    });
     const qsizetype merged = std::count_if(c.packets.begin(), c.packets.end(), [](const QByteArray& p) { return p.size() > 64; });
     EXPECT_GE(answers().count(kOk), pieces);
     EXPECT_LE(answers().count(kOk), pieces + merged);
@@ -343,12 +365,15 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
   const QByteArray six1Other = reply(0x8E, bytes({1}) + QByteArray(5, 'S'));
   const QByteArray error = reply(0x8F);
   constexpr qint64 kStall = 10;
+  // A mini-bar record carrying the number 6.
+  const QByteArray record6 = reply(0x88, bytes({0, 6, 0}) + QByteArray("Beer").leftJustified(20, '\0') + bytes({0x10, 0}));
   struct Step {
     int ask;                   // a table asked for, or 0
     QList<QByteArray> replies; // then these come
     bool stall;                // then nothing comes for longer than the stall limit
     Next next;                 // what decide() says
     qint32 table;
+    bool anySize = false;      // decided as a read-back decides: a table of any size
   };
   auto asked = [](int table) { return Step{table, {}, false, Next::Wait, table}; };
   auto got = [](QList<QByteArray> replies, Next next, qint32 table) { return Step{0, replies, false, next, table}; };
@@ -370,9 +395,15 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
       {"the fourth time fails",
        {asked(7), got({error}, Next::AskAgain, 7), asked(7), got({error}, Next::AskAgain, 7), asked(7),
         got({error}, Next::AskAgain, 7), asked(7), got({error}, Next::Fail, 7)}, 4},
-      {"a table taken and spoiled is fetched again first, and its arrival does not count",
+      {"a table taken and spoiled is fetched again first, and the next table's tries are its own",
        {asked(6), got({six0, six1}, Next::Take, 6), asked(7), got({six1Other, error}, Next::FetchAgain, 6), asked(6),
-        got({six0, six1}, Next::Take, 6), asked(7), got({error}, Next::AskAgain, 7)}, 2},
+        got({six0, six1}, Next::Take, 6), asked(7), got({error}, Next::AskAgain, 7)}, 1},
+      {"a fetch again leaves the next table three tries",
+       {asked(6), got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1}, Next::Take, 6), asked(7), got({error}, Next::AskAgain, 7), asked(7),
+        got({error}, Next::AskAgain, 7), asked(7), got({error}, Next::AskAgain, 7), asked(7), got({seven}, Next::Take, 7)}, 0},
+      {"a read-back takes no table of which not all bytes came, whatever else came",
+       {asked(6), Step{0, {six0, record6}, false, Next::Wait, 6, true}, Step{0, {six1}, false, Next::Take, 6, true}}, 0},
       {"a table spoiled each time it is taken fails the fourth time",
        {asked(6), got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
         got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
@@ -393,7 +424,7 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
       }
       for (const QByteArray& r : step.replies) parse(r);
       if (step.stall) clk::pumpFor(2 * kStall);
-      const Verdict v = t.decide(table == 6 ? 60 : 3, kStall);
+      const Verdict v = t.decide(step.anySize ? -1 : table == 6 ? 60 : 3, kStall);
       EXPECT_EQ(v.next, step.next);
       EXPECT_EQ(v.table, step.table);
     }
@@ -410,6 +441,11 @@ TEST_F(ReplyParserTest, AMiniBarRecordTakenComesAgainAsTheSameData) {
   t.newAnswer(DataRequest::MiniBar, 5);
   parse(record(5, "Beer"));
   ASSERT_EQ(t.decide(22, 0).next, Next::Take);
+  // No record is asked for: another record changes nothing.
+  t.ReplyMiniBar = false;
+  parse(record(8, "Rum"));
+  EXPECT_FALSE(t.ReplyMiniBar);
+  EXPECT_FALSE(t.DataArrived);
   t.newAnswer(DataRequest::MiniBar, 6);
   t.ReplyMiniBar = false;
   parse(record(5, "Beer"));
@@ -424,7 +460,7 @@ TEST_F(ReplyParserTest, AMiniBarRecordTakenComesAgainAsTheSameData) {
   EXPECT_EQ(t.decide(22, 0).next, Next::Take);
   EXPECT_EQ(t.MiniBarName, QStringLiteral("Soda"));
   EXPECT_EQ(t.MiniBarValue, 16);
-  EXPECT_EQ(answers().count(kOk), 4);
+  EXPECT_EQ(answers().count(kOk), 5);
 }
 
 }  // namespace

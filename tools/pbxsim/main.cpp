@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   const auto drop = opt("drop", "Lose the Nth byte/frame/ack of a direction: in|out,byte|frame|ack,N", "fault");
   const auto corrupt = opt("corrupt", "Corrupt the Nth byte/frame/ack: in|out,byte|frame|ack,N", "fault");
   const auto late = opt("late", "Answer MS program ms late [COUNT times [to command CODE]].", "ms[,count[,code]]");
-  const auto error = opt("error", "Answer N commands [with code CODE] with an error reply.", "n[,code]");
+  const auto error = opt("error", "Answer the next N commands [only those of command code CODE, in decimal: 2 get config, 18 get mini-bar] with an error reply (8F).", "n[,code]");
   const auto silent = opt("silent-after", "Fall silent after N packets.", "n");
   const auto close = opt("close-after", "Close the connection after N packets.", "n");
   const auto wrongTable = opt("wrong-table", "Announce table number N in every table reply.", "n");

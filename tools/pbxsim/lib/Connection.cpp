@@ -49,6 +49,8 @@ void Connection::sendEnquiry() { session_->sendEnquiry(); }
 
 void Connection::sendStalePiece() { session_->sendStalePiece(); }
 
+void Connection::sendOutOfTurn(const QByteArray& packet) { session_->sendOutOfTurn(packet); }
+
 void Connection::handle(QByteArray bytes) {
   bytes = out_->filterIn(bytes);
   if (muted_ || bytes.isEmpty()) return;

@@ -27,6 +27,7 @@ class Connection : public QObject {
   Transport kind() const { return kind_; }
   void sendEnquiry();
   void sendStalePiece();
+  void sendOutOfTurn(const QByteArray& packet);
 
  Q_SIGNALS:
   void finished();  // a TCP peer went away

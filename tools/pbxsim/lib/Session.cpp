@@ -251,6 +251,11 @@ void Session::sendStalePiece() {
   heldPiece_.clear();
 }
 
+void Session::sendOutOfTurn(const QByteArray& packet) {
+  ctx_.log(conn_, Dir::Out, {}, QStringLiteral("reply sent out of turn (fault)"));
+  if (send) send(packet);
+}
+
 void Session::emitReply(const QByteArray& packet, int forCode) {
   Faults& f = ctx_.faults;
   if (f.lateMs > 0 && f.lateCount != 0 && (f.lateCode < 0 || f.lateCode == forCode)) {

@@ -25,6 +25,8 @@ class Session : public QObject {
   void sendEnquiry();
   // Sends the piece held back by the stale-piece knob now, once; nothing when none is held.
   void sendStalePiece();
+  // Sends a reply packet now, out of turn (Simulator::sendReply).
+  void sendOutOfTurn(const QByteArray& packet);
   // A new link (establish, reconnect): forget a table under way.
   void reset();
 

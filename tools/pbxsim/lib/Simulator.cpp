@@ -1,6 +1,7 @@
 #include "Simulator.h"
 
 #include "Ports.h"
+#include "Protocol.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -97,6 +98,11 @@ void Simulator::sendEnquiry() {
 void Simulator::sendStalePiece() {
   for (const auto& c : connections_)
     if (c) c->sendStalePiece();
+}
+
+void Simulator::sendReply(quint8 code, const QByteArray& data) {
+  for (const auto& c : connections_)
+    if (c) c->sendOutOfTurn(proto::reply(code, data));
 }
 
 QList<Command> Simulator::commands(quint8 code) const {

@@ -95,6 +95,9 @@ class Simulator : public QObject {
   void sendEnquiry();
   // Sends the table piece held back by the stale-piece knob (Faults::staleTable) now.
   void sendStalePiece();
+  // Sends a reply (code and data, the head added) on every open connection now, out of turn:
+  // a piece of another answer, a reply the exchange should not have sent.
+  void sendReply(quint8 code, const QByteArray& data);
 
   const Trace& trace() const { return ctx_.trace; }
   Trace& trace() { return ctx_.trace; }
