@@ -125,6 +125,16 @@ FileStamp stampOf(const QByteArray& nativePath) {
   return s;
 }
 
+// A change to a file as the program asked for it, kept until the file is written, so that it can
+// be made again on what another program left in the file meanwhile (see Store::catchUp).
+struct Change {
+  enum Kind { Write, RemoveKey, RemoveSection };
+  Kind kind;
+  QByteArray section;  // as the caller spelled it
+  // Write: the key's line, "name=value", the name as the caller spelled it; RemoveKey: the key.
+  QByteArray line;
+};
+
 struct Document {
   // The file as it was read: the lines parsed from it refer to these bytes instead of holding
   // copies (a line that is written gets bytes of its own).
@@ -134,6 +144,7 @@ struct Document {
   QHash<QByteArray, int> sectionIndex;  // first occurrence of each section
   FileStamp stamp;
   bool dirty = false;
+  QList<Change> changes;  // made since the file was read and not yet written, in their order
   // The file is there but could not be read: what is held is not its content, so nothing may
   // be written over it.
   bool unreadable = false;
@@ -303,6 +314,84 @@ bool readAll(const QByteArray& nativePath, QByteArray* data) {
   return true;
 }
 
+// Makes `change` in `doc`, as ProfileFile describes each kind; false when there was nothing to
+// change (a removal of what is not there).
+bool apply(Document& doc, const Change& change) {
+  if (change.kind == Change::RemoveSection) {
+    const QByteArray sname = lowerName(change.section);
+    const qsizetype before = doc.sections.size();
+    doc.sections.removeIf([&](const Section& s) { return s.nameLower == sname; });
+    if (doc.sections.size() == before) return false;
+    doc.reindex();
+    return true;
+  }
+  if (change.kind == Change::RemoveKey) {
+    const QByteArray sname = lowerName(change.section);
+    const QByteArray kname = lowerName(change.line);
+    bool any = false;
+    for (Section& s : doc.sections) {
+      if (s.nameLower != sname) continue;
+      const qsizetype before = s.entries.size();
+      s.entries.removeIf([&](const Entry& e) { return e.keyLower == kname; });
+      if (s.entries.size() != before) {
+        s.reindex();
+        any = true;
+      }
+    }
+    return any;
+  }
+  const QByteArrayView line = change.line;
+  const qsizetype eq = line.indexOf('=');
+  const QByteArrayView key = line.first(eq);
+  Section* s = doc.find(change.section);
+  if (!s) {
+    doc.sections.append(
+        Section{"[" + trimmed(change.section).toByteArray() + "]", lowerName(change.section), {}, {}});
+    doc.reindex();
+    s = &doc.sections.last();
+  }
+  auto it = s->index.constFind(*NameKey(key));
+  if (it != s->index.constEnd()) {
+    // The key keeps its stored spelling.
+    Entry& e = s->entries[*it];
+    const QByteArrayView stored = trimmed(QByteArrayView(e.text).first(e.text.indexOf('=')));
+    if (stored == key) {
+      e.text = change.line;
+    } else {
+      e.text = stored.toByteArray();
+      e.text += line.sliced(eq);
+    }
+  } else {
+    // After the section's last non-blank line, so blank lines between sections stay between.
+    qsizetype at = s->entries.size();
+    while (at > 0 && trimmed(s->entries[at - 1].text).isEmpty()) --at;
+    s->entries.insert(at, Entry{change.line, lowerName(key)});
+    if (at == s->entries.size() - 1) s->index.insert(s->entries[at].keyLower, static_cast<int>(at));
+    else s->reindex();  // lines after it moved
+  }
+  return true;
+}
+
+// The file at `path` as it stands now (`now` is its stamp): parsed, or marked unreadable.
+Document load(const QByteArray& path, const FileStamp& now) {
+  Document doc;
+  if (now.exists) {
+    QByteArray data;
+    if (readAll(path, &data)) {
+      doc = parse(data);
+    } else {
+      doc.unreadable = true;
+      doc.error = errno;
+    }
+  }
+  if (now.unknown) {
+    doc.unreadable = true;
+    doc.error = now.error;
+  }
+  doc.stamp = now;
+  return doc;
+}
+
 // Documents are kept by the path as the program names the file; reading goes through the
 // system, which follows links itself, and the file's stamp is taken through the same path, so
 // a path that became a link, or a link pointed elsewhere, shows as a changed file. Only a
@@ -321,23 +410,8 @@ class Store {
     const FileStamp now = stampOf(path);
     if (held && held->stamp == now && !held->unreadable) return *held;
     if (docs_.size() > 64) dropClean();
-    Document doc;
-    if (now.exists) {
-      QByteArray data;
-      if (readAll(path, &data)) {
-        doc = parse(data);
-      } else {
-        doc.unreadable = true;
-        doc.error = errno;
-      }
-    }
-    if (now.unknown) {
-      doc.unreadable = true;
-      doc.error = now.error;
-    }
-    doc.stamp = now;
     last_ = nullptr;
-    return docs_[path] = std::move(doc);
+    return docs_[path] = load(path, now);
   }
 
   // A write that may not be made: reported now, and by the batch it belongs to.
@@ -347,26 +421,68 @@ class Store {
     return false;
   }
 
-  // Called after a change to `doc`: flushes now, or marks it for the batch's end.
-  bool changed(const QByteArray& path, Document& doc) {
+  // Makes a change in the document of `path` and keeps it until the file is written: at once,
+  // or at the end of the batch. A removal that finds nothing writes nothing; inside a batch it
+  // is kept all the same, to be made again should the file have changed by the batch's end.
+  bool make(const QByteArray& path, Change::Kind kind, QByteArrayView section, QByteArray line) {
+    Document& doc = document(path);
+    if (doc.unreadable) return refuse(doc.error);
+    // A table is written key after key into one section: its name is kept once for all of them.
+    const bool sameSection = !doc.changes.isEmpty() && QByteArrayView(doc.changes.last().section) == section;
+    Change change{kind, sameSection ? doc.changes.last().section : section.toByteArray(), std::move(line)};
+    const bool madeChange = apply(doc, change);
+    if (!madeChange && batchDepth_ == 0) return true;
+    doc.changes.append(std::move(change));
+    if (!madeChange) return true;
     doc.dirty = true;
-    if (batchDepth_ > 0) return true;
-    return flush(path);
+    if (batchDepth_ == 0) return flush(path);
+    if (heldChangeHook_) heldChangeHook_();
+    return true;
   }
 
   bool flush(const QByteArray& path) {
     Document* doc = find(path);
-    if (!doc || !doc->dirty) return true;
+    if (!doc) return true;
+    if (!doc->dirty) {
+      doc->changes.clear();  // removals that found nothing
+      return true;
+    }
     const QByteArray target = resolvePath(path);
-    if (const int error = target.isNull() ? ELOOP : replaceFile(target, serialize(*doc))) {
+    int error = target.isNull() ? ELOOP : catchUp(path, target, *doc);
+    if (error == 0) error = replaceFile(target, serialize(*doc));
+    if (error != 0) {
       lastError_ = error;
       forget(path);  // what is on disk is the truth again
       return false;
     }
     doc->dirty = false;
+    doc->changes.clear();
     doc->stamp = stampOf(path);
     ++flushes_;
     return true;
+  }
+
+  // Another program may have written the file since `doc` was read from it (while a batch held
+  // its changes): then the file is read again and the changes are made again on what it now
+  // holds, in their order, as writes made one at a time would have met it, so a key both
+  // wrote gets this program's value. Returns 0, or why the file cannot be taken up: it cannot
+  // be read, stands as no plain file, or is gone (a new file would hold these changes alone,
+  // a table without the rest of the configuration). Nothing may then be written over it.
+  int catchUp(const QByteArray& path, const QByteArray& target, Document& doc) {
+    const FileStamp now = stampOf(path);
+    if (now == doc.stamp) return 0;
+    if (!now.exists && !now.unknown) {
+      mode_t mode = 0;
+      const int refusal = replaceRefusal(target, &mode);
+      return refusal != 0 ? refusal : ENOENT;
+    }
+    Document fresh = load(path, now);
+    if (fresh.unreadable) return fresh.error != 0 ? fresh.error : EIO;
+    for (const Change& c : doc.changes) apply(fresh, c);
+    fresh.changes = std::move(doc.changes);
+    fresh.dirty = true;
+    doc = std::move(fresh);
+    return 0;
   }
 
   bool flushAll() {
@@ -380,8 +496,12 @@ class Store {
   void dropDirty() {
     last_ = nullptr;
     for (auto it = docs_.begin(); it != docs_.end();) {
-      if (it->dirty) it = docs_.erase(it);
-      else ++it;
+      if (it->dirty) {
+        it = docs_.erase(it);
+      } else {
+        it->changes.clear();  // removals that found nothing
+        ++it;
+      }
     }
   }
 
@@ -403,6 +523,7 @@ class Store {
   bool refusedInBatch_ = false;
   int lastError_ = 0;  // why the last write was refused or failed
   quint64 flushes_ = 0;
+  std::function<void()> heldChangeHook_;
 
  private:
   // The document kept for `path`, if any. The one found last is remembered (the hot paths ask
@@ -506,65 +627,17 @@ QList<QByteArray> ProfileFile::sections(const QString& path) {
 bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayView key,
                         QByteArrayView value) {
   if (path.isEmpty() || !validSectionName(section) || !validKeyName(key)) return false;
-  const QByteArray native = nativePathOf(path);
-  Store& store = Store::get();
-  Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse(doc.error);
-
-  Section* s = doc.find(section);
-  if (!s) {
-    doc.sections.append(Section{"[" + trimmed(section).toByteArray() + "]", lowerName(section), {}, {}});
-    doc.reindex();
-    s = &doc.sections.last();
-  }
-  auto it = s->index.constFind(*NameKey(key));
-  if (it != s->index.constEnd()) {
-    Entry& e = s->entries[*it];
-    e.text = keyLine(trimmed(QByteArrayView(e.text).first(e.text.indexOf('='))), value);  // its stored spelling
-  } else {
-    // After the section's last non-blank line, so blank lines between sections stay between.
-    qsizetype at = s->entries.size();
-    while (at > 0 && trimmed(s->entries[at - 1].text).isEmpty()) --at;
-    s->entries.insert(at, Entry{keyLine(trimmed(key), value), lowerName(key)});
-    if (at == s->entries.size() - 1) s->index.insert(s->entries[at].keyLower, static_cast<int>(at));
-    else s->reindex();  // lines after it moved
-  }
-  return store.changed(native, doc);
+  return Store::get().make(nativePathOf(path), Change::Write, section, keyLine(trimmed(key), value));
 }
 
 bool ProfileFile::removeKey(const QString& path, QByteArrayView section, QByteArrayView key) {
   if (path.isEmpty()) return true;
-  const QByteArray native = nativePathOf(path);
-  Store& store = Store::get();
-  Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse(doc.error);
-  const QByteArray sname = lowerName(section);
-  const QByteArray kname = lowerName(key);
-  bool any = false;
-  for (Section& s : doc.sections) {
-    if (s.nameLower != sname) continue;
-    const qsizetype before = s.entries.size();
-    s.entries.removeIf([&](const Entry& e) { return e.keyLower == kname; });
-    if (s.entries.size() != before) {
-      s.reindex();
-      any = true;
-    }
-  }
-  return any ? store.changed(native, doc) : true;
+  return Store::get().make(nativePathOf(path), Change::RemoveKey, section, key.toByteArray());
 }
 
 bool ProfileFile::removeSection(const QString& path, QByteArrayView section) {
   if (path.isEmpty()) return true;
-  const QByteArray native = nativePathOf(path);
-  Store& store = Store::get();
-  Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse(doc.error);
-  const QByteArray sname = lowerName(section);
-  const qsizetype before = doc.sections.size();
-  doc.sections.removeIf([&](const Section& s) { return s.nameLower == sname; });
-  if (doc.sections.size() == before) return true;
-  doc.reindex();
-  return store.changed(native, doc);
+  return Store::get().make(nativePathOf(path), Change::RemoveSection, section, {});
 }
 
 bool ProfileFile::replace(const QString& path, const QByteArray& data, QString* reason) {
@@ -598,6 +671,8 @@ bool ProfileFile::writable(const QString& path, QString* reason) {
 }
 
 void ProfileFile::dropCache() { Store::get().dropClean(); }
+
+void ProfileFile::setHeldChangeHook(std::function<void()> hook) { Store::get().heldChangeHook_ = std::move(hook); }
 
 quint64 ProfileFile::flushCount() { return Store::get().flushes_; }
 
