@@ -4,23 +4,24 @@
 #include <QFile>
 #include <QHash>
 #include <QList>
-#include <QMap>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <csignal>
-#include <dirent.h>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ProfileDisk.h"
+
 namespace platform {
 namespace {
+
+using profiledisk::reasonText;
+using profiledisk::replaceFile;
+using profiledisk::replaceRefusal;
+using profiledisk::resolvePath;
 
 // The largest file read: far beyond any configuration (a few hundred KiB), so a file that claims
 // more (a sparse file of terabytes) is taken for one that cannot be read, not allocated.
@@ -124,6 +125,16 @@ FileStamp stampOf(const QByteArray& nativePath) {
   return s;
 }
 
+// A change to a file as the program asked for it, kept until the file is written, so that it can
+// be made again on what another program left in the file meanwhile (see Store::catchUp).
+struct Change {
+  enum Kind { Write, RemoveKey, RemoveSection };
+  Kind kind;
+  QByteArray section;  // as the caller spelled it
+  // Write: the key's line, "name=value", the name as the caller spelled it; RemoveKey: the key.
+  QByteArray line;
+};
+
 struct Document {
   // The file as it was read: the lines parsed from it refer to these bytes instead of holding
   // copies (a line that is written gets bytes of its own).
@@ -133,6 +144,7 @@ struct Document {
   QHash<QByteArray, int> sectionIndex;  // first occurrence of each section
   FileStamp stamp;
   bool dirty = false;
+  QList<Change> changes;  // made since the file was read and not yet written, in their order
   // The file is there but could not be read: what is held is not its content, so nothing may
   // be written over it.
   bool unreadable = false;
@@ -302,177 +314,82 @@ bool readAll(const QByteArray& nativePath, QByteArray* data) {
   return true;
 }
 
-// The new content of a file is written beside it into a file without a name, which gets the
-// file's name, this tag, the writer's process id and a unique tail only once it is complete,
-// and is then renamed over the file (where the file system has no unnamed files, the copy
-// carries that name from the start). A copy left by a writer that was killed before the rename
-// is stale: the next write of the same file removes it.
-constexpr char kCopyTag[] = ".dialmere-save-";
-
-bool processAlive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
-
-void removeStaleCopies(const QByteArray& nativePath, const QByteArray& dir) {
-  const QByteArray prefix = nativePath.mid(nativePath.lastIndexOf('/') + 1) + kCopyTag;
-  DIR* d = ::opendir(dir.constData());
-  if (!d) return;
-  const uid_t me = ::geteuid();
-  while (const dirent* e = ::readdir(d)) {
-    const QByteArray name(e->d_name);
-    if (!name.startsWith(prefix)) continue;
-    const QByteArray tail = name.mid(prefix.size());
-    const qsizetype dash = tail.indexOf('-');
-    bool ok = false;
-    const long pid = dash > 0 ? tail.left(dash).toLong(&ok) : 0;
-    if (!ok || (pid != ::getpid() && processAlive(pid_t(pid)))) continue;
-    const QByteArray full = dir + '/' + name;
-    struct stat st;
-    if (::lstat(full.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me) ::unlink(full.constData());
+// Makes `change` in `doc`, as ProfileFile describes each kind; false when there was nothing to
+// change (a removal of what is not there).
+bool apply(Document& doc, const Change& change) {
+  if (change.kind == Change::RemoveSection) {
+    const QByteArray sname = lowerName(change.section);
+    const qsizetype before = doc.sections.size();
+    doc.sections.removeIf([&](const Section& s) { return s.nameLower == sname; });
+    if (doc.sections.size() == before) return false;
+    doc.reindex();
+    return true;
   }
-  ::closedir(d);
-}
-
-bool writeAll(int fd, const QByteArray& data) {
-  const char* p = data.constData();
-  qsizetype left = data.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= n;
+  if (change.kind == Change::RemoveKey) {
+    const QByteArray sname = lowerName(change.section);
+    const QByteArray kname = lowerName(change.line);
+    bool any = false;
+    for (Section& s : doc.sections) {
+      if (s.nameLower != sname) continue;
+      const qsizetype before = s.entries.size();
+      s.entries.removeIf([&](const Entry& e) { return e.keyLower == kname; });
+      if (s.entries.size() != before) {
+        s.reindex();
+        any = true;
+      }
+    }
+    return any;
+  }
+  const QByteArrayView line = change.line;
+  const qsizetype eq = line.indexOf('=');
+  const QByteArrayView key = line.first(eq);
+  Section* s = doc.find(change.section);
+  if (!s) {
+    doc.sections.append(
+        Section{"[" + trimmed(change.section).toByteArray() + "]", lowerName(change.section), {}, {}});
+    doc.reindex();
+    s = &doc.sections.last();
+  }
+  auto it = s->index.constFind(*NameKey(key));
+  if (it != s->index.constEnd()) {
+    // The key keeps its stored spelling.
+    Entry& e = s->entries[*it];
+    const QByteArrayView stored = trimmed(QByteArrayView(e.text).first(e.text.indexOf('=')));
+    if (stored == key) {
+      e.text = change.line;
+    } else {
+      e.text = stored.toByteArray();
+      e.text += line.sliced(eq);
+    }
+  } else {
+    // After the section's last non-blank line, so blank lines between sections stay between.
+    qsizetype at = s->entries.size();
+    while (at > 0 && trimmed(s->entries[at - 1].text).isEmpty()) --at;
+    s->entries.insert(at, Entry{change.line, lowerName(key)});
+    if (at == s->entries.size() - 1) s->index.insert(s->entries[at].keyLower, static_cast<int>(at));
+    else s->reindex();  // lines after it moved
   }
   return true;
 }
 
-// The name of a copy of this writer beside the file.
-QByteArray copyName(const QByteArray& nativePath) {
-  static constexpr char kDigits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  QByteArray tail(6, '0');
-  for (char& c : tail) c = kDigits[QRandomGenerator::global()->bounded(int(sizeof kDigits - 1))];
-  return nativePath + kCopyTag + QByteArray::number(::getpid()) + '-' + tail;
-}
-
-// Writes `data` into a new file in `dir` that has no name yet, then names it `*copy`, so the
-// copy is seen beside the file only for as long as the rename needs. False, and no copy, when
-// the file system cannot make such a file or the write fails.
-bool writeUnnamedCopy(const QByteArray& nativePath, const QByteArray& dir, mode_t mode, const QByteArray& data,
-                      QByteArray* copy) {
-  const int fd = ::open(dir.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (fd < 0) return false;
-  const bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-  const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-  bool named = false;
-  for (int tries = 0; ok && !named && tries < 16; ++tries) {
-    *copy = copyName(nativePath);
-    named = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, copy->constData(), AT_SYMLINK_FOLLOW) == 0;
-    if (!named && errno != EEXIST) break;
+// The file at `path` as it stands now (`now` is its stamp): parsed, or marked unreadable.
+Document load(const QByteArray& path, const FileStamp& now) {
+  Document doc;
+  if (now.exists) {
+    QByteArray data;
+    if (readAll(path, &data)) {
+      doc = parse(data);
+    } else {
+      doc.unreadable = true;
+      doc.error = errno;
+    }
   }
-  const int saved = errno;
-  ::close(fd);
-  errno = saved;
-  return named;
-}
-
-// Writes `data` into a named copy made beside the file the usual way.
-bool writeNamedCopy(const QByteArray& nativePath, mode_t mode, const QByteArray& data, QByteArray* copy) {
-  QByteArray tmpl = nativePath + kCopyTag + QByteArray::number(::getpid()) + "-XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  *copy = tmpl;
-  bool ok = ::fchmod(fd, mode) == 0 && writeAll(fd, data) && ::fsync(fd) == 0;
-  const int saved = errno;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok) {
-    ::unlink(tmpl.constData());
-    errno = saved;
+  if (now.unknown) {
+    doc.unreadable = true;
+    doc.error = now.error;
   }
-  return ok;
-}
-
-// Why a write was not made: an errno value, or, for a path that names a named pipe, a socket or
-// a device (kinds of file without an errno of their own), the negated type bits of its mode.
-int notAPlainFile(mode_t mode) { return S_ISDIR(mode) ? EISDIR : -int(mode & S_IFMT); }
-
-QString reasonText(int error) {
-  if (error >= 0) return QString::fromLocal8Bit(std::strerror(error));
-  switch (-error) {
-    case S_IFIFO: return QStringLiteral("Is a named pipe (FIFO)");
-    case S_IFSOCK: return QStringLiteral("Is a socket");
-    case S_IFCHR: return QStringLiteral("Is a character device");
-    case S_IFBLK: return QStringLiteral("Is a block device");
-    default: return QStringLiteral("Is not a plain file");
-  }
-}
-
-// Why the file at `nativePath` may not be replaced: 0 when it may, or when it is missing (a
-// write makes it). `mode` gets the permissions the new file keeps.
-int replaceRefusal(const QByteArray& nativePath, mode_t* mode) {
-  struct stat st;
-  if (::stat(nativePath.constData(), &st) != 0) {
-    if (errno != ENOENT) return errno;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    *mode = 0666 & ~mask;
-    return 0;
-  }
-  if (!S_ISREG(st.st_mode)) return notAPlainFile(st.st_mode);
-  if (!(st.st_mode & S_IWUSR)) return EACCES;  // a read-only file stays as it is
-  *mode = st.st_mode & 07777;
-  return 0;
-}
-
-// Writes `data` over the file at `nativePath` atomically: 0 when written. Leaves the old file
-// as it was on any failure, and returns why.
-int replaceFile(const QByteArray& nativePath, const QByteArray& data) {
-  mode_t mode = 0;
-  if (const int refusal = replaceRefusal(nativePath, &mode)) return refusal;
-
-  const qsizetype slash = nativePath.lastIndexOf('/');
-  const QByteArray dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : nativePath.left(slash));
-  removeStaleCopies(nativePath, dir);
-  QByteArray copy;
-  // A failure that left no errno (a write that wrote nothing) still fails.
-  auto failure = [] { return errno != 0 ? errno : EIO; };
-  if (!writeUnnamedCopy(nativePath, dir, mode, data, &copy) && !writeNamedCopy(nativePath, mode, data, &copy))
-    return failure();
-  if (::rename(copy.constData(), nativePath.constData()) != 0) {
-    const int error = failure();
-    ::unlink(copy.constData());
-    return error;
-  }
-  const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return 0;
-}
-
-// The file a path ends in, found as the system finds it: the folder part resolved by the
-// system (its links and ".." included), then the links of the last name followed one at a time,
-// a relative target taken from the folder the link really lies in. A link to a missing file
-// names the file a write creates; a path whose folder cannot be looked at stands as it is (the
-// write fails as the system says). A loop, or a chain longer than the system itself follows,
-// names no file: the null result, which every write refuses.
-QByteArray resolvePath(const QByteArray& absolutePath) {
-  QByteArray current = absolutePath;
-  for (int hops = 0; hops <= 40; ++hops) {
-    const qsizetype slash = current.lastIndexOf('/');
-    const QByteArray folder = slash <= 0 ? QByteArray("/") : current.left(slash);
-    char real[PATH_MAX];
-    if (!::realpath(folder.constData(), real)) return errno == ELOOP ? QByteArray() : current;
-    QByteArray at(real);
-    if (!at.endsWith('/')) at += '/';
-    at += current.mid(slash + 1);
-    struct stat st;
-    if (::lstat(at.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return at;
-    char buf[PATH_MAX];
-    const ssize_t n = ::readlink(at.constData(), buf, sizeof buf);
-    if (n <= 0 || n >= ssize_t(sizeof buf)) return {};
-    const QByteArray target(buf, n);
-    current = target.startsWith('/') ? target : at.left(at.lastIndexOf('/') + 1) + target;
-  }
-  return {};
+  doc.stamp = now;
+  return doc;
 }
 
 // Documents are kept by the path as the program names the file; reading goes through the
@@ -493,23 +410,8 @@ class Store {
     const FileStamp now = stampOf(path);
     if (held && held->stamp == now && !held->unreadable) return *held;
     if (docs_.size() > 64) dropClean();
-    Document doc;
-    if (now.exists) {
-      QByteArray data;
-      if (readAll(path, &data)) {
-        doc = parse(data);
-      } else {
-        doc.unreadable = true;
-        doc.error = errno;
-      }
-    }
-    if (now.unknown) {
-      doc.unreadable = true;
-      doc.error = now.error;
-    }
-    doc.stamp = now;
     last_ = nullptr;
-    return docs_[path] = std::move(doc);
+    return docs_[path] = load(path, now);
   }
 
   // A write that may not be made: reported now, and by the batch it belongs to.
@@ -519,26 +421,68 @@ class Store {
     return false;
   }
 
-  // Called after a change to `doc`: flushes now, or marks it for the batch's end.
-  bool changed(const QByteArray& path, Document& doc) {
+  // Makes a change in the document of `path` and keeps it until the file is written: at once,
+  // or at the end of the batch. A removal that finds nothing writes nothing; inside a batch it
+  // is kept all the same, to be made again should the file have changed by the batch's end.
+  bool make(const QByteArray& path, Change::Kind kind, QByteArrayView section, QByteArray line) {
+    Document& doc = document(path);
+    if (doc.unreadable) return refuse(doc.error);
+    // A table is written key after key into one section: its name is kept once for all of them.
+    const bool sameSection = !doc.changes.isEmpty() && QByteArrayView(doc.changes.last().section) == section;
+    Change change{kind, sameSection ? doc.changes.last().section : section.toByteArray(), std::move(line)};
+    const bool madeChange = apply(doc, change);
+    if (!madeChange && batchDepth_ == 0) return true;
+    doc.changes.append(std::move(change));
+    if (!madeChange) return true;
     doc.dirty = true;
-    if (batchDepth_ > 0) return true;
-    return flush(path);
+    if (batchDepth_ == 0) return flush(path);
+    if (heldChangeHook_) heldChangeHook_();
+    return true;
   }
 
   bool flush(const QByteArray& path) {
     Document* doc = find(path);
-    if (!doc || !doc->dirty) return true;
+    if (!doc) return true;
+    if (!doc->dirty) {
+      doc->changes.clear();  // removals that found nothing
+      return true;
+    }
     const QByteArray target = resolvePath(path);
-    if (const int error = target.isNull() ? ELOOP : replaceFile(target, serialize(*doc))) {
+    int error = target.isNull() ? ELOOP : catchUp(path, target, *doc);
+    if (error == 0) error = replaceFile(target, serialize(*doc));
+    if (error != 0) {
       lastError_ = error;
       forget(path);  // what is on disk is the truth again
       return false;
     }
     doc->dirty = false;
+    doc->changes.clear();
     doc->stamp = stampOf(path);
     ++flushes_;
     return true;
+  }
+
+  // Another program may have written the file since `doc` was read from it (while a batch held
+  // its changes): then the file is read again and the changes are made again on what it now
+  // holds, in their order, as writes made one at a time would have met it, so a key both
+  // wrote gets this program's value. Returns 0, or why the file cannot be taken up: it cannot
+  // be read, stands as no plain file, or is gone (a new file would hold these changes alone,
+  // a table without the rest of the configuration). Nothing may then be written over it.
+  int catchUp(const QByteArray& path, const QByteArray& target, Document& doc) {
+    const FileStamp now = stampOf(path);
+    if (now == doc.stamp) return 0;
+    if (!now.exists && !now.unknown) {
+      mode_t mode = 0;
+      const int refusal = replaceRefusal(target, &mode);
+      return refusal != 0 ? refusal : ENOENT;
+    }
+    Document fresh = load(path, now);
+    if (fresh.unreadable) return fresh.error != 0 ? fresh.error : EIO;
+    for (const Change& c : doc.changes) apply(fresh, c);
+    fresh.changes = std::move(doc.changes);
+    fresh.dirty = true;
+    doc = std::move(fresh);
+    return 0;
   }
 
   bool flushAll() {
@@ -552,8 +496,12 @@ class Store {
   void dropDirty() {
     last_ = nullptr;
     for (auto it = docs_.begin(); it != docs_.end();) {
-      if (it->dirty) it = docs_.erase(it);
-      else ++it;
+      if (it->dirty) {
+        it = docs_.erase(it);
+      } else {
+        it->changes.clear();  // removals that found nothing
+        ++it;
+      }
     }
   }
 
@@ -575,6 +523,7 @@ class Store {
   bool refusedInBatch_ = false;
   int lastError_ = 0;  // why the last write was refused or failed
   quint64 flushes_ = 0;
+  std::function<void()> heldChangeHook_;
 
  private:
   // The document kept for `path`, if any. The one found last is remembered (the hot paths ask
@@ -678,65 +627,17 @@ QList<QByteArray> ProfileFile::sections(const QString& path) {
 bool ProfileFile::write(const QString& path, QByteArrayView section, QByteArrayView key,
                         QByteArrayView value) {
   if (path.isEmpty() || !validSectionName(section) || !validKeyName(key)) return false;
-  const QByteArray native = nativePathOf(path);
-  Store& store = Store::get();
-  Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse(doc.error);
-
-  Section* s = doc.find(section);
-  if (!s) {
-    doc.sections.append(Section{"[" + trimmed(section).toByteArray() + "]", lowerName(section), {}, {}});
-    doc.reindex();
-    s = &doc.sections.last();
-  }
-  auto it = s->index.constFind(*NameKey(key));
-  if (it != s->index.constEnd()) {
-    Entry& e = s->entries[*it];
-    e.text = keyLine(trimmed(QByteArrayView(e.text).first(e.text.indexOf('='))), value);  // its stored spelling
-  } else {
-    // After the section's last non-blank line, so blank lines between sections stay between.
-    qsizetype at = s->entries.size();
-    while (at > 0 && trimmed(s->entries[at - 1].text).isEmpty()) --at;
-    s->entries.insert(at, Entry{keyLine(trimmed(key), value), lowerName(key)});
-    if (at == s->entries.size() - 1) s->index.insert(s->entries[at].keyLower, static_cast<int>(at));
-    else s->reindex();  // lines after it moved
-  }
-  return store.changed(native, doc);
+  return Store::get().make(nativePathOf(path), Change::Write, section, keyLine(trimmed(key), value));
 }
 
 bool ProfileFile::removeKey(const QString& path, QByteArrayView section, QByteArrayView key) {
   if (path.isEmpty()) return true;
-  const QByteArray native = nativePathOf(path);
-  Store& store = Store::get();
-  Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse(doc.error);
-  const QByteArray sname = lowerName(section);
-  const QByteArray kname = lowerName(key);
-  bool any = false;
-  for (Section& s : doc.sections) {
-    if (s.nameLower != sname) continue;
-    const qsizetype before = s.entries.size();
-    s.entries.removeIf([&](const Entry& e) { return e.keyLower == kname; });
-    if (s.entries.size() != before) {
-      s.reindex();
-      any = true;
-    }
-  }
-  return any ? store.changed(native, doc) : true;
+  return Store::get().make(nativePathOf(path), Change::RemoveKey, section, key.toByteArray());
 }
 
 bool ProfileFile::removeSection(const QString& path, QByteArrayView section) {
   if (path.isEmpty()) return true;
-  const QByteArray native = nativePathOf(path);
-  Store& store = Store::get();
-  Document& doc = store.document(native);
-  if (doc.unreadable) return store.refuse(doc.error);
-  const QByteArray sname = lowerName(section);
-  const qsizetype before = doc.sections.size();
-  doc.sections.removeIf([&](const Section& s) { return s.nameLower == sname; });
-  if (doc.sections.size() == before) return true;
-  doc.reindex();
-  return store.changed(native, doc);
+  return Store::get().make(nativePathOf(path), Change::RemoveSection, section, {});
 }
 
 bool ProfileFile::replace(const QString& path, const QByteArray& data, QString* reason) {
@@ -770,6 +671,8 @@ bool ProfileFile::writable(const QString& path, QString* reason) {
 }
 
 void ProfileFile::dropCache() { Store::get().dropClean(); }
+
+void ProfileFile::setHeldChangeHook(std::function<void()> hook) { Store::get().heldChangeHook_ = std::move(hook); }
 
 quint64 ProfileFile::flushCount() { return Store::get().flushes_; }
 

@@ -23,28 +23,43 @@
 // and nanoseconds), inode and device (taken through the path, links followed by the system)
 // are compared with those of the file it was parsed from; when any differs, the file is read
 // again. A writer can put the modification time back, but not the change time, which the
-// system sets at every write. Both times come from the system's file clock: where it ticks only
-// every few milliseconds (Linux before 6.13, or a file system without finer times), a rewrite
-// at the same size within the same tick as the file's change read last keeps every one of them
-// and is not seen. A file is read in one allocation of
-// its size, which its parsed lines refer to, up to 256 MiB; a larger one counts as unreadable. Each write is flushed atomically
-// (temporary file in the same folder, fsync, rename), so a file is either the old one or the new
-// one, byte for byte; the temporary file has a name only for the moment of the rename where the
-// file system allows (the file's name and ".dialmere-save-"), and one left behind by a killed
-// writer is removed by the next write of that file. A path is followed as the system follows
-// it (its folders resolved by the system, ".." behind a folder link included, then the links of
-// its last name one at a time) to the file it ends in, which is written (created when missing),
-// so the links stay; this is done at every write to disk, so a path that became a link, or a
-// link pointed elsewhere, while the program runs is written through as it now stands. A loop
-// of links is refused. A file without write permission is not written, nor is a file that
-// exists but cannot be read: every write to it fails and it stays as it is. Inside a
-// ProfileBatch the flush waits for the end of the batch, so a table saved key by key is one
-// write of the file.
+// system sets at every write. A file is read in one allocation of its size, which its parsed
+// lines refer to, up to 256 MiB; a larger one counts as unreadable.
+//
+// Inside a ProfileBatch the flush waits for the end of the batch, so a table saved key by key
+// is one write of the file; until then the batch's changes are held in the document, which is
+// used as it stands, without a look at the file. Every flush of changes (a batch's end, or a
+// write outside a batch) compares the stamp once more first: when the file changed since it
+// was read, it is read again and the held writes, key removals and section removals are made
+// again on it in their order, as writes made one at a time would have met it, so another
+// program's change stays and a key both wrote keeps this program's value. When the file cannot
+// be read again (it cannot be read, is too large, is no plain file, or is gone: a new file
+// would hold the batch's keys alone), nothing is written and the flush fails with the reason.
+//
+// Not seen: both times come from the system's file clock, and where it ticks only every few
+// milliseconds (Linux before 6.13, or a file system without finer times), a rewrite at the
+// same size within the same tick as the file's change read last keeps every stamp. A change
+// made in the moment between the last compare (at the flush) and the rename of the new file
+// over it is written over; one made between that rename and the new file's stamp, taken just
+// after it, is taken for this program's own write.
+//
+// Each write is flushed atomically (temporary file in the same folder, fsync, rename), so a
+// file is either the old one or the new one, byte for byte; the temporary file has a name only
+// for the moment of the rename where the file system allows (the file's name and
+// ".dialmere-save-"), and one left behind by a killed writer is removed by the next write of
+// that file. A path is followed as the system follows it (its folders resolved by the system,
+// ".." behind a folder link included, then the links of its last name one at a time) to the
+// file it ends in, which is written (created when missing), so the links stay; this is done at
+// every write to disk, so a path that became a link, or a link pointed elsewhere, while the
+// program runs is written through as it now stands. A loop of links is refused. A file without
+// write permission is not written, nor is a file that exists but cannot be read: every write to
+// it fails and it stays as it is.
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace platform {
 
@@ -82,6 +97,11 @@ class ProfileFile {
 
   // Drops every parsed document kept in memory (the next access reads the files again).
   static void dropCache();
+
+  // For tests: `hook` runs after each change a batch holds for its end (a write, or a removal
+  // that changed something), so a test can play another program that writes the file between
+  // two writes of one save. An empty function removes it.
+  static void setHeldChangeHook(std::function<void()> hook);
 
   // Files written since the program started by the writes above (for tests and benchmarks).
   static quint64 flushCount();

@@ -1,12 +1,14 @@
 #include "platform/ProfileFile.h"
 
 #include "OtherWriter.h"
+#include "PlainUser.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <functional>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sys/socket.h>
@@ -187,6 +189,31 @@ TEST_F(ProfileFileTest, SeesAnotherWritersChanges) {
   }
 }
 
+// Another program's change made while a batch holds its changes (between two of its writes) is
+// kept, however that program wrote the file: the batch's end reads the file again and makes the
+// batch's writes, key removals and section removals on it in their order, so a key both wrote
+// gets the batch's value and a key only the other program wrote or removed stays as it left it.
+TEST_F(ProfileFileTest, ABatchKeepsWhatAnotherProgramWroteWhileItRan) {
+  const QByteArray ours = "[A]\r\nk=1\r\nj=1\r\nold=1\r\n[B]\r\nx=1\r\nkeep=1\r\n[C]\r\nz=1\r\n";
+  const QByteArray theirs = "[A]\r\nk=1\r\nj=9\r\nold=1\r\n[B]\r\nx=9\r\ngone=1\r\n[C]\r\nz=9\r\n";
+  ASSERT_EQ(ours.size(), theirs.size());  // one writer keeps the size
+  for (const otherwriter::Writer& w : otherwriter::kWriters) {
+    SCOPED_TRACE(w.name);
+    ASSERT_EQ(otherwriter::RenameOver(path(), ours), QString());
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+    ASSERT_EQ(w.write(path(), theirs), QString());
+    ASSERT_TRUE(ProfileFile::write(path(), "a", "J", "3"));
+    ASSERT_TRUE(ProfileFile::removeKey(path(), "A", "old"));
+    ASSERT_TRUE(ProfileFile::removeKey(path(), "B", "gone"));  // only in their file
+    ASSERT_TRUE(ProfileFile::removeSection(path(), "C"));
+    ASSERT_TRUE(ProfileFile::write(path(), "B", "new", "4"));
+    EXPECT_TRUE(batch.commit());
+    EXPECT_EQ(contents(), "[A]\r\nk=2\r\nj=3\r\n[B]\r\nx=9\r\nnew=4\r\n");
+    EXPECT_EQ(ProfileFile::read(path(), "B", "x"), "9");
+  }
+}
+
 TEST_F(ProfileFileTest, FailedWriteReportsAndLeavesTheFileIntact) {
   const QByteArray before = "[A]\r\nk=1\r\n";
   put(before);
@@ -307,6 +334,61 @@ TEST_F(ProfileFileTest, UnreadableFileRefusesEveryWrite) {
   });
   EXPECT_EQ(result, 0);
   EXPECT_EQ(contents(), big);
+}
+
+// A batch whose file another program left so that it cannot be read again by the batch's end
+// writes nothing over it and says why. A file that is gone is not made again: it would hold the
+// batch's keys alone, without the rest of what the file held.
+TEST_F(ProfileFileTest, ABatchWritesNothingOverAFileItCannotReadAgain) {
+  const QByteArray native = QFile::encodeName(path());
+  const char* const loop = "loop.tov";
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int error;
+  } cases[] = {
+      {"removed", [&] { ASSERT_EQ(::unlink(native.constData()), 0); }, ENOENT},
+      {"made unreadable", [&] { ASSERT_EQ(::chmod(native.constData(), 0200), 0); }, EACCES},
+      {"grown past what is read", [&] { ASSERT_EQ(::truncate(native.constData(), qint64(257) << 20), 0); }, EFBIG},
+      {"replaced by a folder",
+       [&] {
+         ASSERT_EQ(::unlink(native.constData()), 0);
+         ASSERT_EQ(::mkdir(native.constData(), 0700), 0);
+       },
+       EISDIR},
+      {"replaced by a loop of links",
+       [&] {
+         link(loop, "cfg.tov");
+         link("cfg.tov", loop);
+       },
+       ELOOP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (::unlink(native.constData()) != 0) ::rmdir(native.constData());
+    ::unlink(QFile::encodeName(path(QString::fromLatin1(loop))).constData());
+    put("[A]\r\nk=1\r\n");
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+    c.change();
+    struct stat before;
+    const bool there = ::lstat(native.constData(), &before) == 0;
+    QString reason;
+    {
+      WithoutOverrideRights plainUser;
+      ASSERT_TRUE(plainUser.ok());
+      EXPECT_FALSE(batch.commit(&reason));
+    }
+    EXPECT_EQ(reason, QString::fromLocal8Bit(std::strerror(c.error)));
+    struct stat after;
+    const bool stillThere = ::lstat(native.constData(), &after) == 0;
+    EXPECT_EQ(stillThere, there) << "a file was made";
+    if (there && stillThere)
+      EXPECT_TRUE(after.st_ino == before.st_ino && after.st_size == before.st_size &&
+                  after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec)
+          << "it was written over";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.dialmere-save-*")}, QDir::Files | QDir::Hidden), QStringList());
+  }
 }
 
 // A path that names no plain file is not written over, and the refusal names what stands there:

@@ -41,4 +41,19 @@ QString RewriteKeepingTimes(const QString& path, const QByteArray& bytes) {
   return error;
 }
 
+QString RenameOver(const QString& path, const QByteArray& bytes) {
+  const QString other = path + QStringLiteral(".other");
+  const QString written = RewriteInPlace(other, bytes);
+  if (!written.isEmpty()) return written;
+  if (::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) != 0) return failed("rename");
+  return {};
+}
+
+QString RewriteInPlace(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return f.errorString();
+  if (f.write(bytes) != bytes.size() || !f.flush()) return f.errorString();
+  return {};
+}
+
 }  // namespace otherwriter

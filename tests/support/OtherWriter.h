@@ -1,10 +1,11 @@
 #pragma once
-// Another program writing the open file behind the program's back, in the way that leaves the
-// least trace: in place (same inode), at the same size, and then the file's access and
-// modification times set back to what they were (as "touch -r" with a copy of the old file
-// does).
+// Another program writing the open file behind the program's back: by a new file renamed over
+// it, by a write in place, or in the way that leaves the least trace: in place (same inode), at
+// the same size, and then the file's access and modification times set back to what they were
+// (as "touch -r" with a copy of the old file does).
 //
 //   ASSERT_EQ(otherwriter::RewriteKeepingTimes(path, sameSizedBytes), QString());
+//   for (const otherwriter::Writer& w : otherwriter::kWriters) ASSERT_EQ(w.write(path, bytes), QString());
 
 #include <QByteArray>
 #include <QString>
@@ -19,5 +20,22 @@ namespace otherwriter {
 // on success, else what went wrong, also when the file's size, inode or modification time did
 // not come out as before.
 QString RewriteKeepingTimes(const QString& path, const QByteArray& bytes);
+
+// Writes `bytes` into a new file beside the one at `path` and renames it over that file.
+QString RenameOver(const QString& path, const QByteArray& bytes);
+
+// Writes `bytes` as the whole file at `path`, in place (the file keeps its inode).
+QString RewriteInPlace(const QString& path, const QByteArray& bytes);
+
+// The three ways above, each with its name; RewriteKeepingTimes wants bytes of the file's size.
+struct Writer {
+  const char* name;
+  QString (*write)(const QString& path, const QByteArray& bytes);
+};
+inline constexpr Writer kWriters[] = {
+    {"rename over", RenameOver},
+    {"write in place", RewriteInPlace},
+    {"write in place, times put back", RewriteKeepingTimes},
+};
 
 }  // namespace otherwriter

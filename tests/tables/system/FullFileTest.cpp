@@ -5,9 +5,16 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <cerrno>
+#include <functional>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "FullFixture.h"
 #include "OtherWriter.h"
 #include "SysWindowFixture.h"
+#include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/system/frmBillingMode.h"
@@ -18,6 +25,34 @@
 
 namespace syswin {
 namespace {
+
+// Plays another program that writes the file after the first change a save holds back, for as
+// long as it lives.
+class DuringASave {
+ public:
+  explicit DuringASave(std::function<void()> change) {
+    platform::ProfileFile::setHeldChangeHook([this, change = std::move(change)] {
+      if (!done) change();
+      done = true;
+    });
+  }
+  ~DuringASave() { platform::ProfileFile::setHeldChangeHook({}); }
+  bool done = false;
+};
+
+// `bytes` with the first digit of a key's value changed, so the file keeps its size; `value`
+// gets the key's new value.
+QByteArray withDigitChanged(QByteArray bytes, const QByteArray& section, const QByteArray& key, QString* value) {
+  const qsizetype line = bytes.indexOf("\r\n" + key + '=', bytes.indexOf('[' + section + ']'));
+  if (line < 0) return {};
+  const qsizetype start = line + 2 + key.size() + 1;
+  qsizetype at = start;
+  while (at < bytes.size() && (bytes[at] < '0' || bytes[at] > '9')) ++at;
+  if (at == bytes.size()) return {};
+  bytes[at] = bytes[at] == '9' ? '8' : char(bytes[at] + 1);
+  *value = QString::fromLatin1(bytes.mid(start, bytes.indexOf('\r', start) - start));
+  return bytes;
+}
 
 class FullFileTest : public SysWindowTest {
  protected:
@@ -134,6 +169,68 @@ TEST_F(FullFileTest, AnotherProgramsChangeWithTheTimesPutBackIsShownAndKept) {
   type(w->txtRunScript[1], QStringLiteral("7"));
   EXPECT_EQ(changed(), (QStringList{QStringLiteral("IP/IP: %1 -> %2|").arg(ip, octets.join(QLatin1Char('|'))),
                                     QStringLiteral("IP/MAC: %1 -> %2|7|").arg(mac, mac.section(QLatin1Char('|'), 0, 0))}));
+}
+
+// Another program writes the file while a window's save is under way (between its two writes):
+// however it writes, its change stays, and the key both wrote has the window's value.
+TEST_F(FullFileTest, AnotherProgramsChangeDuringASaveIsKept) {
+  const QByteArray original = fileBytes();
+  const QString ip = before[QStringLiteral("IP")][QStringLiteral("IP")];
+  const QString mac = before[QStringLiteral("IP")][QStringLiteral("MAC")];
+  const QString mon = before[QStringLiteral("SystemConfig")][QStringLiteral("Mon")];
+  QString theirIp, theirMon;
+  const QByteArray theirs =
+      withDigitChanged(withDigitChanged(original, "IP", "IP", &theirIp), "SystemConfig", "Mon", &theirMon);
+  ASSERT_FALSE(theirs.isEmpty());
+  ASSERT_NE(theirIp, ip);
+  QStringList octets = ip.split(QLatin1Char('|'));
+  octets[3] = QStringLiteral("7");
+  const QStringList expected{QStringLiteral("IP/IP: %1 -> %2|").arg(ip, octets.join(QLatin1Char('|'))),
+                             QStringLiteral("IP/MAC: %1 -> %2|7|").arg(mac, mac.section(QLatin1Char('|'), 0, 0)),
+                             QStringLiteral("SystemConfig/Mon: %1 -> %2").arg(mon, theirMon)};
+  for (const otherwriter::Writer& writer : otherwriter::kWriters) {
+    SCOPED_TRACE(writer.name);
+    ASSERT_EQ(otherwriter::RenameOver(file, original), QString());
+    auto* w = open<frmSetIP>(28);
+    ASSERT_NE(w, nullptr);
+    w->txtIP_Port[3]->selectAll();
+    type(w->txtIP_Port[3], QStringLiteral("7"));
+    w->txtRunScript[1]->selectAll();
+    type(w->txtRunScript[1], QStringLiteral("7"));
+    DuringASave other([&] { ASSERT_EQ(writer.write(file, theirs), QString()); });
+    EXPECT_EQ(changed(), expected);
+    EXPECT_TRUE(other.done);
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    EXPECT_EQ(live(QStringLiteral("frmSetIP")), nullptr);
+  }
+}
+
+// A save whose file another program left so that it cannot be read again (it grew past what is
+// read) is refused with the reason; the window stays open with its edits, and the file stays as
+// that program left it.
+TEST_F(FullFileTest, ASaveWhoseFileCannotBeReadAgainIsRefused) {
+  auto* w = open<frmSetIP>(28);
+  ASSERT_NE(w, nullptr);
+  w->txtIP_Port[3]->selectAll();
+  type(w->txtIP_Port[3], QStringLiteral("7"));
+  const QByteArray native = QFile::encodeName(file);
+  struct stat theirs {};
+  DuringASave other([&] {
+    ASSERT_EQ(::truncate(native.constData(), qint64(257) << 20), 0);
+    ASSERT_EQ(::stat(native.constData(), &theirs), 0);
+  });
+  closeThroughShell();
+  ASSERT_TRUE(other.done);
+  EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Cannot write file %1\r\n%2\r\nThe changes were not saved.")
+                                             .arg(file, QString::fromLocal8Bit(std::strerror(EFBIG)))});
+  EXPECT_NE(live(QStringLiteral("frmSetIP")), nullptr);
+  EXPECT_TRUE(DataChanged);
+  EXPECT_EQ(w->txtIP_Port[3]->text(), QStringLiteral("7"));
+  struct stat after {};
+  ASSERT_EQ(::stat(native.constData(), &after), 0);
+  EXPECT_TRUE(after.st_ino == theirs.st_ino && after.st_size == theirs.st_size &&
+              after.st_mtim.tv_sec == theirs.st_mtim.tv_sec && after.st_mtim.tv_nsec == theirs.st_mtim.tv_nsec)
+      << "it was written over";
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// How the profile layer writes a file to disk: whole, atomically (a copy beside the file,
+// fsync, rename), through the links of its path to the file it ends in. See ProfileFile.h for
+// what a write promises. Errors are errno values, or a kind of file that is no plain file.
+
+#include <QByteArray>
+#include <QString>
+#include <sys/types.h>
+
+namespace platform::profiledisk {
+
+// What an error of the functions below means, in the system's words (a named pipe, a socket or
+// a device named as such).
+QString reasonText(int error);
+
+// Why the file at `nativePath` may not be replaced: 0 when it may, or when it is missing (a
+// write makes it). `mode` gets the permissions the new file keeps.
+int replaceRefusal(const QByteArray& nativePath, mode_t* mode);
+
+// Writes `data` over the file at `nativePath` atomically: 0 when written. Leaves the old file
+// as it was on any failure, and returns why.
+int replaceFile(const QByteArray& nativePath, const QByteArray& data);
+
+// The file a path ends in, found as the system finds it: the folder part resolved by the
+// system (its links and ".." included), then the links of the last name followed one at a time,
+// a relative target taken from the folder the link really lies in. A link to a missing file
+// names the file a write creates; a path whose folder cannot be looked at stands as it is (the
+// write fails as the system says). A loop, or a chain longer than the system itself follows,
+// names no file: the null result, which every write refuses.
+QByteArray resolvePath(const QByteArray& absolutePath);
+
+}  // namespace platform::profiledisk
