@@ -65,9 +65,11 @@ class CommandLayer {
   bool SendCommand(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                    qint16 replyKind, bool noSequence, int secretFrom = -1);
 
-  // One reply packet of `length` bytes from the exchange.
+  // One reply packet of `length` bytes from the exchange (Serial and Server: one reply each, but
+  // where it is longer than any reply, then taken apart as a LAN arrival is).
   void ParseReply(const QByteArray& packet, int length);
-  // One LAN arrival: a reply, or a table piece with more replies behind it (ReplyParser.cpp).
+  // One LAN arrival: one reply or more, taken apart reply by reply where a reply's length is
+  // certain (ReplyParser.cpp), each judged and answered in turn.
   void ParseArrival(const QByteArray& bytes);
 
  protected:
@@ -80,10 +82,9 @@ class CommandLayer {
   bool sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                   qint16 replyKind, bool noSequence, int secretFrom);
   bool requestData(DataRequest kind, qint16 code, quint8 command, qint16 replyKind, quint8 pid, quint8 cid);
-  void tablePiece(const QByteArray& packet, int length);
+  // Judges and answers one reply of `length` bytes.
+  void parseOne(const QByteArray& packet, int length);
 
-  // A LAN arrival is being parsed: a table piece in it may have more replies behind it.
-  bool inArrival_ = false;
   // The data the request being sent asks for (a table, a mini-bar record), if any.
   DataRequest asking_ = DataRequest::None;
   qint32 askingCode_ = 0;

@@ -3,6 +3,21 @@
 // too short for its code is dropped with a trace line, and no table byte is stored past the
 // announced size or the receive buffer.
 //
+// A LAN arrival carries no length: it is one reply or more, as the exchange's writes met on the
+// way. One place takes it apart (ParseArrival), reply by reply from its start, before the rules
+// judge the reply: a reply ends at its length only where that length is certain and another
+// reply begins right behind it (21 00, any byte, a reply code the parser acts on). Certain are
+// the fixed lengths (OK, error, enquiry: 4 bytes; sequence 5; version 6; mini-bar record 29),
+// a first piece's (its head and the bytes its size field announces, up to a full packet of 64)
+// and a further piece's where the transfer state knows it (TransferState::pieceLength: the
+// piece the answer under way expects next, a piece held, the exchange's own last piece of the
+// table taken). Anything else runs to the end of the arrival. A piece of the answer the
+// exchange is sending is therefore never cut, whatever its bytes: its length is all of what
+// came. Each reply found is judged and answered before the length of the next is decided, so
+// the next is read with what the one before it began (a first piece's answer under way).
+// Serial and Server packets are one reply each; one longer than any reply is taken apart in the
+// same way.
+//
 // Table pieces and mini-bar records are judged by the transfer state against the answer under
 // way and what was taken last (TransferState.cpp); every piece is answered all the same.
 
@@ -18,18 +33,6 @@
 namespace pbxlink {
 namespace {
 
-// Shortest packet each reply code needs for the bytes it reads.
-int minimumLength(quint8 code) {
-  switch (code) {
-    case 0x89: return 5;
-    case 0x8B: return 6;
-    case 0x82: return 9;
-    case 0x8E: return 5;
-    case 0x88: return 29;
-    default: return 4;
-  }
-}
-
 QString versionText(qint16 version) {
   const QString number = QString::number(version / 100.0, 'g', 10);
   return version >= 0 ? QStringLiteral(" ") + number : number;
@@ -37,32 +40,72 @@ QString versionText(qint16 version) {
 
 quint8 at(const QByteArray& p, int i) { return static_cast<quint8>(p[i]); }
 
-}  // namespace
-
-// A table piece, answered. A LAN arrival (or a packet longer than a reply) that begins with a
-// piece whose length is known, followed by another reply's head, is that piece and the replies
-// after it, each judged and answered in turn.
-void CommandLayer::tablePiece(const QByteArray& packet, int length) {
-  TransferState& t = transfer();
-  const int piece = inArrival_ || length > kMaxPacket ? t.pieceAhead(packet, length) : 0;
-  if (piece == 0) {
-    t.tablePiece(packet, length);
-    RespondOK(LinkAddress);
-    return;
+// The length of a reply that always has the same length; 0 where the code gives none.
+int fixedLength(quint8 code) {
+  switch (code) {
+    case 0x0D:
+    case 0x80:
+    case 0x8F: return 4;
+    case 0x89: return 5;
+    case 0x8B: return 6;
+    case 0x88: return 29;
+    default: return 0;
   }
-  t.tablePiece(packet.left(3 + piece), 3 + piece);
-  RespondOK(LinkAddress);
-  ParseReply(packet.mid(3 + piece), length - 3 - piece);
 }
 
+// Shortest packet each reply code needs for the bytes it reads.
+int minimumLength(quint8 code) {
+  if (code == 0x82) return 9;
+  if (code == 0x8E) return 5;
+  return std::max(4, fixedLength(code));
+}
+
+// Whether a reply the parser acts on begins at `at`: 21 00, any byte, and a reply code.
+bool replyAt(const QByteArray& bytes, int at) {
+  if (at + 4 > bytes.size() || bytes[at] != 0x21 || bytes[at + 1] != 0x00) return false;
+  switch (static_cast<quint8>(bytes[at + 3])) {
+    case 0x0D: case 0x80: case 0x82: case 0x84: case 0x88: case 0x89: case 0x8B: case 0x8E: case 0x8F: return true;
+    default: return false;
+  }
+}
+
+// Where the first reply of `bytes` ends: at its length, where that length is certain and
+// another reply begins there; otherwise it is all of `bytes`. Certain are the length of a reply
+// of fixed length, a first piece's (its head and the bytes its size field gives it, up to a
+// full packet) and a further piece's where the transfer state knows it.
+int firstReplyLength(const QByteArray& bytes) {
+  const int size = static_cast<int>(bytes.size());
+  if (size < 4 || at(bytes, 0) != 0x21 || at(bytes, 1) != 0x00) return size;
+  const quint8 code = at(bytes, 3);
+  int length = fixedLength(code);
+  if (code == 0x82 && size >= 9)
+    length = 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kMaxPacket - 9);
+  else if (code == 0x8E && size >= 5)
+    length = transfer().pieceLength(bytes);
+  return length > 0 && replyAt(bytes, length) ? length : size;
+}
+
+}  // namespace
+
 void CommandLayer::ParseArrival(const QByteArray& bytes) {
-  inArrival_ = true;
-  ParseReply(bytes, static_cast<int>(bytes.size()));
-  inArrival_ = false;
+  for (qsizetype from = 0; from < bytes.size();) {
+    const QByteArray rest = bytes.mid(from);
+    const int length = std::max(1, firstReplyLength(rest));
+    parseOne(rest.left(length), length);
+    from += length;
+  }
 }
 
 void CommandLayer::ParseReply(const QByteArray& packet, int length) {
   length = std::clamp<int>(length, 0, static_cast<int>(packet.size()));
+  // A packet longer than any reply holds more than one.
+  if (length > kMaxPacket)
+    ParseArrival(packet.left(length));
+  else
+    parseOne(packet, length);
+}
+
+void CommandLayer::parseOne(const QByteArray& packet, int length) {
   if (length < 2 || at(packet, 0) != 0x21 || at(packet, 1) != 0x00) return;
   if (length < 4 || length < minimumLength(at(packet, 3))) {
     linelog::traceLine(QStringLiteral("!Error: reply too short, ") + QString::number(length) + QStringLiteral(" bytes."));
@@ -116,13 +159,15 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
       }
       t.DataReplyKind = 1;
       if (!isServer()) t.ReceivedSeq = at(packet, 4);
-      tablePiece(packet, length);
+      t.tablePiece(packet, length);
+      RespondOK(LinkAddress);
       break;
     }
     case 0x8E:
       if (!isServer()) t.ReceivedSeq = at(packet, 4);
       if (t.DataReplyKind != 1) break;
-      tablePiece(packet, length);
+      t.tablePiece(packet, length);
+      RespondOK(LinkAddress);
       break;
     default:
       break;

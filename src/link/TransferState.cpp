@@ -224,20 +224,24 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
   }
 }
 
-int TransferState::pieceAhead(const QByteArray& packet, int length) const {
-  const QByteArrayView arrival = QByteArrayView(packet).first(length).sliced(3);
-  auto replyBehind = [&arrival](qsizetype n) {
-    return n > 1 && n + 2 <= arrival.size() && arrival[n] == 0x21 && arrival[n + 1] == 0x00;
-  };
-  for (const AnswerPieces* held : {&answer_, &taken_}) {
-    for (const QByteArray& piece : held->pieces)
-      if (arrival.startsWith(piece) && replyBehind(piece.size())) return static_cast<int>(piece.size());
-    if (held->numberOfLast(arrival) && replyBehind(held->last.size())) return static_cast<int>(held->last.size());
-  }
-  if (underWay() && at(packet, 3) == 0x8E && at(packet, 4) == nextPiece_) {
-    const qsizetype expected = 2 + std::min(kLongestReply - 5, TableSize - ReceiveCount);
-    if (replyBehind(expected)) return static_cast<int>(expected);
-  }
+int TransferState::pieceLength(const QByteArray& packet) const {
+  if (packet.size() < 5) return 0;
+  // The piece the answer under way expects next: as long as the table's size gives it. Where
+  // another length could apply too, this one wins.
+  if (underWay() && at(packet, 4) == nextPiece_) return 5 + std::min(kLongestReply - 5, TableSize - ReceiveCount);
+  // A piece held: its exact bytes (the longest such, so that a piece is never cut at one it
+  // merely begins with when it is itself held).
+  const QByteArrayView piece = QByteArrayView(packet).sliced(3);
+  qsizetype held = 0;
+  for (const AnswerPieces* h : {&answer_, &taken_})
+    for (const QByteArray& p : h->pieces)
+      if (p.size() > held && piece.startsWith(p)) held = p.size();
+  if (held > 0) return static_cast<int>(3 + held);
+  // The exchange's own last piece of the answer to the latest request once it is whole, or of the
+  // table taken while no answer to the latest request has begun: as long as the piece that
+  // completed that table.
+  if (whole() && answer_.numberOfLast(piece)) return static_cast<int>(3 + answer_.last.size());
+  if (takenOpen_ && taken_.numberOfLast(piece)) return static_cast<int>(3 + taken_.last.size());
   return 0;
 }
 

@@ -129,12 +129,12 @@ struct TransferState {
   // is held (see TransferState.cpp). Sets ReplyConfig, DataArrived, AnswersCrossed and
   // SpoiledTable; the caller answers it.
   void tablePiece(const QByteArray& packet, int length);
-  // For a LAN arrival of more than one reply (`length` bytes): the length, from the reply code
-  // on, of the piece it begins with, when that piece's length is known and another reply's
-  // head follows it; 0 otherwise. Known are a piece held (of the answer under way or of the
-  // table taken last), a piece of the number of the last piece of either (its length), and the
-  // piece the answer under way expects next.
-  int pieceAhead(const QByteArray& packet, int length) const;
+  // The length, from its first byte, of the further table piece (reply 0x8E) that `packet`
+  // begins with, where it is certain: the piece the answer under way expects next (the length
+  // the table's size gives it), a piece held (its exact bytes), or a piece of the number of the
+  // last piece of the answer to the latest request once whole, or of the table taken while no
+  // answer to the latest request has begun (that last piece's length). 0 where none applies.
+  int pieceLength(const QByteArray& packet) const;
   // A table's first piece announcing more than the receive buffer holds: nothing of it is
   // stored or taken. An answer under way, or whole and not yet taken, that it comes inside is
   // given up (asked again); what is held of the table taken stays.

@@ -319,9 +319,11 @@ TEST_P(StaleReadBack, AMiniBarRecordDuringAReadBackChangesNothing) {
 // A piece of another answer completes a table (the exchange's own last piece of it held back),
 // the table is taken, and the exchange's own last piece comes with the next command, after
 // something else: a first piece of another table, a first piece announcing more than the
-// receive buffer holds, or, on LAN, in one read with the reply to the command. The table is
-// fetched again whatever came between, and a fetch again leaves the next table its own tries.
-enum class Stray { None, FirstPiece, Oversize };
+// receive buffer holds, a mini-bar record nobody asked for (each written in one with the own
+// piece when it comes with the command: one LAN arrival), or, on LAN, in one read with the reply
+// to the command. The table is fetched again whatever came between, and a fetch again leaves
+// the next table its own tries.
+enum class Stray { None, FirstPiece, Oversize, MiniBarRecord };
 
 struct PieceRow {
   std::string name;
@@ -364,10 +366,13 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
   constexpr int kStrayTable = 11;
   ASSERT_TRUE(r.into != kStrayTable && next != kStrayTable);
   const QByteArray strayData =
-      r.stray == Stray::Oversize
-          ? QByteArray::fromHex("000b00" "60ea") + QByteArray(55, 'x')  // 60,000 bytes announced
-          : QByteArray::fromHex("000b00") + QByteArray(1, char(records::TableLength(kStrayTable, r.version) & 0xFF)) +
-                QByteArray(1, char(records::TableLength(kStrayTable, r.version) >> 8)) + pieceOf(kStrayTable, 0);
+      r.stray == Stray::Oversize        ? QByteArray::fromHex("000b00" "60ea") + QByteArray(55, 'x')  // 60,000 bytes announced
+      : r.stray == Stray::MiniBarRecord ? QByteArray::fromHex("000b00") + QByteArray("Beer").leftJustified(20, '\0') + QByteArray::fromHex("1000")
+                                        : QByteArray::fromHex("000b00") +
+                                              QByteArray(1, char(records::TableLength(kStrayTable, r.version) & 0xFF)) +
+                                              QByteArray(1, char(records::TableLength(kStrayTable, r.version) >> 8)) +
+                                              pieceOf(kStrayTable, 0);
+  const quint8 strayCode = r.stray == Stray::MiniBarRecord ? 0x88 : 0x82;
 
   pbxsim::Faults& f = sim.faults();
   f.staleTable = r.into;  // its own last piece is held back at its turn
@@ -380,7 +385,7 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
       if (!completed && current == r.into && requests[r.into] == 1 && ++oks == last) {
         completed = true;
         sim.sendReply(0x8E, QByteArray(1, char(last)) + pieceOf(r.from, last));
-        if (r.stray != Stray::None && r.withPiece) sim.sendReply(0x82, strayData);
+        if (r.stray != Stray::None && r.withPiece) sim.sendReply(strayCode, strayData);
       }
       return;
     }
@@ -398,7 +403,12 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
     if (!completed || released) return;
     // The first command after the table was completed: the next request, or the probe.
     released = true;
-    if (r.stray != Stray::None && !r.withPiece) sim.sendReply(0x82, strayData);
+    // The stray reply and the own piece go out in one write (on TCP); the own piece and the
+    // reply to the command, where the row says so.
+    if (r.stray != Stray::None && !r.withPiece) {
+      f.mergeCount = 1;
+      sim.sendReply(strayCode, strayData);
+    }
     if (r.merge) f.mergeCount = 1;
     sim.sendStalePiece();
   });
@@ -435,6 +445,7 @@ std::vector<PieceRow> pieceRows() {
     out.push_back({"AFirstPieceOfAnotherTableBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::FirstPiece, false, 0, false, 2, 2});
     out.push_back({"AnOversizeFirstPieceBeforeTheTake" + v, p.version, p.into, p.from, Stray::Oversize, true, 0, false, 1, 2});
     out.push_back({"AnOversizeFirstPieceBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::Oversize, false, 0, false, 2, 2});
+    out.push_back({"AMiniBarRecordBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::MiniBarRecord, false, 0, false, 2, 2});
     out.push_back({"ThreeErrorsInTheNextTableAfterAFetchAgain" + v, p.version, p.into, p.from, Stray::None, false, 3, false, 5, 5});
     if (p.lastInto)
       out.push_back({"TheLastTablesOwnPieceInOneReadWithTheProbesOk" + v, p.version, p.lastInto, p.lastFrom, Stray::None, false, 0, true, 0, 0});

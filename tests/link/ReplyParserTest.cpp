@@ -205,6 +205,37 @@ TEST_F(ReplyParserTest, LanArrivalIsOneReplyWhateverItsLength) {
   EXPECT_EQ(answers(), QList<QByteArray>({kOk}));
 }
 
+// The replies of fixed length in one LAN arrival are each read, whatever came before them; bytes
+// behind a reply that begin no reply are part of it, as in a reply that came alone.
+TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
+  const QByteArray ok = reply(0x80), error = reply(0x8F), version = reply(0x8B, bytes({0x6E, 0})),
+                   seq = reply(0x89, bytes({7})), enquiry = reply(0x0D);
+  const struct {
+    const char* name;
+    QByteArray arrival;
+    bool ok, error, seq;
+    qint16 version;
+    int enquiries;  // sequence answers the PC wrote
+  } cases[] = {
+      {"an OK and a version", ok + version, true, false, false, 110, 0},
+      {"a version, a sequence, an error and an enquiry", version + seq + error + enquiry, false, true, true, 110, 1},
+      {"an enquiry, an OK", enquiry + ok, true, false, false, 0, 1},
+      {"an OK with bytes behind it that begin no reply", ok + bytes({0x21, 0, 0, 0x55, 0x80}), true, false, false, 0, 0},
+      {"a sequence with a reply's head cut short behind it", seq + bytes({0x21, 0, 0}), false, false, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.reset();
+    socket.writes.clear();
+    arrive(c.arrival);
+    EXPECT_EQ(t.ReplyOK, c.ok);
+    EXPECT_EQ(t.ReplyError, c.error);
+    EXPECT_EQ(t.ReplySeq, c.seq);
+    EXPECT_EQ(t.ConfigVersion, c.version);
+    EXPECT_EQ(answers().size(), c.enquiries);
+  }
+}
+
 // Answers to table requests that come late, twice or broken off (the request repeated while
 // the first answer was late, the table asked for again after an error reply or a stall in its
 // middle, a piece of a given-up answer held up on its way, a slow exchange answering every
@@ -216,14 +247,18 @@ TEST_F(ReplyParserTest, LanArrivalIsOneReplyWhateverItsLength) {
 // error reply that comes in the same pass as the first piece does not make the command layer
 // ask again: the answer is taken and the error left for the step that polls it.
 TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
-  // The pieces of an answer of table `code` holding `size` bytes of `content`, numbered from
-  // `first`: 180 bytes go as 55 + 59 + 59 + 7.
-  auto answer = [](int code, char content, int first = 0, int size = 180) {
-    const QByteArray table(size, content);
-    QList<QByteArray> pieces{reply(0x82, bytes({first & 0xFF, code, 0, size & 0xFF, size >> 8}) + table.left(55))};
+  // The pieces of an answer of table `code` holding `table`, numbered from `first`: 180 bytes
+  // go as 55 + 59 + 59 + 7.
+  auto pieces = [](int code, const QByteArray& table, int first = 0) {
+    const int size = static_cast<int>(table.size());
+    QList<QByteArray> out{reply(0x82, bytes({first & 0xFF, code, 0, size & 0xFF, size >> 8}) + table.left(55))};
     for (int at = 55, n = first + 1; at < size; at += 59, ++n)
-      pieces << reply(0x8E, QByteArray(1, char(n & 0xFF)) + table.mid(at, 59));
-    return pieces;
+      out << reply(0x8E, QByteArray(1, char(n & 0xFF)) + table.mid(at, 59));
+    return out;
+  };
+  // An answer of `size` bytes of `content`.
+  auto answer = [&pieces](int code, char content, int first = 0, int size = 180) {
+    return pieces(code, QByteArray(size, content), first);
   };
   // a: an answer of table 4 the PC gave up; b: the answer to the latest request of table 4;
   // n: the next table's answer; d: a longer table's answer given up; w: numbers that wrap;
@@ -233,6 +268,24 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const QByteArray error = reply(0x8F), ok = reply(0x80);
   // A first piece announcing more than the receive buffer holds (table 7, 60,000 bytes).
   const QByteArray big = reply(0x82, bytes({0, 7, 0, 0x60, 0xEA}) + QByteArray(55, 'x'));
+  // A mini-bar record nobody asked for.
+  const QByteArray record = reply(0x88, bytes({0, 6, 0}) + QByteArray("Beer").leftJustified(20, '\0') + bytes({0x10, 0}));
+  // h: table 4 whose bytes hold a reply (21 00 00 and a reply code) at every fifth offset; t3:
+  // table 3 of its first 70 bytes, so that t3's last piece (55 + 15) is where h's piece of that
+  // number holds a reply behind the same bytes.
+  QByteArray headed(180, 'h');
+  const char codes[] = {char(0x80), char(0x8F), char(0x8B), char(0x88), char(0x82), char(0x8E), char(0x89), 0x0D};
+  for (int at = 0; at + 4 <= 180; at += 5) headed.replace(at, 4, bytes({0x21, 0, 0}) + codes[at / 5 % 8]);
+  const QList<QByteArray> h = pieces(4, headed), t3 = pieces(3, headed.left(70));
+  // Replies that come in one LAN arrival, written as one.
+  QHash<QByteArray, QList<QByteArray>> partsOf;
+  auto together = [&partsOf](const QList<QByteArray>& parts) {
+    const QByteArray arrival = parts.join();
+    partsOf.insert(arrival, parts);
+    return arrival;
+  };
+  const QMap<char, QByteArray> contents{
+      {'a', QByteArray(180, 'a')}, {'b', QByteArray(180, 'b')}, {'c', QByteArray(180, 'c')}, {'h', headed}};
   // The PC asks for table 4 (or the table in the byte) through the command layer; the packets
   // after this mark come while it waits, up to the one that begins an answer. The table before
   // is taken first, as the step machines take it.
@@ -253,8 +306,8 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"an error reply in the same pass as the first piece", {ask, error, b[0], b[1], b[2], b[3]}, 'b', 0},
       {"a piece ahead of its turn", {ask, a[0], a[2], a[1], a[2], a[3]}, 0, 0},
       {"two first pieces", {ask, a[0], b[0], b[1], b[2], b[3]}, 0, 0},
-      {"two first pieces in one arrival", {ask, a[0] + b[0], b[1], b[2], b[3]}, 0, 0},
-      {"a piece and the other first piece in one arrival", {ask, b[0], b[1] + a[0], b[2], b[3]}, 0, 0},
+      {"two first pieces in one arrival", {ask, together({a[0], b[0]}), b[1], b[2], b[3]}, 0, 0},
+      {"a piece and the other first piece in one arrival", {ask, b[0], together({b[1], a[0]}), b[2], b[3]}, 0, 0},
       // A piece of the given-up answer a, late.
       {"stale piece before the new answer", {ask, a[0], a[1], ask, a[2], b[0], b[1], b[2], b[3]}, 'b', 0},
       {"stale first piece inside the new answer", {ask, a[0], a[1], ask, b[0], b[1], a[0], b[2], b[3]}, 0, 0},
@@ -268,10 +321,10 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"stale piece inside the next table, another number", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], a[2], n[1], n[2], n[3]}, 0, 0},
       // A LAN arrival that begins with a piece held is that piece again and the replies after it.
       {"the taken table's last piece again in one arrival with another answer's piece",
-       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + a[2], n[0], n[1], n[2], n[3]}, 'c', 0},
+       {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], a[2]}), n[0], n[1], n[2], n[3]}, 'c', 0},
       {"the taken table's last piece again in one arrival with the next table's first piece",
-       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + n[0], n[1], n[2], n[3]}, 'c', 0},
-      {"a piece under way again in one arrival with the next piece", {ask, b[0], b[1], b[1] + b[2], b[3]}, 'b', 0},
+       {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], n[0]}), n[1], n[2], n[3]}, 'c', 0},
+      {"a piece under way again in one arrival with the next piece", {ask, b[0], b[1], together({b[1], b[2]}), b[3]}, 'b', 0},
       // A stale last piece completed table 4 and the table was taken; the exchange's own comes.
       {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
       // Once the next table's answer has begun, a piece of the table taken's last number and
@@ -302,10 +355,26 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, big, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
       // A LAN arrival of a piece of known length and another reply is taken apart at any length.
       {"the exchange's own last piece and an OK in one arrival",
-       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3] + ok, n[0], n[1], n[2], n[3]}, 'c', 4},
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], ok}), n[0], n[1], n[2], n[3]}, 'c', 4},
       {"the last piece twice, the second with an OK in one arrival",
-       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], b[3] + ok}, 0, 0},
-      {"the piece expected and an OK in one arrival", {ask, b[0], b[1], b[2], b[3] + ok}, 'b', 0},
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], together({b[3], ok})}, 0, 0},
+      {"the piece expected and an OK in one arrival", {ask, b[0], b[1], b[2], together({b[3], ok})}, 'b', 0},
+      // A piece that came alone is never cut, whatever its bytes: not where the table taken's
+      // last piece ends, nor behind a piece held that it begins with.
+      {"a piece holding replies, after a table whose last piece ends where one begins",
+       {ask3, t3[0], t3[1], ask, h[0], h[1], h[2], h[3]}, 'h', 0},
+      {"the first two pieces holding replies in one arrival, after that table",
+       {ask3, t3[0], t3[1], ask, together({h[0], h[1]}), h[2], h[3]}, 'h', 0},
+      // Whatever comes before it in one arrival, the exchange's own last piece of the table
+      // taken is read, and the table is fetched again.
+      {"a first piece of another table and the exchange's own last piece in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({d[0], b[3]}), n[0], n[1], n[2], n[3]}, 0, 4},
+      {"a refused first piece and the exchange's own last piece in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({big, b[3]}), n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"a mini-bar record and the exchange's own last piece in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({record, b[3]}), n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"an OK, a refused first piece, a record and the next table's first piece in one arrival",
+       {ask, b[0], b[1], b[2], b[3], ask5, together({ok, big, record, n[0]}), n[1], n[2], n[3]}, 'c', 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -329,14 +398,12 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       }
     }
     socket.onWrite = nullptr;
-    // Every piece is answered, but a refused one: a LAN arrival of two taken apart gets an
-    // answer for each.
-    const qsizetype pieces = std::count_if(c.packets.begin(), c.packets.end(), [&big](const QByteArray& p) {
-      return p.size() > 4 && quint8(p[3]) != 0x8F && quint8(p[3]) != 0x80 && p != big;
-    });
-    const qsizetype merged = std::count_if(c.packets.begin(), c.packets.end(), [](const QByteArray& p) { return p.size() > 64; });
-    EXPECT_GE(answers().count(kOk), pieces);
-    EXPECT_LE(answers().count(kOk), pieces + merged);
+    // Every piece and record is answered, but a refused piece, each of one arrival in turn.
+    qsizetype answered = 0;
+    for (const QByteArray& p : c.packets)
+      for (const QByteArray& part : partsOf.value(p, {p}))
+        answered += part.size() > 4 && quint8(part[3]) != 0x8F && quint8(part[3]) != 0x80 && part != big;
+    EXPECT_EQ(answers().count(kOk), answered);
     const QList<QByteArray> written = answers();
     EXPECT_EQ(std::count_if(written.begin(), written.end(),
                             [](const QByteArray& w) { return w.size() > 3 && quint8(w[3]) == CmdGetConfig; }),
@@ -345,7 +412,7 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     EXPECT_EQ(t.DataArrived, c.stored != 0);
     EXPECT_EQ(t.SpoiledTable, c.spoiled);
     if (c.stored) {
-      EXPECT_EQ(t.receivedTable(), QByteArray(180, c.stored));
+      EXPECT_EQ(t.receivedTable().toHex(), contents.value(c.stored).toHex());
     }
   }
 }
@@ -461,6 +528,14 @@ TEST_F(ReplyParserTest, AMiniBarRecordTakenComesAgainAsTheSameData) {
   EXPECT_EQ(t.MiniBarName, QStringLiteral("Soda"));
   EXPECT_EQ(t.MiniBarValue, 16);
   EXPECT_EQ(answers().count(kOk), 5);
+  // A late repeat of the record taken and the record asked next in one LAN arrival: the next
+  // record is taken at once, and each is answered.
+  t.newAnswer(DataRequest::MiniBar, 7);
+  arrive(record(6, "Soda") + record(7, "Wine"));
+  EXPECT_EQ(t.decide(22, 0).next, Next::Take);
+  EXPECT_EQ(t.TableCounter, 7);
+  EXPECT_EQ(t.MiniBarName, QStringLiteral("Wine"));
+  EXPECT_EQ(answers().count(kOk), 7);
 }
 
 }  // namespace
