@@ -16,12 +16,28 @@
 //   request has begun;
 // - anything else (a piece of an answer given up, a first piece of another table while none
 //   is asked for) is another answer's: not stored, and nothing is given up for it.
-// A first piece never spoils a table taken: it names its table. A first piece of any table not
-// held begins an answer while a table is awaited (one of another table is then reported and
-// the table asked for again), but only one of the table asked for ends the time in which the
-// table taken can still be found spoiled. A first piece announcing more than the receive
-// buffer holds is refused: nothing of it is stored or taken, an answer it comes inside is
-// given up, and what is held of the table taken stays.
+// A first piece never spoils a table taken: it names its table. A first piece of another table
+// costs nothing before an answer or after a whole one while no table is awaited; while a table
+// is awaited it begins an answer, which decide() reports and asks for again (one of the table's
+// three tries), and inside an answer under way it crosses it (asked for again too). Only a first
+// piece of the table asked for ends the time in which the table taken can still be found
+// spoiled. A first piece announcing more than the receive buffer holds is refused: nothing of
+// it is stored or taken, an answer it comes inside is given up, and what is held of the table
+// taken stays.
+//
+// That a last piece carries exactly the bytes the table still needs is what tells a late piece
+// of a longer table's answer apart from the exchange's own. An exchange that pads the last piece
+// of a table beyond the table's size (every piece full) is therefore not loaded: each table of
+// more than one piece is asked for again until its tries run out.
+//
+// A LAN arrival is taken apart into replies before each is judged (ReplyParser.cpp). Of a
+// further piece, pieceLength() gives the length where it is certain: the piece the answer under
+// way expects next (the length the table's size gives it; it wins over the others), a piece held
+// (its exact bytes), and the exchange's own last piece of the table taken while no answer to the
+// latest request has begun, or of the answer to it once whole (the length of the piece that
+// completed it). Nowhere else is an arrival cut: a piece of the exchange's answer comes whole,
+// whatever its bytes, and a piece of another answer that none of these lengths fits is one piece
+// with whatever came behind it in the arrival.
 //
 // The exchange sends its pieces in order and answers the commands in the order they come, so
 // its own last piece of a table reaches the PC before the answer to the next command: a table
@@ -42,9 +58,14 @@
 //
 // An answer sent again (a repeated request answered too) is the same data piece by piece, and
 // the answer under way goes on from it, as long as the piece numbers have not wrapped (they
-// count to 255): against an exchange that breaks an answer off to answer the repeat, a table
-// whose answer lasts longer than the 3 seconds after which a request is repeated crosses the
-// repeat's answer at every try, and the sequence fails.
+// count to 255). Against an exchange that breaks an answer off to answer the repeat, an answer
+// of which more than 256 pieces came before the repeat's answer begins has wrapped: a piece of
+// the repeat then carries the number expected next with bytes that belong 256 pieces earlier and
+// is stored there, and the repeat's own piece of that place, when it comes with other bytes,
+// crosses the two answers (with the same bytes, what was stored is right). Where that happens at
+// every try, the sequence fails. Only table 4 (27,500 bytes, 467 pieces) is that long, and only
+// a link that carries some 15,000 bytes in the 3 seconds to the repeat brings that many pieces
+// first.
 
 #include "link/TransferState.h"
 
