@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -26,6 +27,19 @@ using profiledisk::resolvePath;
 // The largest file read: far beyond any configuration (a few hundred KiB), so a file that claims
 // more (a sparse file of terabytes) is taken for one that cannot be read, not allocated.
 constexpr qint64 kMaxFileSize = qint64(256) << 20;
+
+// How many copies a flush writes for a file that another program changes while they are written
+// (each one on the file as read again) before it gives up.
+constexpr int kCopyTries = 4;
+
+// Why a flush wrote nothing, where no errno says it: the file changed again while each copy was
+// written.
+constexpr int kKeptChanging = INT_MIN;
+
+QString reasonOf(int error) {
+  if (error == kKeptChanging) return QStringLiteral("Another program kept changing the file");
+  return reasonText(error);
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -448,8 +462,7 @@ class Store {
       return true;
     }
     const QByteArray target = resolvePath(path);
-    int error = target.isNull() ? ELOOP : catchUp(path, target, *doc);
-    if (error == 0) error = replaceFile(target, serialize(*doc));
+    const int error = target.isNull() ? ELOOP : writeOver(path, target, *doc);
     if (error != 0) {
       lastError_ = error;
       forget(path);  // what is on disk is the truth again
@@ -457,9 +470,28 @@ class Store {
     }
     doc->dirty = false;
     doc->changes.clear();
-    doc->stamp = stampOf(path);
     ++flushes_;
     return true;
+  }
+
+  // Writes `doc` over the file `path` ends in (`target`): the copy is written and synced first,
+  // and the file's stamp is compared right before the copy is renamed over it; when it moved,
+  // the file is read again, the changes are made again on it and a new copy is written, up to
+  // kCopyTries copies. The new file's stamp is taken right after the rename, before the folder
+  // is synced. Returns 0, or why nothing was written.
+  int writeOver(const QByteArray& path, const QByteArray& target, Document& doc) {
+    profiledisk::Copy copy;
+    for (int tries = 1;; ++tries) {
+      if (const int error = catchUp(path, target, doc)) return error;
+      if (const int error = copy.write(target, serialize(doc))) return error;
+      if (beforeRenameHook_) beforeRenameHook_();
+      if (stampOf(path) == doc.stamp) break;
+      if (tries == kCopyTries) return kKeptChanging;
+    }
+    if (const int error = copy.putInPlace()) return error;
+    doc.stamp = stampOf(path);
+    copy.syncFolder();
+    return 0;
   }
 
   // Another program may have written the file since `doc` was read from it (while a batch held
@@ -524,6 +556,7 @@ class Store {
   int lastError_ = 0;  // why the last write was refused or failed
   quint64 flushes_ = 0;
   std::function<void()> heldChangeHook_;
+  std::function<void()> beforeRenameHook_;
 
  private:
   // The document kept for `path`, if any. The one found last is remembered (the hot paths ask
@@ -674,6 +707,10 @@ void ProfileFile::dropCache() { Store::get().dropClean(); }
 
 void ProfileFile::setHeldChangeHook(std::function<void()> hook) { Store::get().heldChangeHook_ = std::move(hook); }
 
+void ProfileFile::setBeforeRenameHook(std::function<void()> hook) {
+  Store::get().beforeRenameHook_ = std::move(hook);
+}
+
 quint64 ProfileFile::flushCount() { return Store::get().flushes_; }
 
 ProfileBatch::ProfileBatch() : outermost_(Store::get().batchDepth_ == 0) { ++Store::get().batchDepth_; }
@@ -699,7 +736,7 @@ bool ProfileBatch::commit(QString* reason) {
   const bool refused = store.refusedInBatch_;
   store.refusedInBatch_ = false;
   const bool ok = store.flushAll() && !refused;
-  if (!ok && reason) *reason = reasonText(store.lastError_);
+  if (!ok && reason) *reason = reasonOf(store.lastError_);
   return ok;
 }
 

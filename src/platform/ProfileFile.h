@@ -36,12 +36,18 @@
 // be read again (it cannot be read, is too large, is no plain file, or is gone: a new file
 // would hold the batch's keys alone), nothing is written and the flush fails with the reason.
 //
+// The new file is written and synced into a copy beside the file first; the last compare of the
+// stamp comes right before the copy is renamed over the file, and when the file changed while
+// the copy was written, it is read again, the changes are made again and a new copy is written
+// (a few times at most; then the flush fails, the file as that program left it). The new file's
+// stamp is taken right after the rename, before the folder is synced.
+//
 // Not seen: both times come from the system's file clock, and where it ticks only every few
 // milliseconds (Linux before 6.13, or a file system without finer times), a rewrite at the
 // same size within the same tick as the file's change read last keeps every stamp. A change
-// made in the moment between the last compare (at the flush) and the rename of the new file
-// over it is written over; one made between that rename and the new file's stamp, taken just
-// after it, is taken for this program's own write.
+// made between the last compare and the rename (while the rename's system call runs) is written
+// over; one made between the rename and the stat that takes the new file's stamp (while that
+// stat runs) is taken for this program's own write.
 //
 // Each write is flushed atomically (temporary file in the same folder, fsync, rename), so a
 // file is either the old one or the new one, byte for byte; the temporary file has a name only
@@ -102,6 +108,10 @@ class ProfileFile {
   // that changed something), so a test can play another program that writes the file between
   // two writes of one save. An empty function removes it.
   static void setHeldChangeHook(std::function<void()> hook);
+  // For tests: `hook` runs at every flush once the copy is written and synced, right before
+  // the last compare of the file's stamp that precedes the rename, so a test can play another
+  // program that writes the file while the copy is written. An empty function removes it.
+  static void setBeforeRenameHook(std::function<void()> hook);
 
   // Files written since the program started by the writes above (for tests and benchmarks).
   static quint64 flushCount();
@@ -117,8 +127,8 @@ class ProfileBatch {
   ProfileBatch& operator=(const ProfileBatch&) = delete;
 
   // Flushes now and reports whether every changed file was written (on failure `reason` says
-  // why, in the system's words). An inner batch's commit reports true; its outermost batch
-  // reports the flush.
+  // why, in the system's words, or that another program kept changing the file). An inner
+  // batch's commit reports true; its outermost batch reports the flush.
   bool commit(QString* reason = nullptr);
 
   // Drops every change made since the outermost batch began instead of writing it (a save the

@@ -214,6 +214,67 @@ TEST_F(ProfileFileTest, ABatchKeepsWhatAnotherProgramWroteWhileItRan) {
   }
 }
 
+// Plays another program that writes the file while a flush's copy is written, before the copy
+// is renamed over the file: `change` runs at each flush's last look at the file.
+class WhileTheCopyIsWritten {
+ public:
+  explicit WhileTheCopyIsWritten(std::function<void()> change) {
+    ProfileFile::setBeforeRenameHook([this, change = std::move(change)] {
+      ++runs;
+      change();
+    });
+  }
+  ~WhileTheCopyIsWritten() { ProfileFile::setBeforeRenameHook({}); }
+  int runs = 0;
+};
+
+// Another program's change made after the flush read the file, while its copy was written, is
+// kept: the flush compares the file once more right before the rename, reads it again and
+// writes the batch's changes into it. So is a change made before the single write outside a
+// batch reaches the rename.
+TEST_F(ProfileFileTest, AChangeMadeWhileTheCopyIsWrittenIsKept) {
+  const QByteArray ours = "[A]\r\nk=1\r\nj=1\r\n";
+  const QByteArray theirs = "[A]\r\nk=1\r\nj=9\r\n";
+  for (const bool inABatch : {true, false}) {
+    for (const otherwriter::Writer& w : otherwriter::kWriters) {
+      SCOPED_TRACE(std::string(w.name) + (inABatch ? ", in a batch" : ", a single write"));
+      ASSERT_EQ(otherwriter::RenameOver(path(), ours), QString());
+      ASSERT_EQ(ProfileFile::read(path(), "A", "j"), "1");
+      WhileTheCopyIsWritten other([&] {
+        if (contents() == ours) {
+          ASSERT_EQ(w.write(path(), theirs), QString());
+        }
+      });
+      if (inABatch) {
+        ProfileBatch batch;
+        ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+        EXPECT_TRUE(batch.commit());
+      } else {
+        EXPECT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+      }
+      EXPECT_EQ(other.runs, 2);
+      EXPECT_EQ(contents(), "[A]\r\nk=2\r\nj=9\r\n");
+    }
+  }
+}
+
+// A file that another program changes again while every copy is written is not written over:
+// after a few copies the flush gives up, says why, and leaves the file as that program left it.
+TEST_F(ProfileFileTest, AFileThatKeepsChangingIsNotWrittenOver) {
+  put("[A]\r\nk=1\r\n");
+  int n = 0;
+  QByteArray theirs;
+  WhileTheCopyIsWritten other([&] { put(theirs = "[A]\r\nk=1\r\nother=" + QByteArray(++n, 'x') + "\r\n"); });
+  ProfileBatch batch;
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+  QString reason;
+  EXPECT_FALSE(batch.commit(&reason));
+  EXPECT_EQ(reason, QStringLiteral("Another program kept changing the file"));
+  EXPECT_GT(other.runs, 1);
+  EXPECT_EQ(contents(), theirs);
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.dialmere-save-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
 TEST_F(ProfileFileTest, FailedWriteReportsAndLeavesTheFileIntact) {
   const QByteArray before = "[A]\r\nk=1\r\n";
   put(before);
