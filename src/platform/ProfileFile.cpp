@@ -32,11 +32,13 @@ constexpr qint64 kMaxFileSize = qint64(256) << 20;
 // (each one on the file as read again) before it gives up.
 constexpr int kCopyTries = 4;
 
-// Why a flush wrote nothing, where no errno says it: the file changed again while each copy was
-// written.
-constexpr int kKeptChanging = INT_MIN;
+// Why a flush wrote nothing, where no errno says it: the caller's check refused what the file
+// holds (ProfileBatch::require), or the file changed again while each copy was written.
+constexpr int kNotAccepted = INT_MIN;
+constexpr int kKeptChanging = INT_MIN + 1;
 
 QString reasonOf(int error) {
+  if (error == kNotAccepted) return QStringLiteral("The file no longer holds what may be written over");
   if (error == kKeptChanging) return QStringLiteral("Another program kept changing the file");
   return reasonText(error);
 }
@@ -386,6 +388,23 @@ bool apply(Document& doc, const Change& change) {
   return true;
 }
 
+// The value of a key as ProfileFile::read describes it; "" when the section or key is missing.
+QByteArray valueOf(const Document& doc, QByteArrayView section, QByteArrayView key) {
+  const auto s = doc.sectionIndex.constFind(*NameKey(section));
+  if (s == doc.sectionIndex.constEnd()) return {};
+  const Section& found = doc.sections[*s];
+  const auto it = found.index.constFind(*NameKey(key));
+  if (it == found.index.constEnd()) return {};
+  const QByteArray& line = found.entries[*it].text;
+  QByteArrayView v = QByteArrayView(line).sliced(line.indexOf('=') + 1);
+  const qsizetype nul = v.indexOf('\0');
+  if (nul >= 0) v = v.first(nul);
+  v = trimmed(v);
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.sliced(1, v.size() - 2);
+  if (v.size() > ProfileFile::kMaxValue) v = v.first(ProfileFile::kMaxValue);
+  return v.toByteArray();
+}
+
 // The file at `path` as it stands now (`now` is its stamp): parsed, or marked unreadable.
 Document load(const QByteArray& path, const FileStamp& now) {
   Document doc;
@@ -465,6 +484,7 @@ class Store {
     const int error = target.isNull() ? ELOOP : writeOver(path, target, *doc);
     if (error != 0) {
       lastError_ = error;
+      if (error == kNotAccepted) checkRefused_ = true;
       forget(path);  // what is on disk is the truth again
       return false;
     }
@@ -483,6 +503,7 @@ class Store {
     profiledisk::Copy copy;
     for (int tries = 1;; ++tries) {
       if (const int error = catchUp(path, target, doc)) return error;
+      if (!accepted(path, doc)) return kNotAccepted;
       if (const int error = copy.write(target, serialize(doc))) return error;
       if (beforeRenameHook_) beforeRenameHook_();
       if (stampOf(path) == doc.stamp) break;
@@ -492,6 +513,13 @@ class Store {
     doc.stamp = stampOf(path);
     copy.syncFolder();
     return 0;
+  }
+
+  // Whether the check the batch was given for `path`, if any, takes `doc`.
+  bool accepted(const QByteArray& path, const Document& doc) const {
+    const auto check = checks_.constFind(path);
+    return check == checks_.constEnd() ||
+           (*check)([&doc](QByteArrayView section, QByteArrayView key) { return valueOf(doc, section, key); });
   }
 
   // Another program may have written the file since `doc` was read from it (while a batch held
@@ -554,6 +582,8 @@ class Store {
   int batchDepth_ = 0;
   bool refusedInBatch_ = false;
   int lastError_ = 0;  // why the last write was refused or failed
+  QHash<QByteArray, ProfileFile::Check> checks_;  // the outermost batch's, by path
+  bool checkRefused_ = false;                     // one of them refused a flush
   quint64 flushes_ = 0;
   std::function<void()> heldChangeHook_;
   std::function<void()> beforeRenameHook_;
@@ -632,19 +662,7 @@ QByteArray keyLine(QByteArrayView name, QByteArrayView value) {
 
 QByteArray ProfileFile::read(const QString& path, QByteArrayView section, QByteArrayView key) {
   if (path.isEmpty()) return {};
-  Document& doc = Store::get().document(nativePathOf(path));
-  const Section* s = doc.find(section);
-  if (!s) return {};
-  auto it = s->index.constFind(*NameKey(key));
-  if (it == s->index.constEnd()) return {};
-  const QByteArray& line = s->entries[*it].text;
-  QByteArrayView v = QByteArrayView(line).sliced(line.indexOf('=') + 1);
-  const qsizetype nul = v.indexOf('\0');
-  if (nul >= 0) v = v.first(nul);
-  v = trimmed(v);
-  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.sliced(1, v.size() - 2);
-  if (v.size() > kMaxValue) v = v.first(kMaxValue);
-  return v.toByteArray();
+  return valueOf(Store::get().document(nativePathOf(path)), section, key);
 }
 
 QList<QByteArray> ProfileFile::sections(const QString& path) {
@@ -717,6 +735,10 @@ ProfileBatch::ProfileBatch() : outermost_(Store::get().batchDepth_ == 0) { ++Sto
 
 ProfileBatch::~ProfileBatch() { commit(); }
 
+void ProfileBatch::require(const QString& path, ProfileFile::Check accepts) {
+  if (!path.isEmpty()) Store::get().checks_.insert(nativePathOf(path), std::move(accepts));
+}
+
 bool ProfileBatch::discard() {
   if (done_ || !outermost_) return false;
   done_ = true;
@@ -724,6 +746,7 @@ bool ProfileBatch::discard() {
   --store.batchDepth_;
   store.dropDirty();
   store.refusedInBatch_ = false;
+  store.checks_.clear();
   return true;
 }
 
@@ -735,7 +758,10 @@ bool ProfileBatch::commit(QString* reason) {
   if (!outermost_) return true;
   const bool refused = store.refusedInBatch_;
   store.refusedInBatch_ = false;
+  store.checkRefused_ = false;
   const bool ok = store.flushAll() && !refused;
+  refusedByCheck_ = store.checkRefused_;
+  store.checks_.clear();
   if (!ok && reason) *reason = reasonOf(store.lastError_);
   return ok;
 }

@@ -35,6 +35,8 @@
 // program's change stays and a key both wrote keeps this program's value. When the file cannot
 // be read again (it cannot be read, is too large, is no plain file, or is gone: a new file
 // would hold the batch's keys alone), nothing is written and the flush fails with the reason.
+// A batch may be given a check of what a file must still hold (ProfileBatch::require); the
+// flush judges what it is about to write by it and, when it refuses, writes nothing.
 //
 // The new file is written and synced into a copy beside the file first; the last compare of the
 // stamp comes right before the copy is renamed over the file, and when the file changed while
@@ -72,6 +74,11 @@ namespace platform {
 class ProfileFile {
  public:
   static constexpr int kMaxValue = 65535;
+
+  // One key of a file as read() reads it, given the section and key names.
+  using Lookup = std::function<QByteArray(QByteArrayView section, QByteArrayView key)>;
+  // Whether a file, as `value` reads it, may be written over (see ProfileBatch::require).
+  using Check = std::function<bool(const Lookup& value)>;
 
   static QByteArray read(const QString& path, QByteArrayView section, QByteArrayView key);
 
@@ -126,10 +133,18 @@ class ProfileBatch {
   ProfileBatch(const ProfileBatch&) = delete;
   ProfileBatch& operator=(const ProfileBatch&) = delete;
 
+  // The file at `path` is written by the outermost batch only while `accepts` takes what the
+  // flush is about to write there: the file as the flush read it last, with the batch's changes
+  // made on it. When it refuses, nothing is written, commit() fails and refusedByCheck() is true.
+  // Other files, and writes outside a batch, are not judged.
+  void require(const QString& path, ProfileFile::Check accepts);
+
   // Flushes now and reports whether every changed file was written (on failure `reason` says
   // why, in the system's words, or that another program kept changing the file). An inner
   // batch's commit reports true; its outermost batch reports the flush.
   bool commit(QString* reason = nullptr);
+  // Whether the outermost batch's commit failed because a check given to require() refused.
+  bool refusedByCheck() const { return refusedByCheck_; }
 
   // Drops every change made since the outermost batch began instead of writing it (a save the
   // user declined after part of it was made), so the files stay as they are on disk. Only the
@@ -139,6 +154,7 @@ class ProfileBatch {
  private:
   bool done_ = false;
   bool outermost_ = false;
+  bool refusedByCheck_ = false;
 };
 
 }  // namespace platform
