@@ -5,7 +5,8 @@
 // runs), after a warm-up run of each, so neither a cold first run nor a change in the
 // machine's load half-way falls on one side only. Then the first read of a 5 MB file (a full
 // configuration followed by a section of long padding lines, as a hostile file may be): the
-// whole file is read and parsed.
+// whole file is read and parsed. Last, how wide the two moments are in which a flush does not
+// see another program's change (see timeBlindMoments).
 #include "platform/ProfileFile.h"
 
 #include <QByteArray>
@@ -16,6 +17,9 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using platform::ProfileBatch;
@@ -199,12 +203,46 @@ void BM_FirstReadOfA5MBFile(benchmark::State& state) {
 BENCHMARK(BM_FirstReadOfA5MBFile)->Unit(benchmark::kMillisecond);
 
 struct Spread {
-  double median = 0, low = 0, high = 0;
+  double median = 0, low = 0, high = 0, p99 = 0;
 };
 
 Spread spread(std::vector<double> v) {
   std::sort(v.begin(), v.end());
-  return {v[v.size() / 2], v.front(), v.back()};
+  return {v[v.size() / 2], v.front(), v.back(), v[v.size() * 99 / 100]};
+}
+
+// The two moments in which a flush does not see another program's change, timed as the flush
+// makes its last steps, on the file at `path`: a copy of it is written and synced beside it
+// (not timed), then the file's stamp is taken (the last compare), the copy renamed over the
+// file and the new file's stamp taken. A change made after the compare's stat looked and before
+// the rename took effect is written over: at most from the start of that stat to the end of the
+// rename. One made after the rename took effect and before the last stat looked is taken for
+// the flush's own: at most from the end of the compare's stat to the end of the last stat.
+// In microseconds, one pair a round.
+void timeBlindMoments(const QString& path, int rounds, std::vector<double>* writtenOver,
+                      std::vector<double>* takenForOwn) {
+  const QByteArray file = QFile::encodeName(path), copy = file + ".copy";
+  QFile in(path);
+  if (!in.open(QIODevice::ReadOnly)) return;
+  const QByteArray data = in.readAll();
+  for (int i = 0; i < rounds; ++i) {
+    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!written) return;
+    struct stat st;
+    QElapsedTimer t;
+    t.start();
+    ::stat(file.constData(), &st);
+    const qint64 compared = t.nsecsElapsed();
+    if (::rename(copy.constData(), file.constData()) != 0) return;
+    const qint64 renamed = t.nsecsElapsed();
+    ::stat(file.constData(), &st);
+    const qint64 stamped = t.nsecsElapsed();
+    writtenOver->push_back(renamed / 1e3);
+    takenForOwn->push_back((stamped - compared) / 1e3);
+  }
 }
 
 }  // namespace
@@ -235,14 +273,26 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 21; ++i) large.push_back(runLargeRead(largePath));
   const Spread l = spread(large);
   const Spread b = spread(batch), r = spread(ref);
+  constexpr int kMomentRounds = 1000;
+  std::vector<double> writtenOver, takenForOwn;
+  timeBlindMoments(batchPath, kMomentRounds, &writtenOver, &takenForOwn);
+  if (writtenOver.size() != size_t(kMomentRounds)) {
+    std::fprintf(stderr, "timing the rename failed\n");
+    return 1;
+  }
+  const Spread wo = spread(writtenOver), own = spread(takenForOwn);
   std::printf("\n%zu keys, medians after a warm-up run of each (fastest and slowest in brackets):\n"
               "  batch %.1f ms of %zu runs (%.1f-%.1f; %llu file write a run)\n"
               "  per-call reference %.1f ms of %zu runs (%.1f-%.1f)\n"
               "  ratio %.0fx%s\n"
-              "first read of a %.1f MB file: median %.1f ms of %zu runs (%.1f-%.1f)\n",
+              "first read of a %.1f MB file: median %.1f ms of %zu runs (%.1f-%.1f)\n"
+              "a change not seen, of %zu renames of a copy of the %.0f KB file over it, in microseconds:\n"
+              "  written over (compare to rename): median %.1f, 99th percentile %.1f, at most %.1f\n"
+              "  taken for the flush's own (rename to new stamp): median %.1f, 99th percentile %.1f, at most %.1f\n",
               keys.size(), b.median, batch.size(), b.low, b.high, static_cast<unsigned long long>(writes), r.median,
               ref.size(), r.low, r.high, r.median / b.median, same ? "" : " (files differ in size!)",
-              QFile(largePath).size() / 1048576.0, l.median, large.size(), l.low, l.high);
+              QFile(largePath).size() / 1048576.0, l.median, large.size(), l.low, l.high, writtenOver.size(),
+              QFile(batchPath).size() / 1024.0, wo.median, wo.p99, wo.high, own.median, own.p99, own.high);
   benchmark::Shutdown();
   return same ? 0 : 1;
 }

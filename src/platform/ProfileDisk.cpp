@@ -133,28 +133,53 @@ int replaceRefusal(const QByteArray& nativePath, mode_t* mode) {
   return 0;
 }
 
-int replaceFile(const QByteArray& nativePath, const QByteArray& data) {
+Copy::~Copy() { remove(); }
+
+void Copy::remove() {
+  if (!copy_.isEmpty()) ::unlink(copy_.constData());
+  copy_.clear();
+}
+
+int Copy::write(const QByteArray& nativePath, const QByteArray& data) {
+  remove();
   mode_t mode = 0;
   if (const int refusal = replaceRefusal(nativePath, &mode)) return refusal;
 
+  file_ = nativePath;
   const qsizetype slash = nativePath.lastIndexOf('/');
-  const QByteArray dir = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : nativePath.left(slash));
-  removeStaleCopies(nativePath, dir);
-  QByteArray copy;
+  dir_ = slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : nativePath.left(slash));
+  removeStaleCopies(nativePath, dir_);
   // A failure that left no errno (a write that wrote nothing) still fails.
-  auto failure = [] { return errno != 0 ? errno : EIO; };
-  if (!writeUnnamedCopy(nativePath, dir, mode, data, &copy) && !writeNamedCopy(nativePath, mode, data, &copy))
-    return failure();
-  if (::rename(copy.constData(), nativePath.constData()) != 0) {
-    const int error = failure();
-    ::unlink(copy.constData());
+  if (!writeUnnamedCopy(nativePath, dir_, mode, data, &copy_) && !writeNamedCopy(nativePath, mode, data, &copy_)) {
+    copy_.clear();
+    return errno != 0 ? errno : EIO;
+  }
+  return 0;
+}
+
+int Copy::putInPlace() {
+  if (::rename(copy_.constData(), file_.constData()) != 0) {
+    const int error = errno != 0 ? errno : EIO;
+    remove();
     return error;
   }
-  const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  copy_.clear();
+  return 0;
+}
+
+void Copy::syncFolder() {
+  const int dfd = ::open(dir_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
   }
+}
+
+int replaceFile(const QByteArray& nativePath, const QByteArray& data) {
+  Copy copy;
+  if (const int error = copy.write(nativePath, data)) return error;
+  if (const int error = copy.putInPlace()) return error;
+  copy.syncFolder();
   return 0;
 }
 

@@ -17,6 +17,32 @@ QString reasonText(int error);
 // write makes it). `mode` gets the permissions the new file keeps.
 int replaceRefusal(const QByteArray& nativePath, mode_t* mode);
 
+// New content for the file at a path, written into a copy beside it and synced, then put in
+// place by one rename, so the file is either the old one or the new one. The steps are apart so
+// that a writer can look at the file once more between them; a copy not put in place is removed
+// when this goes.
+class Copy {
+ public:
+  Copy() = default;
+  ~Copy();
+  Copy(const Copy&) = delete;
+  Copy& operator=(const Copy&) = delete;
+
+  // Writes `data` into a copy beside the file at `nativePath` (a copy written before is removed):
+  // 0 when it is written and synced, else why not (the file may not be replaced, or the write
+  // failed); the file is not touched.
+  int write(const QByteArray& nativePath, const QByteArray& data);
+  // Renames the copy over the file: 0, or why not (the copy is then removed).
+  int putInPlace();
+  // Syncs the folder, so the rename outlives a crash of the system.
+  void syncFolder();
+
+ private:
+  void remove();
+
+  QByteArray file_, dir_, copy_;
+};
+
 // Writes `data` over the file at `nativePath` atomically: 0 when written. Leaves the old file
 // as it was on any failure, and returns why.
 int replaceFile(const QByteArray& nativePath, const QByteArray& data);

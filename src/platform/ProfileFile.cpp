@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
@@ -26,6 +27,21 @@ using profiledisk::resolvePath;
 // The largest file read: far beyond any configuration (a few hundred KiB), so a file that claims
 // more (a sparse file of terabytes) is taken for one that cannot be read, not allocated.
 constexpr qint64 kMaxFileSize = qint64(256) << 20;
+
+// How many copies a flush writes for a file that another program changes while they are written
+// (each one on the file as read again) before it gives up.
+constexpr int kCopyTries = 4;
+
+// Why a flush wrote nothing, where no errno says it: the caller's check refused what the file
+// holds (ProfileBatch::require), or the file changed again while each copy was written.
+constexpr int kNotAccepted = INT_MIN;
+constexpr int kKeptChanging = INT_MIN + 1;
+
+QString reasonOf(int error) {
+  if (error == kNotAccepted) return QStringLiteral("The file no longer holds what may be written over");
+  if (error == kKeptChanging) return QStringLiteral("Another program kept changing the file");
+  return reasonText(error);
+}
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -372,6 +388,23 @@ bool apply(Document& doc, const Change& change) {
   return true;
 }
 
+// The value of a key as ProfileFile::read describes it; "" when the section or key is missing.
+QByteArray valueOf(const Document& doc, QByteArrayView section, QByteArrayView key) {
+  const auto s = doc.sectionIndex.constFind(*NameKey(section));
+  if (s == doc.sectionIndex.constEnd()) return {};
+  const Section& found = doc.sections[*s];
+  const auto it = found.index.constFind(*NameKey(key));
+  if (it == found.index.constEnd()) return {};
+  const QByteArray& line = found.entries[*it].text;
+  QByteArrayView v = QByteArrayView(line).sliced(line.indexOf('=') + 1);
+  const qsizetype nul = v.indexOf('\0');
+  if (nul >= 0) v = v.first(nul);
+  v = trimmed(v);
+  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.sliced(1, v.size() - 2);
+  if (v.size() > ProfileFile::kMaxValue) v = v.first(ProfileFile::kMaxValue);
+  return v.toByteArray();
+}
+
 // The file at `path` as it stands now (`now` is its stamp): parsed, or marked unreadable.
 Document load(const QByteArray& path, const FileStamp& now) {
   Document doc;
@@ -448,18 +481,45 @@ class Store {
       return true;
     }
     const QByteArray target = resolvePath(path);
-    int error = target.isNull() ? ELOOP : catchUp(path, target, *doc);
-    if (error == 0) error = replaceFile(target, serialize(*doc));
+    const int error = target.isNull() ? ELOOP : writeOver(path, target, *doc);
     if (error != 0) {
       lastError_ = error;
+      if (error == kNotAccepted) checkRefused_ = true;
       forget(path);  // what is on disk is the truth again
       return false;
     }
     doc->dirty = false;
     doc->changes.clear();
-    doc->stamp = stampOf(path);
     ++flushes_;
     return true;
+  }
+
+  // Writes `doc` over the file `path` ends in (`target`): the copy is written and synced first,
+  // and the file's stamp is compared right before the copy is renamed over it; when it moved,
+  // the file is read again, the changes are made again on it and a new copy is written, up to
+  // kCopyTries copies. The new file's stamp is taken right after the rename, before the folder
+  // is synced. Returns 0, or why nothing was written.
+  int writeOver(const QByteArray& path, const QByteArray& target, Document& doc) {
+    profiledisk::Copy copy;
+    for (int tries = 1;; ++tries) {
+      if (const int error = catchUp(path, target, doc)) return error;
+      if (!accepted(path, doc)) return kNotAccepted;
+      if (const int error = copy.write(target, serialize(doc))) return error;
+      if (beforeRenameHook_) beforeRenameHook_();
+      if (stampOf(path) == doc.stamp) break;
+      if (tries == kCopyTries) return kKeptChanging;
+    }
+    if (const int error = copy.putInPlace()) return error;
+    doc.stamp = stampOf(path);
+    copy.syncFolder();
+    return 0;
+  }
+
+  // Whether the check the batch was given for `path`, if any, takes `doc`.
+  bool accepted(const QByteArray& path, const Document& doc) const {
+    const auto check = checks_.constFind(path);
+    return check == checks_.constEnd() ||
+           (*check)([&doc](QByteArrayView section, QByteArrayView key) { return valueOf(doc, section, key); });
   }
 
   // Another program may have written the file since `doc` was read from it (while a batch held
@@ -522,8 +582,11 @@ class Store {
   int batchDepth_ = 0;
   bool refusedInBatch_ = false;
   int lastError_ = 0;  // why the last write was refused or failed
+  QHash<QByteArray, ProfileFile::Check> checks_;  // the outermost batch's, by path
+  bool checkRefused_ = false;                     // one of them refused a flush
   quint64 flushes_ = 0;
   std::function<void()> heldChangeHook_;
+  std::function<void()> beforeRenameHook_;
 
  private:
   // The document kept for `path`, if any. The one found last is remembered (the hot paths ask
@@ -599,19 +662,7 @@ QByteArray keyLine(QByteArrayView name, QByteArrayView value) {
 
 QByteArray ProfileFile::read(const QString& path, QByteArrayView section, QByteArrayView key) {
   if (path.isEmpty()) return {};
-  Document& doc = Store::get().document(nativePathOf(path));
-  const Section* s = doc.find(section);
-  if (!s) return {};
-  auto it = s->index.constFind(*NameKey(key));
-  if (it == s->index.constEnd()) return {};
-  const QByteArray& line = s->entries[*it].text;
-  QByteArrayView v = QByteArrayView(line).sliced(line.indexOf('=') + 1);
-  const qsizetype nul = v.indexOf('\0');
-  if (nul >= 0) v = v.first(nul);
-  v = trimmed(v);
-  if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0]) v = v.sliced(1, v.size() - 2);
-  if (v.size() > kMaxValue) v = v.first(kMaxValue);
-  return v.toByteArray();
+  return valueOf(Store::get().document(nativePathOf(path)), section, key);
 }
 
 QList<QByteArray> ProfileFile::sections(const QString& path) {
@@ -674,11 +725,19 @@ void ProfileFile::dropCache() { Store::get().dropClean(); }
 
 void ProfileFile::setHeldChangeHook(std::function<void()> hook) { Store::get().heldChangeHook_ = std::move(hook); }
 
+void ProfileFile::setBeforeRenameHook(std::function<void()> hook) {
+  Store::get().beforeRenameHook_ = std::move(hook);
+}
+
 quint64 ProfileFile::flushCount() { return Store::get().flushes_; }
 
 ProfileBatch::ProfileBatch() : outermost_(Store::get().batchDepth_ == 0) { ++Store::get().batchDepth_; }
 
 ProfileBatch::~ProfileBatch() { commit(); }
+
+void ProfileBatch::require(const QString& path, ProfileFile::Check accepts) {
+  if (!path.isEmpty()) Store::get().checks_.insert(nativePathOf(path), std::move(accepts));
+}
 
 bool ProfileBatch::discard() {
   if (done_ || !outermost_) return false;
@@ -687,6 +746,7 @@ bool ProfileBatch::discard() {
   --store.batchDepth_;
   store.dropDirty();
   store.refusedInBatch_ = false;
+  store.checks_.clear();
   return true;
 }
 
@@ -698,8 +758,11 @@ bool ProfileBatch::commit(QString* reason) {
   if (!outermost_) return true;
   const bool refused = store.refusedInBatch_;
   store.refusedInBatch_ = false;
+  store.checkRefused_ = false;
   const bool ok = store.flushAll() && !refused;
-  if (!ok && reason) *reason = reasonText(store.lastError_);
+  refusedByCheck_ = store.checkRefused_;
+  store.checks_.clear();
+  if (!ok && reason) *reason = reasonOf(store.lastError_);
   return ok;
 }
 

@@ -35,13 +35,23 @@
 // program's change stays and a key both wrote keeps this program's value. When the file cannot
 // be read again (it cannot be read, is too large, is no plain file, or is gone: a new file
 // would hold the batch's keys alone), nothing is written and the flush fails with the reason.
+// A batch may be given a check of what a file must still hold (ProfileBatch::require); the
+// flush judges what it is about to write by it and, when it refuses, writes nothing.
+//
+// The new file is written and synced into a copy beside the file first; the last compare of the
+// stamp comes right before the copy is renamed over the file, and when the file changed while
+// the copy was written, it is read again, the changes are made again and a new copy is written
+// (a few times at most; then the flush fails, the file as that program left it). The new file's
+// stamp is taken right after the rename, before the folder is synced.
 //
 // Not seen: both times come from the system's file clock, and where it ticks only every few
 // milliseconds (Linux before 6.13, or a file system without finer times), a rewrite at the
 // same size within the same tick as the file's change read last keeps every stamp. A change
-// made in the moment between the last compare (at the flush) and the rename of the new file
-// over it is written over; one made between that rename and the new file's stamp, taken just
-// after it, is taken for this program's own write.
+// made between the last compare and the rename (while the rename's system call runs) is written
+// over; one made between the rename and the stat that takes the new file's stamp (while that
+// stat runs) is taken for this program's own write. Each of the two moments is about the
+// rename's time: some 0.1 ms at the median and under 0.5 ms at the 99th percentile for a full
+// configuration on ext4 (bench_profile measures them).
 //
 // Each write is flushed atomically (temporary file in the same folder, fsync, rename), so a
 // file is either the old one or the new one, byte for byte; the temporary file has a name only
@@ -66,6 +76,11 @@ namespace platform {
 class ProfileFile {
  public:
   static constexpr int kMaxValue = 65535;
+
+  // One key of a file as read() reads it, given the section and key names.
+  using Lookup = std::function<QByteArray(QByteArrayView section, QByteArrayView key)>;
+  // Whether a file, as `value` reads it, may be written over (see ProfileBatch::require).
+  using Check = std::function<bool(const Lookup& value)>;
 
   static QByteArray read(const QString& path, QByteArrayView section, QByteArrayView key);
 
@@ -102,6 +117,10 @@ class ProfileFile {
   // that changed something), so a test can play another program that writes the file between
   // two writes of one save. An empty function removes it.
   static void setHeldChangeHook(std::function<void()> hook);
+  // For tests: `hook` runs at every flush once the copy is written and synced, right before
+  // the last compare of the file's stamp that precedes the rename, so a test can play another
+  // program that writes the file while the copy is written. An empty function removes it.
+  static void setBeforeRenameHook(std::function<void()> hook);
 
   // Files written since the program started by the writes above (for tests and benchmarks).
   static quint64 flushCount();
@@ -116,10 +135,18 @@ class ProfileBatch {
   ProfileBatch(const ProfileBatch&) = delete;
   ProfileBatch& operator=(const ProfileBatch&) = delete;
 
+  // The file at `path` is written by the outermost batch only while `accepts` takes what the
+  // flush is about to write there: the file as the flush read it last, with the batch's changes
+  // made on it. When it refuses, nothing is written, commit() fails and refusedByCheck() is true.
+  // Other files, and writes outside a batch, are not judged.
+  void require(const QString& path, ProfileFile::Check accepts);
+
   // Flushes now and reports whether every changed file was written (on failure `reason` says
-  // why, in the system's words). An inner batch's commit reports true; its outermost batch
-  // reports the flush.
+  // why, in the system's words, or that another program kept changing the file). An inner
+  // batch's commit reports true; its outermost batch reports the flush.
   bool commit(QString* reason = nullptr);
+  // Whether the outermost batch's commit failed because a check given to require() refused.
+  bool refusedByCheck() const { return refusedByCheck_; }
 
   // Drops every change made since the outermost batch began instead of writing it (a save the
   // user declined after part of it was made), so the files stay as they are on disk. Only the
@@ -129,6 +156,7 @@ class ProfileBatch {
  private:
   bool done_ = false;
   bool outermost_ = false;
+  bool refusedByCheck_ = false;
 };
 
 }  // namespace platform

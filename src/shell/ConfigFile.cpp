@@ -62,6 +62,11 @@ bool IsConfigMarker(const QString& value) {
   return TrimBlanks(value).toUpper() == QLatin1String("TOVRIN");
 }
 
+bool CarriesConfigMarker(const ProfileFile::Lookup& value) {
+  return IsConfigMarker(fromCp874(value(toCp874(kMarkerSection), toCp874(kMarkerKey))));
+}
+
 bool IsConfigFile(const QString& path) {
-  return IsConfigMarker(ReadKey(path, kMarkerSection, kMarkerKey));
+  return CarriesConfigMarker(
+      [&path](QByteArrayView section, QByteArrayView key) { return ProfileFile::read(path, section, key); });
 }

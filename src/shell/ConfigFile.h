@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include "platform/ProfileFile.h"
+
 // Value of `key` in `section` of `file`, or "" when the file, section or key is missing.
 QString ReadKey(const QString& file, const QString& section, const QString& key);
 
@@ -33,6 +35,10 @@ QString SetField(const QString& record, int n, const QString& value);
 
 // True when `value` (the "Chk" key of "Chk_Tovrin") marks a configuration file.
 bool IsConfigMarker(const QString& value);
+
+// True when a file, each key read through `value`, carries the configuration-file marker: the
+// test File/Open makes of a file, and a save of the file it is about to write.
+bool CarriesConfigMarker(const platform::ProfileFile::Lookup& value);
 
 // True when the file at `path` carries the configuration-file marker.
 bool IsConfigFile(const QString& path);

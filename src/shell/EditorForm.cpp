@@ -89,18 +89,22 @@ bool EditorForm::Save_File() {
     sayNotSaved(QStringLiteral("Cannot write file ") + ConfigFilePath +
                 (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
   };
+  auto lostMarker = [] {
+    sayNotSaved(QStringLiteral("The file ") + ConfigFilePath +
+                QStringLiteral(" is no longer a configuration file (its [Chk_Tovrin] marker is gone)."));
+  };
   // A file deleted (or moved away) while the window was open is not made again: a new file
   // would hold only this window's tables and no marker, and File/Open would refuse it. A file
   // that lost its marker meanwhile (emptied or rewritten by another program) is left alone the
-  // same way. The window stays open with its edits.
-  auto fileGone = [] {
+  // same way, also when it lost it while the save ran: the batch's flush judges the file as it
+  // reads it last by the same test. The window stays open with its edits.
+  auto fileGone = [&] {
     if (!QFileInfo::exists(ConfigFilePath)) {
       sayNotSaved(QStringLiteral("The file ") + ConfigFilePath + QStringLiteral(" no longer exists."));
       return true;
     }
     if (!IsConfigFile(ConfigFilePath)) {
-      sayNotSaved(QStringLiteral("The file ") + ConfigFilePath +
-                  QStringLiteral(" is no longer a configuration file (its [Chk_Tovrin] marker is gone)."));
+      lostMarker();
       return true;
     }
     return false;
@@ -109,6 +113,7 @@ bool EditorForm::Save_File() {
   // out of the file, and DataChanged is as it was (a window may clear it as it writes).
   const bool changed = DataChanged;
   ProfileBatch batch;
+  batch.require(ConfigFilePath, CarriesConfigMarker);
   auto notSaved = [&](bool unwritable, const QString& reason) {
     batch.discard();
     DataChanged = changed;
@@ -122,8 +127,9 @@ bool EditorForm::Save_File() {
   QString reason;
   if (!ProfileFile::writable(ConfigFilePath, &reason)) return notSaved(true, reason);
   if (!written || fileGone()) return notSaved(false, {});
-  if (!batch.commit(&reason)) return notSaved(true, reason);
-  return true;
+  if (batch.commit(&reason)) return true;
+  if (batch.refusedByCheck()) lostMarker();
+  return notSaved(!batch.refusedByCheck(), reason);
 }
 
 bool EditorForm::cancelMayClose() {

@@ -28,6 +28,7 @@
 #include "FullFixture.h"
 #include "WindowFixture.h"
 #include "HostileFiles.h"
+#include "OtherWriter.h"
 #include "PlainUser.h"
 #include "shell/ConfigFile.h"
 #include "shell/FileNumbers.h"
@@ -397,7 +398,8 @@ TEST_P(HostileFileTest, ASaveWithoutEditsReadsEveryLineEndHeaderAndCountAlike) {
 
 // A save that cannot be made keeps the window open with its edits and says why: the loop of
 // links, the file nobody let the user read, the read-only file, the named pipe put in its place,
-// the file that is gone, the file without its marker. The file stays as it is.
+// the file that is gone, the file without its marker, also when another program emptied it or
+// renamed one without the marker over it while the save ran. The file stays as it is.
 TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
   const QString formName = QString::fromLatin1(tableWindows()[static_cast<size_t>(GetParam())].formName);
   ASSERT_FALSE(base().isEmpty());
@@ -417,10 +419,14 @@ TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
     ASSERT_EQ(::chmod(other.constData(), mode), 0);
     ASSERT_EQ(::rename(other.constData(), native.constData()), 0);
   };
+  const QString lostMarker =
+      QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).\r\n"
+                     "The changes were not saved.").arg(path);
   const struct {
     const char* what;
     std::function<void()> change;  // what another program did while the window was open
     QString message;
+    bool duringTheSave = false;  // it did it after the save's first write, not before the save
   } cases[] = {
       {"the path became a loop of links",
        [&] {
@@ -439,9 +445,9 @@ TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
        cannotWriteBecause(QStringLiteral("Is a named pipe (FIFO)"))},
       {"removed", [&] { ASSERT_EQ(::unlink(native.constData()), 0); },
        QStringLiteral("The file %1 no longer exists.\r\nThe changes were not saved.").arg(path)},
-      {"marker gone", [&] { replaceBy("[IP]\r\nIP=10.0.0.1\r\n", 0644); },
-       QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).\r\n"
-                      "The changes were not saved.").arg(path)},
+      {"marker gone", [&] { replaceBy("[IP]\r\nIP=10.0.0.1\r\n", 0644); }, lostMarker},
+      {"emptied during the save", [&] { ASSERT_EQ(::truncate(native.constData(), 0), 0); }, lostMarker, true},
+      {"marker gone during the save", [&] { replaceBy("[IP]\r\nIP=10.0.0.1\r\n", 0644); }, lostMarker, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -449,14 +455,20 @@ TEST_P(HostileFileTest, ARefusedSaveSaysWhyAndKeepsTheEdits) {
     ::unlink(QFile::encodeName(dir.filePath(QStringLiteral("loop.tov"))).constData());
     EditorForm* form = openOn(formName, path, base());
     ASSERT_NE(form, nullptr);
-    c.change();
     struct stat before;
-    const bool there = ::lstat(native.constData(), &before) == 0;
+    bool there = false;
+    auto change = [&] {
+      c.change();
+      there = ::lstat(native.constData(), &before) == 0;
+    };
+    if (!c.duringTheSave) change();
     dialogs.boxes.clear();
     {
+      otherwriter::DuringASave other(c.duringTheSave ? change : std::function<void()>());
       WithoutOverrideRights plainUser;
       ASSERT_TRUE(plainUser.ok());
       save(form);
+      EXPECT_EQ(other.done, c.duringTheSave) << "the save wrote nothing to meet";
     }
     EXPECT_NE(live(formName), nullptr) << "the window closed";
     EXPECT_TRUE(DataChanged) << "the edits were dropped";

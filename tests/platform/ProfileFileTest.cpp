@@ -214,6 +214,114 @@ TEST_F(ProfileFileTest, ABatchKeepsWhatAnotherProgramWroteWhileItRan) {
   }
 }
 
+// Plays another program that writes the file while a flush's copy is written, before the copy
+// is renamed over the file: `change` runs at each flush's last look at the file.
+class WhileTheCopyIsWritten {
+ public:
+  explicit WhileTheCopyIsWritten(std::function<void()> change) {
+    ProfileFile::setBeforeRenameHook([this, change = std::move(change)] {
+      ++runs;
+      change();
+    });
+  }
+  ~WhileTheCopyIsWritten() { ProfileFile::setBeforeRenameHook({}); }
+  int runs = 0;
+};
+
+// Another program's change made after the flush read the file, while its copy was written, is
+// kept: the flush compares the file once more right before the rename, reads it again and
+// writes the batch's changes into it. So is a change made before the single write outside a
+// batch reaches the rename.
+TEST_F(ProfileFileTest, AChangeMadeWhileTheCopyIsWrittenIsKept) {
+  const QByteArray ours = "[A]\r\nk=1\r\nj=1\r\n";
+  const QByteArray theirs = "[A]\r\nk=1\r\nj=9\r\n";
+  for (const bool inABatch : {true, false}) {
+    for (const otherwriter::Writer& w : otherwriter::kWriters) {
+      SCOPED_TRACE(std::string(w.name) + (inABatch ? ", in a batch" : ", a single write"));
+      ASSERT_EQ(otherwriter::RenameOver(path(), ours), QString());
+      ASSERT_EQ(ProfileFile::read(path(), "A", "j"), "1");
+      WhileTheCopyIsWritten other([&] {
+        if (contents() == ours) {
+          ASSERT_EQ(w.write(path(), theirs), QString());
+        }
+      });
+      if (inABatch) {
+        ProfileBatch batch;
+        ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+        EXPECT_TRUE(batch.commit());
+      } else {
+        EXPECT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+      }
+      EXPECT_EQ(other.runs, 2);
+      EXPECT_EQ(contents(), "[A]\r\nk=2\r\nj=9\r\n");
+    }
+  }
+}
+
+// A file that another program changes again while every copy is written is not written over:
+// after a few copies the flush gives up, says why, and leaves the file as that program left it.
+TEST_F(ProfileFileTest, AFileThatKeepsChangingIsNotWrittenOver) {
+  put("[A]\r\nk=1\r\n");
+  int n = 0;
+  QByteArray theirs;
+  WhileTheCopyIsWritten other([&] { put(theirs = "[A]\r\nk=1\r\nother=" + QByteArray(++n, 'x') + "\r\n"); });
+  ProfileBatch batch;
+  ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
+  QString reason;
+  EXPECT_FALSE(batch.commit(&reason));
+  EXPECT_EQ(reason, QStringLiteral("Another program kept changing the file"));
+  EXPECT_GT(other.runs, 1);
+  EXPECT_EQ(contents(), theirs);
+  EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.dialmere-save-*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A batch given a check of what the file must hold writes only a file that passes it, as the
+// flush reads it last: one another program emptied or replaced without the key, while the batch
+// ran or while its copy was written, is left as that program left it, and the batch says the
+// check refused. A file that still passes (another program's acceptable change included) is
+// written, and a batch without a check writes any file.
+TEST_F(ProfileFileTest, ABatchWritesOnlyAFileItsCheckAccepts) {
+  const QByteArray ours = "[M]\r\nk=yes\r\n[A]\r\nj=1\r\n";
+  const ProfileFile::Check carriesK = [](const ProfileFile::Lookup& value) { return value("m", "K") == "yes"; };
+  const struct {
+    const char* what;
+    QByteArray theirs;  // what another program leaves in the file
+    bool whileTheCopyIsWritten;
+    bool checked;
+    QByteArray expected;  // the file after the batch; empty: as they left it, the check refused
+  } cases[] = {
+      {"unchanged", ours, false, true, "[M]\r\nk=yes\r\n[A]\r\nj=2\r\n"},
+      {"changed, still carrying the key", "[M]\r\nk= \"yes\" \r\nx=1\r\n[A]\r\nj=1\r\n", false, true,
+       "[M]\r\nk= \"yes\" \r\nx=1\r\n[A]\r\nj=2\r\n"},
+      {"emptied", "", false, true, {}},
+      {"replaced without the key", "[A]\r\nj=1\r\n", false, true, {}},
+      {"key changed", "[M]\r\nk=no\r\n[A]\r\nj=1\r\n", false, true, {}},
+      {"emptied while the copy is written", "", true, true, {}},
+      {"emptied, no check", "", false, false, "[A]\r\nj=2\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(otherwriter::RenameOver(path(), ours), QString());
+    ASSERT_EQ(ProfileFile::read(path(), "A", "j"), "1");
+    WhileTheCopyIsWritten other([&] {
+      if (c.whileTheCopyIsWritten && contents() == ours) {
+        ASSERT_EQ(otherwriter::RewriteInPlace(path(), c.theirs), QString());
+      }
+    });
+    ProfileBatch batch;
+    if (c.checked) batch.require(path(), carriesK);
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "j", "2"));
+    if (!c.whileTheCopyIsWritten && c.theirs != ours) {
+      ASSERT_EQ(otherwriter::RenameOver(path(), c.theirs), QString());
+    }
+    const bool refused = c.expected.isEmpty();
+    EXPECT_EQ(batch.commit(), !refused);
+    EXPECT_EQ(batch.refusedByCheck(), refused);
+    EXPECT_EQ(contents(), refused ? c.theirs : c.expected);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.dialmere-save-*")}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
 TEST_F(ProfileFileTest, FailedWriteReportsAndLeavesTheFileIntact) {
   const QByteArray before = "[A]\r\nk=1\r\n";
   put(before);

@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/ProfileFile.h"
+
 namespace otherwriter {
 namespace {
 
@@ -55,5 +57,15 @@ QString RewriteInPlace(const QString& path, const QByteArray& bytes) {
   if (f.write(bytes) != bytes.size() || !f.flush()) return f.errorString();
   return {};
 }
+
+DuringASave::DuringASave(std::function<void()> change) {
+  if (!change) return;
+  platform::ProfileFile::setHeldChangeHook([this, change = std::move(change)] {
+    if (!done) change();
+    done = true;
+  });
+}
+
+DuringASave::~DuringASave() { platform::ProfileFile::setHeldChangeHook({}); }
 
 }  // namespace otherwriter

@@ -6,9 +6,11 @@
 //
 //   ASSERT_EQ(otherwriter::RewriteKeepingTimes(path, sameSizedBytes), QString());
 //   for (const otherwriter::Writer& w : otherwriter::kWriters) ASSERT_EQ(w.write(path, bytes), QString());
+//   otherwriter::DuringASave other([&] { ASSERT_EQ(otherwriter::RewriteInPlace(path, {}), QString()); });
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace otherwriter {
 
@@ -36,6 +38,18 @@ inline constexpr Writer kWriters[] = {
     {"rename over", RenameOver},
     {"write in place", RewriteInPlace},
     {"write in place, times put back", RewriteKeepingTimes},
+};
+
+// Plays another program that writes the file while a save is under way: `change` runs once,
+// after the first change the save holds back for its end, for as long as this lives (through
+// ProfileFile's held-change hook). An empty `change` plays no one.
+class DuringASave {
+ public:
+  explicit DuringASave(std::function<void()> change);
+  ~DuringASave();
+  DuringASave(const DuringASave&) = delete;
+  DuringASave& operator=(const DuringASave&) = delete;
+  bool done = false;  // the change was made
 };
 
 }  // namespace otherwriter

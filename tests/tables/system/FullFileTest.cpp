@@ -14,7 +14,6 @@
 #include "FullFixture.h"
 #include "OtherWriter.h"
 #include "SysWindowFixture.h"
-#include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "tables/system/frmBillingMode.h"
@@ -26,19 +25,7 @@
 namespace syswin {
 namespace {
 
-// Plays another program that writes the file after the first change a save holds back, for as
-// long as it lives.
-class DuringASave {
- public:
-  explicit DuringASave(std::function<void()> change) {
-    platform::ProfileFile::setHeldChangeHook([this, change = std::move(change)] {
-      if (!done) change();
-      done = true;
-    });
-  }
-  ~DuringASave() { platform::ProfileFile::setHeldChangeHook({}); }
-  bool done = false;
-};
+using otherwriter::DuringASave;
 
 // `bytes` with the first digit of a key's value changed, so the file keeps its size; `value`
 // gets the key's new value.
@@ -200,6 +187,66 @@ TEST_F(FullFileTest, AnotherProgramsChangeDuringASaveIsKept) {
     DuringASave other([&] { ASSERT_EQ(writer.write(file, theirs), QString()); });
     EXPECT_EQ(changed(), expected);
     EXPECT_TRUE(other.done);
+    EXPECT_EQ(dialogs.texts(), QStringList());
+    EXPECT_EQ(live(QStringLiteral("frmSetIP")), nullptr);
+  }
+}
+
+// Another program empties the file, renames one without its marker over it, or truncates it to
+// write it again, while a window's save is under way: the save writes nothing, says the file is
+// no longer a configuration file, and the window keeps its edit. Once that program has written
+// its configuration, the next save writes the edit into it and keeps that program's change.
+TEST_F(FullFileTest, ASaveIntoAFileThatLostItsMarkerMeanwhileWritesNothing) {
+  const QByteArray original = fileBytes();
+  const QString ip = before[QStringLiteral("IP")][QStringLiteral("IP")];
+  const QString mac = before[QStringLiteral("IP")][QStringLiteral("MAC")];
+  const QString mon = before[QStringLiteral("SystemConfig")][QStringLiteral("Mon")];
+  QString theirMon;
+  const QByteArray theirs = withDigitChanged(original, "SystemConfig", "Mon", &theirMon);
+  ASSERT_FALSE(theirs.isEmpty());
+  const QByteArray withoutMarker = "[IP]\r\nIP=10.0.0.1|\r\n";
+  const struct {
+    const char* what;
+    std::function<QString()> duringTheSave;
+    QByteArray left;  // what that program left meanwhile
+    QString (*writeAgain)(const QString&, const QByteArray&);  // how it writes its configuration
+  } cases[] = {
+      {"emptied", [&] { return otherwriter::RewriteInPlace(file, {}); }, {}, otherwriter::RenameOver},
+      {"renamed over without the marker", [&] { return otherwriter::RenameOver(file, withoutMarker); }, withoutMarker,
+       otherwriter::RenameOver},
+      {"truncated, then written again",
+       [&] { return ::truncate(QFile::encodeName(file).constData(), 0) == 0 ? QString() : QStringLiteral("truncate"); },
+       {}, otherwriter::RewriteInPlace},
+  };
+  QStringList octets = ip.split(QLatin1Char('|'));
+  octets[3] = QStringLiteral("7");
+  const QString lostMarker =
+      QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).\r\n"
+                     "The changes were not saved.").arg(file);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(otherwriter::RenameOver(file, original), QString());
+    auto* w = open<frmSetIP>(28);
+    ASSERT_NE(w, nullptr);
+    w->txtIP_Port[3]->selectAll();
+    type(w->txtIP_Port[3], QStringLiteral("7"));
+    dialogs.boxes.clear();
+    {
+      DuringASave other([&] { ASSERT_EQ(c.duringTheSave(), QString()); });
+      closeThroughShell();
+      ASSERT_TRUE(other.done);
+    }
+    EXPECT_EQ(dialogs.texts(), QStringList{lostMarker});
+    EXPECT_EQ(fileBytes(), c.left) << "the file was written";
+    ASSERT_EQ(live(QStringLiteral("frmSetIP")), w) << "the window closed";
+    EXPECT_TRUE(DataChanged);
+    EXPECT_EQ(w->txtIP_Port[3]->text(), QStringLiteral("7"));
+
+    ASSERT_EQ(c.writeAgain(file, theirs), QString());
+    dialogs.boxes.clear();
+    EXPECT_EQ(changed(), (QStringList{QStringLiteral("IP/IP: %1 -> %2|").arg(ip, octets.join(QLatin1Char('|'))),
+                                      QStringLiteral("IP/MAC: %1 -> %1|").arg(mac),
+                                      QStringLiteral("SystemConfig/Mon: %1 -> %2").arg(mon, theirMon)}));
     EXPECT_EQ(dialogs.texts(), QStringList());
     EXPECT_EQ(live(QStringLiteral("frmSetIP")), nullptr);
   }
