@@ -176,6 +176,7 @@ struct Document {
     auto it = sectionIndex.constFind(*NameKey(section));
     return it == sectionIndex.constEnd() ? nullptr : &sections[*it];
   }
+  const Section* find(QByteArrayView section) const { return const_cast<Document*>(this)->find(section); }
 };
 
 // The byte-order marks another editor may leave before a header: UTF-8's, and UTF-16's in
@@ -390,12 +391,11 @@ bool apply(Document& doc, const Change& change) {
 
 // The value of a key as ProfileFile::read describes it; "" when the section or key is missing.
 QByteArray valueOf(const Document& doc, QByteArrayView section, QByteArrayView key) {
-  const auto s = doc.sectionIndex.constFind(*NameKey(section));
-  if (s == doc.sectionIndex.constEnd()) return {};
-  const Section& found = doc.sections[*s];
-  const auto it = found.index.constFind(*NameKey(key));
-  if (it == found.index.constEnd()) return {};
-  const QByteArray& line = found.entries[*it].text;
+  const Section* s = doc.find(section);
+  if (!s) return {};
+  const auto it = s->index.constFind(*NameKey(key));
+  if (it == s->index.constEnd()) return {};
+  const QByteArray& line = s->entries[*it].text;
   QByteArrayView v = QByteArrayView(line).sliced(line.indexOf('=') + 1);
   const qsizetype nul = v.indexOf('\0');
   if (nul >= 0) v = v.first(nul);

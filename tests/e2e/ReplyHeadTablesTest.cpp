@@ -31,7 +31,6 @@ class ReplyHeadTables : public WholeTransfer {
   // file is what the exchange holds.
   static void writeHeadedTables(const QString& path, int version) {
     for (int code : sentTables(version)) {
-      const records::TableCodec* codec = records::FindCodec(code);
       const int len = records::TableLength(code, version);
       for (const int every : {4, 5, 7, 11, 0}) {
         QByteArray bytes(len, '\0');
@@ -43,14 +42,8 @@ class ReplyHeadTables : public WholeTransfer {
         }
         // Parsed, built and parsed again: what the builders make of the file is what they made
         // of it before (a record such as an account of no port is sent otherwise than it came).
-        records::Built b;
-        for (int pass = 0; pass < 2 && (pass == 0 || b.ok()); ++pass) {
-          platform::ProfileBatch batch;
-          records::KeyWriter out(path);
-          codec->parse(pass == 0 ? bytes : b.bytes, out, version);
-          batch.commit();
-          b = codec->build(records::KeyReader(path), version);
-        }
+        records::Built b = parseInto(path, code, version, bytes);
+        if (b.ok()) b = parseInto(path, code, version, b.bytes);
         if (b.ok()) break;
       }
     }

@@ -41,18 +41,11 @@ class WholeTransfer : public TransferE2E {
   // smaller pattern where the first gives values the table's builder does not take).
   static void writeTables(const QString& path, int version, int seed = 0) {
     for (int code : sentTables(version)) {
-      const records::TableCodec* codec = records::FindCodec(code);
       const int len = records::TableLength(code, version);
       for (const int spread : {10, 3, 1, 0}) {
         QByteArray bytes(len, '\0');
         for (int i = 0; spread && i < len; ++i) bytes[i] = char((i * 7 + code + seed) % spread + 1);
-        {
-          platform::ProfileBatch batch;
-          records::KeyWriter out(path);
-          codec->parse(bytes, out, version);
-          batch.commit();
-        }
-        if (codec->build(records::KeyReader(path), version).ok()) break;
+        if (parseInto(path, code, version, bytes).ok()) break;
       }
     }
     // A pattern may put hundreds of members into one group, more than a line of the file holds
@@ -66,6 +59,19 @@ class WholeTransfer : public TransferE2E {
       }
     }
     batch.commit();
+  }
+
+  // Parses `bytes` as the record of table `code` into `path`, and returns what its builder
+  // makes of the file then.
+  static records::Built parseInto(const QString& path, int code, int version, const QByteArray& bytes) {
+    const records::TableCodec* codec = records::FindCodec(code);
+    {
+      platform::ProfileBatch batch;
+      records::KeyWriter out(path);
+      codec->parse(bytes, out, version);
+      batch.commit();
+    }
+    return codec->build(records::KeyReader(path), version);
   }
 
   // The record the builders make of `path` for a table.
