@@ -82,8 +82,9 @@ class CommandLayer {
   bool sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                   qint16 replyKind, bool noSequence, int secretFrom);
   bool requestData(DataRequest kind, qint16 code, quint8 command, qint16 replyKind, quint8 pid, quint8 cid);
-  // Judges and answers one reply of `length` bytes.
-  void parseOne(const QByteArray& packet, int length);
+  // Judges and answers one reply of `length` bytes; `mayHoldMore`: a LAN arrival's reply that
+  // may hide another behind it (ReplyFraming.h).
+  void parseOne(const QByteArray& packet, int length, bool mayHoldMore);
 
   // The data the request being sent asks for (a table, a mini-bar record), if any.
   DataRequest asking_ = DataRequest::None;

@@ -60,7 +60,7 @@ void DataLink::SendPacket(const QByteArray& packet, int length, const QBitArray&
   AckReceived = false;
   ++TxFrameCount;
   SendFrame();
-  linelog::traceLine(QStringLiteral("DLS SEND: ") + linelog::hexBytes(TxBuffer, TxSecret, QStringLiteral("h ")));
+  if (TraceOn) linelog::traceLine(QStringLiteral("DLS SEND: ") + linelog::hexBytes(TxBuffer, TxSecret, QStringLiteral("h ")));
 }
 
 QByteArray DataLink::buildFrame(quint8 address, const QByteArray& packet) {

@@ -24,10 +24,11 @@ void SocketReceiver::arrival(int connectionType, const QByteArray& bytes) {
     return;
   }
   if (connectionType == Lan) {
-    // A LAN reply carries no length: one arrival is one reply, but where a table piece of a
-    // known length has another reply behind it. All of it is read.
+    // A LAN reply carries no length: one arrival is one reply or more, as the exchange's writes
+    // met on the way, taken apart where a reply's length is certain (ReplyFraming.h).
     if (bytes.isEmpty()) return;
-    linelog::traceLine(QStringLiteral("Recv: ") + linelog::hexBytes(bytes, replySecretMask(bytes), QStringLiteral("H ")));
+    if (TraceOn)
+      linelog::traceLine(QStringLiteral("Recv: ") + linelog::hexBytes(bytes, replySecretMask(bytes), QStringLiteral("H ")));
     if (bytes.size() > kMaxPacket)
       linelog::traceLine(QStringLiteral("!Error: arrival of ") + QString::number(bytes.size()) +
                      QStringLiteral(" bytes is longer than a reply."));

@@ -4,28 +4,27 @@
 // announced size or the receive buffer.
 //
 // A LAN arrival carries no length: it is one reply or more, as the exchange's writes met on the
-// way. One place takes it apart (ParseArrival), reply by reply from its start, before the rules
-// judge the reply: a reply ends at its length only where that length is certain and another
-// reply begins right behind it (21 00, any byte, a reply code the parser acts on). Certain are
-// the fixed lengths (OK, error, enquiry: 4 bytes; sequence 5; version 6; mini-bar record 29),
-// a first piece's (its head and the bytes its size field announces, up to a full packet of 64)
-// and a further piece's where the transfer state knows it (TransferState::pieceLength: the
-// piece the answer under way expects next, a piece held, the exchange's own last piece of the
-// table taken). Anything else runs to the end of the arrival. A piece of the answer the
-// exchange is sending is therefore never cut, whatever its bytes: its length is all of what
-// came. Each reply found is judged and answered before the length of the next is decided, so
-// the next is read with what the one before it began (a first piece's answer under way).
-// Serial and Server packets are one reply each; one longer than any reply is taken apart in the
-// same way.
+// way. ParseArrival takes it apart reply by reply from its start (ReplyFraming.cpp): a reply
+// ends short of the arrival's end only where its length is certain (a reply of fixed length, a
+// first piece by its size field, and a further piece at the length the transfer state vouches
+// for: (1) the piece expected next, (2) a piece held, (3) the last piece of a whole answer, (4)
+// that of the table taken, all taking every piece but a table's last as full) and what follows
+// reads as replies. Anything else runs to the end of the arrival, and is judged knowing that it
+// may hide another reply. Each reply found is judged and answered before the next is framed, so
+// the next is read with what the one before it began (a first piece's answer under way). Serial
+// and Server packets are one reply each; one longer than any reply is taken apart in the same
+// way.
 //
 // Table pieces and mini-bar records are judged by the transfer state against the answer under
-// way and what was taken last (TransferState.cpp); every piece is answered all the same.
+// way and what was taken last (TransferState.cpp); every piece is answered all the same, but a
+// further piece after a data reply (0x84), until the next first piece.
 
 #include "link/CommandLayer.h"
 #include "link/DataLink.h"
 #include "link/L3Serial.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkLog.h"
+#include "link/ReplyFraming.h"
 #include "link/TransferState.h"
 
 #include <algorithm>
@@ -40,58 +39,23 @@ QString versionText(qint16 version) {
 
 quint8 at(const QByteArray& p, int i) { return static_cast<quint8>(p[i]); }
 
-// The length of a reply that always has the same length; 0 where the code gives none.
-int fixedLength(quint8 code) {
-  switch (code) {
-    case 0x0D:
-    case 0x80:
-    case 0x8F: return 4;
-    case 0x89: return 5;
-    case 0x8B: return 6;
-    case 0x88: return 29;
-    default: return 0;
-  }
-}
-
 // Shortest packet each reply code needs for the bytes it reads.
 int minimumLength(quint8 code) {
   if (code == 0x82) return 9;
   if (code == 0x8E) return 5;
-  return std::max(4, fixedLength(code));
-}
-
-// Whether a reply the parser acts on begins at `at`: 21 00, any byte, and a reply code.
-bool replyAt(const QByteArray& bytes, int at) {
-  if (at + 4 > bytes.size() || bytes[at] != 0x21 || bytes[at + 1] != 0x00) return false;
-  switch (static_cast<quint8>(bytes[at + 3])) {
-    case 0x0D: case 0x80: case 0x82: case 0x84: case 0x88: case 0x89: case 0x8B: case 0x8E: case 0x8F: return true;
-    default: return false;
-  }
-}
-
-// Where the first reply of `bytes` ends: at its length, where that length is certain and
-// another reply begins there; otherwise it is all of `bytes`. Certain are the length of a reply
-// of fixed length, a first piece's (its head and the bytes its size field gives it, up to a
-// full packet) and a further piece's where the transfer state knows it.
-int firstReplyLength(const QByteArray& bytes) {
-  const int size = static_cast<int>(bytes.size());
-  if (size < 4 || at(bytes, 0) != 0x21 || at(bytes, 1) != 0x00) return size;
-  const quint8 code = at(bytes, 3);
-  int length = fixedLength(code);
-  if (code == 0x82 && size >= 9)
-    length = 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kMaxPacket - 9);
-  else if (code == 0x8E && size >= 5)
-    length = transfer().pieceLength(bytes);
-  return length > 0 && replyAt(bytes, length) ? length : size;
+  return std::max(4, fixedReplyLength(code));
 }
 
 }  // namespace
 
 void CommandLayer::ParseArrival(const QByteArray& bytes) {
-  for (qsizetype from = 0; from < bytes.size();) {
-    const QByteArray rest = bytes.mid(from);
-    const int length = std::max(1, firstReplyLength(rest));
-    parseOne(rest.left(length), length);
+  const QByteArrayView arrival(bytes);
+  for (qsizetype from = 0; from < arrival.size();) {
+    // Each reply is judged before the next is framed: the next is read with what it began.
+    const QByteArrayView rest = arrival.sliced(from);
+    const Frame f = frameReply(rest, transfer().pieceHints());
+    const int length = std::max(1, f.length);
+    parseOne(rest.first(length).toByteArray(), length, f.mayHoldMore);
     from += length;
   }
 }
@@ -102,10 +66,10 @@ void CommandLayer::ParseReply(const QByteArray& packet, int length) {
   if (length > kMaxPacket)
     ParseArrival(packet.left(length));
   else
-    parseOne(packet, length);
+    parseOne(packet, length, false);
 }
 
-void CommandLayer::parseOne(const QByteArray& packet, int length) {
+void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMore) {
   if (length < 2 || at(packet, 0) != 0x21 || at(packet, 1) != 0x00) return;
   if (length < 4 || length < minimumLength(at(packet, 3))) {
     linelog::traceLine(QStringLiteral("!Error: reply too short, ") + QString::number(length) + QStringLiteral(" bytes."));
@@ -113,6 +77,7 @@ void CommandLayer::parseOne(const QByteArray& packet, int length) {
   }
   TransferState& t = transfer();
   const quint8 code = at(packet, 3);
+  if (mayHoldMore) t.mayHideAReply(packet, length);
   switch (code) {
     case 0x0D:
       answerEnquiry();
@@ -159,14 +124,18 @@ void CommandLayer::parseOne(const QByteArray& packet, int length) {
       }
       t.DataReplyKind = 1;
       if (!isServer()) t.ReceivedSeq = at(packet, 4);
-      t.tablePiece(packet, length);
+      t.tablePiece(packet, length, mayHoldMore);
       RespondOK(LinkAddress);
       break;
     }
     case 0x8E:
       if (!isServer()) t.ReceivedSeq = at(packet, 4);
-      if (t.DataReplyKind != 1) break;
-      t.tablePiece(packet, length);
+      if (t.DataReplyKind != 1) {
+        // After a data reply no piece is stored or answered until the next first piece.
+        t.pieceAfterDataReply(packet, length);
+        break;
+      }
+      t.tablePiece(packet, length, mayHoldMore);
       RespondOK(LinkAddress);
       break;
     default:

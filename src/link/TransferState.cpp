@@ -30,14 +30,24 @@
 // of a table beyond the table's size (every piece full) is therefore not loaded: each table of
 // more than one piece is asked for again until its tries run out.
 //
-// A LAN arrival is taken apart into replies before each is judged (ReplyParser.cpp). Of a
-// further piece, pieceLength() gives the length where it is certain: the piece the answer under
-// way expects next (the length the table's size gives it; it wins over the others), a piece held
-// (its exact bytes), and the exchange's own last piece of the table taken while no answer to the
-// latest request has begun, or of the answer to it once whole (the length of the piece that
-// completed it). Nowhere else is an arrival cut: a piece of the exchange's answer comes whole,
-// whatever its bytes, and a piece of another answer that none of these lengths fits is one piece
-// with whatever came behind it in the arrival.
+// A LAN arrival is taken apart into replies before each is judged (ReplyFraming.cpp). Of a
+// further piece, pieceHints() tells the framing the lengths this state vouches for, in this
+// order: (1) the piece the answer under way expects next, as long as the table's size gives it
+// (where its number comes, no other length applies); (2) a piece held that the arrival begins
+// with: any piece of the answer to the latest request, a full piece of the table taken; (3) the
+// last piece of the answer to the latest request once whole, and (4) that of the table taken
+// while no answer to the latest request has begun, each as long as the piece that completed the
+// table. These lengths take the exchange's pieces as it sends them: every piece but the last of
+// a table full. A piece is cut at such a length only where what follows reads as replies; a piece
+// of another answer that no cut fits is judged whole, as on Serial. A reply that ran to the end of
+// the arrival and may hide another behind it (longer than any reply, or a reply's head inside it)
+// crosses the answer under way or awaited (asked for again), and, where the table taken can still
+// be found spoiled, fetches that table again (mayHideAReply()): the exchange's own last piece of
+// it may be the reply unseen.
+//
+// After a data reply (0x84) no further piece is stored or answered until the next first piece;
+// the exchange's own last piece of the table taken is still judged: where it shows that another
+// answer's piece completed that table, the table is fetched again.
 //
 // The exchange sends its pieces in order and answers the commands in the order they come, so
 // its own last piece of a table reaches the PC before the answer to the next command: a table
@@ -50,11 +60,12 @@
 //
 // Where the answers cannot be told apart, a piece of another answer is stored: it must carry
 // exactly the number expected next and no more bytes than the table still needs (as the last
-// piece, exactly those). It stays when the exchange's own piece of that number never reaches
-// the PC (lost on its way), or reaches it only after the answer to the next command has begun
-// (an exchange or a line that does not keep the order): the table then keeps the other
-// answer's bytes, and a verified send's read-back passes. Otherwise, when that piece comes,
-// the table is given up, or fetched again if it was taken.
+// piece, exactly those). It stays when the exchange's own piece of that number goes unseen: it
+// never reaches the PC (lost on its way), it reaches it only after the answer to the next
+// command has begun (an exchange or a line that does not keep the order), or, on LAN, it comes
+// split over two reads (its first part is judged alone, the rest begins no reply). The table
+// then keeps the other answer's bytes, and a verified send's read-back passes. Otherwise, when
+// that piece comes, the table is given up, or fetched again if it was taken.
 //
 // An answer sent again (a repeated request answered too) is the same data piece by piece, and
 // the answer under way goes on from it, as long as the piece numbers have not wrapped (they
@@ -69,6 +80,7 @@
 
 #include "link/TransferState.h"
 
+#include "link/LinkGlobals.h"
 #include "link/LinkLog.h"
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
@@ -162,18 +174,17 @@ void TransferState::cross(const QString& why) {
   if (asked_ == DataRequest::Table && !begun_) ReplyConfig = true;
 }
 
-void TransferState::spoil(int number) {
+void TransferState::spoil(const QString& how) {
   if (SpoiledTable == 0) SpoiledTable = taken_.code;
-  linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) + QStringLiteral(" of table ") +
-                   QString::number(taken_.code) +
-                   QStringLiteral(" came again with other bytes: the table taken holds a piece of another answer."));
+  linelog::logLine(QStringLiteral("!Error: ") + how + QStringLiteral(": table ") + QString::number(taken_.code) +
+                   QStringLiteral(" taken may hold a piece of another answer."));
 }
 
 void TransferState::refuseAnswer() {
   if (begun_ && !AnswersCrossed) cross(QStringLiteral("a first piece of more bytes than the buffer holds"));
 }
 
-void TransferState::tablePiece(const QByteArray& packet, int length) {
+void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHoldMore) {
   const bool first = at(packet, 3) == 0x82;
   const int number = at(packet, 4);
   const QByteArray piece = packet.mid(3, length - 3);
@@ -184,18 +195,13 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
   // before it. A first piece of another table changes nothing of what is held of that table.
   if (first && asked_ == DataRequest::Table && at(packet, 5) + 256 * at(packet, 6) == askedCode_) takenOpen_ = false;
 
-  if (length > kLongestReply) {
-    // More than one reply in one LAN arrival: where the first ends cannot be told, and the
-    // answer awaited may be hidden in it.
-    const bool awaited = awaiting() && asked_ == DataRequest::Table;
-    // It begins with the table taken's last number and other bytes: that table's own last
-    // piece, followed by another reply.
-    const bool spoils = takenOpen_ && taken_.numberOfLast(piece) && !piece.startsWith(taken_.last);
-    if (spoils) spoil(number);
-    if (underWay() || awaited) {
+  if (mayHoldMore) {
+    // More than one reply in one LAN arrival, where the first ends cannot be told: the answer
+    // awaited may be hidden in it (and the table taken's own last piece: mayHideAReply()).
+    if (underWay() || (awaiting() && asked_ == DataRequest::Table)) {
       cross(QStringLiteral("more than one reply in one arrival"));
       takenOpen_ = false;  // the answer to the latest request may have begun in it
-    } else if (AnswersCrossed || spoils) {
+    } else if (AnswersCrossed) {
       return;
     } else if ((whole() && piece.startsWith(answer_.last)) || (taken_.count > 0 && piece.startsWith(taken_.last))) {
       same(QStringLiteral(" with another reply"));
@@ -208,9 +214,9 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
     return;
   }
 
-  if (takenOpen_ && !taken_.holds(piece) && taken_.contradictsLast(piece)) {
+  if (spoilsTaken(piece)) {
     // Before any answer to the latest request (another table's may be under way).
-    spoil(number);
+    spoil(pieceText(number) + QStringLiteral(" came again with other bytes"));
     return;
   }
   if (underWay()) {
@@ -245,25 +251,40 @@ void TransferState::tablePiece(const QByteArray& packet, int length) {
   }
 }
 
-int TransferState::pieceLength(const QByteArray& packet) const {
-  if (packet.size() < 5) return 0;
-  // The piece the answer under way expects next: as long as the table's size gives it. Where
-  // another length could apply too, this one wins.
-  if (underWay() && at(packet, 4) == nextPiece_) return 5 + std::min(kLongestReply - 5, TableSize - ReceiveCount);
-  // A piece held: its exact bytes (the longest such, so that a piece is never cut at one it
-  // merely begins with when it is itself held).
-  const QByteArrayView piece = QByteArrayView(packet).sliced(3);
-  qsizetype held = 0;
-  for (const AnswerPieces* h : {&answer_, &taken_})
-    for (const QByteArray& p : h->pieces)
-      if (p.size() > held && piece.startsWith(p)) held = p.size();
-  if (held > 0) return static_cast<int>(3 + held);
-  // The exchange's own last piece of the answer to the latest request once it is whole, or of the
-  // table taken while no answer to the latest request has begun: as long as the piece that
-  // completed that table.
-  if (whole() && answer_.numberOfLast(piece)) return static_cast<int>(3 + answer_.last.size());
-  if (takenOpen_ && taken_.numberOfLast(piece)) return static_cast<int>(3 + taken_.last.size());
-  return 0;
+void TransferState::pieceAfterDataReply(const QByteArray& packet, int length) {
+  const QByteArray piece = packet.mid(3, length - 3);
+  if (spoilsTaken(piece)) spoil(pieceText(at(packet, 4)) + QStringLiteral(" came again with other bytes after a data reply"));
+}
+
+void TransferState::mayHideAReply(const QByteArray& packet, int length) {
+  if (!takenMayBeSpoiled()) return;
+  // The answer to the latest request begins with it: the table taken's own pieces came before.
+  if (at(packet, 3) == 0x82 && asked_ == DataRequest::Table && length >= 9 && at(packet, 5) + 256 * at(packet, 6) == askedCode_)
+    return;
+  // It begins with the table taken's own last piece: that piece is not hidden.
+  if (QByteArrayView(packet).first(length).sliced(3).startsWith(taken_.last)) return;
+  spoil(QStringLiteral("more than one reply in one arrival, not all of them seen"));
+}
+
+PieceHints TransferState::pieceHints() const {
+  PieceHints h;
+  if (underWay()) h.expected = {nextPiece_, 5 + std::min(kLongestReply - 5, TableSize - ReceiveCount)};
+  // The exchange's own last piece is as long as the one that completed the table.
+  auto lastOf = [](const AnswerPieces& a) { return PieceHints::Numbered{at(a.last, 1), static_cast<int>(3 + a.last.size())}; };
+  if (whole() && answer_.count > 1) h.lastOfAnswer = lastOf(answer_);
+  if (takenOpen_ && taken_.count > 1) h.lastOfTaken = lastOf(taken_);
+  h.answer = &answer_;
+  h.taken = &taken_;
+  return h;
+}
+
+qsizetype AnswerPieces::heldPrefix(QByteArrayView bytes, bool fullOnly) const {
+  constexpr qsizetype kFullPiece = kLongestReply - 3;  // from the reply code on
+  qsizetype longest = 0;
+  for (const qsizetype length : lengths)
+    if (length > longest && length <= bytes.size() && (!fullOnly || length == kFullPiece) && holds(bytes.first(length)))
+      longest = length;
+  return longest;
 }
 
 void TransferState::miniBarRecord(const QByteArray& packet) {
@@ -278,6 +299,19 @@ void TransferState::miniBarRecord(const QByteArray& packet) {
     linelog::traceLine(QStringLiteral("!Error: mini-bar record ") + QString::number(number) +
                        QStringLiteral(" while none is asked for, not taken."));
     return;
+  }
+  if (DataArrived && answer_.count > 0 && answer_.code == askedCode_) {
+    // The record asked for is in and not yet taken: the same again changes nothing, and a record
+    // behind it (the exchange's next, a late one) does not take its place.
+    if (answer_.holds(record)) {
+      if (TraceOn) linelog::traceLine(QStringLiteral("Mini-bar record ") + QString::number(number) + QStringLiteral(" again, the same data."));
+      return;
+    }
+    if (number != askedCode_) {
+      linelog::traceLine(QStringLiteral("!Error: mini-bar record ") + QString::number(number) + QStringLiteral(" while record ") +
+                         QString::number(askedCode_) + QStringLiteral(" is held, not taken."));
+      return;
+    }
   }
   ReplyMiniBar = true;
   DataArrived = true;

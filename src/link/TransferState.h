@@ -4,10 +4,13 @@
 // (one transfer runs at a time); `transfer()` reaches it, `reset()` puts it back to its start.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QtGlobal>
+
+#include "link/ReplyFraming.h"
 
 namespace pbxlink {
 
@@ -39,15 +42,22 @@ struct Verdict {
 struct AnswerPieces {
   qint32 code = 0;  // the table (or mini-bar record) they carry
   QSet<QByteArray> pieces;
+  QSet<qsizetype> lengths;  // the lengths among them
   QByteArray last;  // the piece that came last: of a whole table, the one that completed it
   int count = 0;
   void clear() { *this = AnswerPieces(); }
   void add(const QByteArray& piece) {
     pieces.insert(piece);
+    lengths.insert(piece.size());
     last = piece;
     ++count;
   }
-  bool holds(const QByteArray& piece) const { return pieces.contains(piece); }
+  bool holds(QByteArrayView piece) const {
+    return pieces.contains(QByteArray::fromRawData(piece.data(), piece.size()));
+  }
+  // The length of the longest piece held that `bytes` begins with (of a full packet's piece
+  // only, where `fullOnly`); 0 where none.
+  qsizetype heldPrefix(QByteArrayView bytes, bool fullOnly) const;
   // The piece's code and number are those of the last one (`piece` may run on past it).
   bool numberOfLast(QByteArrayView piece) const {
     return count > 1 && piece.size() > 1 && last.size() > 1 && piece[0] == last[0] && piece[1] == last[1];
@@ -126,15 +136,23 @@ struct TransferState {
 
   // A table piece (reply 0x82 or 0x8E) of `length` bytes from the exchange: stored when it
   // begins or continues the answer to the latest request, and otherwise judged against what
-  // is held (see TransferState.cpp). Sets ReplyConfig, DataArrived, AnswersCrossed and
+  // is held (see TransferState.cpp). `mayHoldMore`: a LAN arrival's reply that could not be told
+  // apart from other replies behind it. Sets ReplyConfig, DataArrived, AnswersCrossed and
   // SpoiledTable; the caller answers it.
-  void tablePiece(const QByteArray& packet, int length);
-  // The length, from its first byte, of the further table piece (reply 0x8E) that `packet`
-  // begins with, where it is certain: the piece the answer under way expects next (the length
-  // the table's size gives it), a piece held (its exact bytes), or a piece of the number of the
-  // last piece of the answer to the latest request once whole, or of the table taken while no
-  // answer to the latest request has begun (that last piece's length). 0 where none applies.
-  int pieceLength(const QByteArray& packet) const;
+  void tablePiece(const QByteArray& packet, int length, bool mayHoldMore);
+  // A further piece that comes after a data reply (0x84): it is neither stored nor answered, but
+  // where it is the exchange's own last piece of the table taken and shows that another answer's
+  // piece completed that table, the table is fetched again.
+  void pieceAfterDataReply(const QByteArray& packet, int length);
+  // A reply of a LAN arrival that may hide another behind it (ReplyFraming.h): the exchange's own
+  // last piece of the table taken may be among them, unseen, so where that table can still be
+  // found spoiled, it is fetched again.
+  void mayHideAReply(const QByteArray& packet, int length);
+  // What the framing of a LAN arrival may take as the length of a further piece (ReplyFraming.h):
+  // the piece the answer under way expects next, the pieces held, and the last piece of the
+  // answer to the latest request once whole or of the table taken while no answer to the latest
+  // request has begun.
+  PieceHints pieceHints() const;
   // A table's first piece announcing more than the receive buffer holds: nothing of it is
   // stored or taken. An answer under way, or whole and not yet taken, that it comes inside is
   // given up (asked again); what is held of the table taken stays.
@@ -168,7 +186,10 @@ struct TransferState {
   void beginAnswer(const QByteArray& packet, int length, const QByteArray& piece);
   void continueAnswer(const QByteArray& packet, int length, const QByteArray& piece);
   void cross(const QString& why);
-  void spoil(int number);
+  void spoil(const QString& how);
+  bool spoilsTaken(const QByteArray& piece) const {
+    return takenOpen_ && !taken_.holds(piece) && taken_.contradictsLast(piece);
+  }
   bool awaiting() const { return asked_ != DataRequest::None && !begun_ && !AnswersCrossed; }
   bool underWay() const { return begun_ && !AnswersCrossed && ReceiveCount < TableSize; }
   bool whole() const { return begun_ && !AnswersCrossed && ReceiveCount >= TableSize; }

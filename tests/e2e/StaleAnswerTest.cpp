@@ -321,9 +321,10 @@ TEST_P(StaleReadBack, AMiniBarRecordDuringAReadBackChangesNothing) {
 // something else: a first piece of another table, a first piece announcing more than the
 // receive buffer holds, a mini-bar record nobody asked for (each written in one with the own
 // piece when it comes with the command: one LAN arrival), or, on LAN, in one read with the reply
-// to the command. The table is fetched again whatever came between, and a fetch again leaves
-// the next table its own tries.
-enum class Stray { None, FirstPiece, Oversize, MiniBarRecord };
+// to the command; or a data reply, after which no piece is stored or answered until the next
+// first piece. The table is fetched again whatever came between, and a fetch again leaves the
+// next table its own tries.
+enum class Stray { None, FirstPiece, Oversize, MiniBarRecord, DataReply };
 
 struct PieceRow {
   std::string name;
@@ -368,11 +369,12 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
   const QByteArray strayData =
       r.stray == Stray::Oversize        ? QByteArray::fromHex("000b00" "60ea") + QByteArray(55, 'x')  // 60,000 bytes announced
       : r.stray == Stray::MiniBarRecord ? QByteArray::fromHex("000b00") + QByteArray("Beer").leftJustified(20, '\0') + QByteArray::fromHex("1000")
+      : r.stray == Stray::DataReply     ? QByteArray::fromHex("000b00") + QByteArray(10, 'd')
                                         : QByteArray::fromHex("000b00") +
                                               QByteArray(1, char(records::TableLength(kStrayTable, r.version) & 0xFF)) +
                                               QByteArray(1, char(records::TableLength(kStrayTable, r.version) >> 8)) +
                                               pieceOf(kStrayTable, 0);
-  const quint8 strayCode = r.stray == Stray::MiniBarRecord ? 0x88 : 0x82;
+  const quint8 strayCode = r.stray == Stray::MiniBarRecord ? 0x88 : r.stray == Stray::DataReply ? 0x84 : 0x82;
 
   pbxsim::Faults& f = sim.faults();
   f.staleTable = r.into;  // its own last piece is held back at its turn
@@ -446,6 +448,8 @@ std::vector<PieceRow> pieceRows() {
     out.push_back({"AnOversizeFirstPieceBeforeTheTake" + v, p.version, p.into, p.from, Stray::Oversize, true, 0, false, 1, 2});
     out.push_back({"AnOversizeFirstPieceBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::Oversize, false, 0, false, 2, 2});
     out.push_back({"AMiniBarRecordBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::MiniBarRecord, false, 0, false, 2, 2});
+    out.push_back({"ADataReplyInItsOwnReadBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::DataReply, true, 0, false, 2, 2});
+    out.push_back({"ADataReplyBeforeTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::DataReply, false, 0, false, 2, 2});
     out.push_back({"ThreeErrorsInTheNextTableAfterAFetchAgain" + v, p.version, p.into, p.from, Stray::None, false, 3, false, 5, 5});
     if (p.lastInto)
       out.push_back({"TheLastTablesOwnPieceInOneReadWithTheProbesOk" + v, p.version, p.lastInto, p.lastFrom, Stray::None, false, 0, true, 0, 0});

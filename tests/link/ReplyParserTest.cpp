@@ -277,6 +277,18 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const char codes[] = {char(0x80), char(0x8F), char(0x8B), char(0x88), char(0x82), char(0x8E), char(0x89), 0x0D};
   for (int at = 0; at + 4 <= 180; at += 5) headed.replace(at, 4, bytes({0x21, 0, 0}) + codes[at / 5 % 8]);
   const QList<QByteArray> h = pieces(4, headed), t3 = pieces(3, headed.left(70));
+  // A data reply, after which no piece is stored or answered until the next first piece.
+  const QByteArray data = reply(0x84, QByteArray(6, 'd'));
+  // A short piece of another answer, of no certain length.
+  const QByteArray stray = reply(0x8E, bytes({1}) + QByteArray(10, 'z'));
+  // Table 4 whose piece 1 begins with the bytes of t3's last piece (table 3 taken), followed by
+  // an OK's head.
+  QByteArray beginsLikeT3(180, 'k');
+  beginsLikeT3.replace(55, 19, t3[1].mid(5) + ok);
+  const QList<QByteArray> k = pieces(4, beginsLikeT3);
+  // A piece of another answer longer than table 4 still needs after b[2] (7 bytes), with an OK's
+  // head at that length and bytes behind it that begin no reply.
+  const QByteArray longer = reply(0x8E, bytes({3}) + QByteArray(7, 'l') + ok + QByteArray(48, 'l'));
   // Replies that come in one LAN arrival, written as one.
   QHash<QByteArray, QList<QByteArray>> partsOf;
   auto together = [&partsOf](const QList<QByteArray>& parts) {
@@ -375,6 +387,29 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({record, b[3]}), n[0], n[1], n[2], n[3]}, 'c', 4},
       {"an OK, a refused first piece, a record and the next table's first piece in one arrival",
        {ask, b[0], b[1], b[2], b[3], ask5, together({ok, big, record, n[0]}), n[1], n[2], n[3]}, 'c', 0},
+      // A data reply in its own arrival before the exchange's own last piece: the piece is not
+      // stored or answered, but the table it shows spoiled is fetched again.
+      {"a data reply before the exchange's own last piece",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, data, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"a data reply before the own last piece, equal to the piece taken",
+       {ask, b[0], b[1], b[2], b[3], ask5, data, b[3], n[0], n[1], n[2], n[3]}, 'c', 0},
+      // A piece of another answer of no certain length, the exchange's own last piece behind it in
+      // one arrival: it cannot be taken apart (one reply, answered once), the own piece is unseen,
+      // so the table taken is fetched again, and the table awaited asked for again.
+      {"a full piece of another answer and the exchange's own last piece in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, a[2] + b[3], n[0], n[1], n[2], n[3]}, 0, 4},
+      {"a short piece of another answer and the exchange's own last piece in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, stray + b[3], n[0], n[1], n[2], n[3]}, 0, 4},
+      {"a data reply and the exchange's own last piece in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, data + b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      // A piece held shorter than a packet gives no length: the exchange's own piece that begins
+      // with the bytes of the table taken's last piece is not cut there.
+      {"another answer's piece stored, then the own piece beginning like the table taken's last",
+       {ask3, t3[0], t3[1], ask, k[0], a[1], k[1], k[2], k[3]}, 0, 0},
+      // A piece longer than the table needs is not cut where a reply's head stands at that
+      // length, unless all behind it reads as replies.
+      {"a longer piece of another answer at the number expected, an OK's head inside", {ask, b[0], b[1], b[2], longer}, 0, 0},
+      {"the same, then the exchange's own last piece", {ask, b[0], b[1], b[2], longer, b[3]}, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -398,11 +433,18 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       }
     }
     socket.onWrite = nullptr;
-    // Every piece and record is answered, but a refused piece, each of one arrival in turn.
+    // Every piece, record and data reply is answered, but a refused piece and a further piece
+    // after a data reply until the next first piece, each of one arrival in turn.
     qsizetype answered = 0;
+    bool afterData = false;
     for (const QByteArray& p : c.packets)
-      for (const QByteArray& part : partsOf.value(p, {p}))
-        answered += part.size() > 4 && quint8(part[3]) != 0x8F && quint8(part[3]) != 0x80 && part != big;
+      for (const QByteArray& part : partsOf.value(p, {p})) {
+        if (part.size() <= 4 || part == big) continue;
+        const quint8 code = quint8(part[3]);
+        if (code == 0x84) afterData = true;
+        if (code == 0x82) afterData = false;
+        answered += code != 0x8F && code != 0x80 && !(code == 0x8E && afterData);
+      }
     EXPECT_EQ(answers().count(kOk), answered);
     const QList<QByteArray> written = answers();
     EXPECT_EQ(std::count_if(written.begin(), written.end(),
@@ -536,6 +578,25 @@ TEST_F(ReplyParserTest, AMiniBarRecordTakenComesAgainAsTheSameData) {
   EXPECT_EQ(t.TableCounter, 7);
   EXPECT_EQ(t.MiniBarName, QStringLiteral("Wine"));
   EXPECT_EQ(answers().count(kOk), 7);
+  // The record asked for, held and not yet taken, and another record behind it, in one arrival
+  // or in the next before the step decides: the record asked for is taken.
+  const struct {
+    const char* name;
+    QList<QByteArray> arrivals;
+  } behind[] = {
+      {"the next record in one arrival", {record(8, "Gin") + record(9, "Cola")}},
+      {"the next record in the next arrival", {record(8, "Gin"), record(9, "Cola")}},
+      {"an earlier record in the next arrival", {record(8, "Gin"), record(3, "Tea")}},
+  };
+  for (const auto& c : behind) {
+    SCOPED_TRACE(c.name);
+    t.newAnswer(DataRequest::MiniBar, 8);
+    for (const QByteArray& a : c.arrivals) arrive(a);
+    EXPECT_EQ(t.decide(22, 0).next, Next::Take);
+    EXPECT_EQ(t.TableCounter, 8);
+    EXPECT_EQ(t.MiniBarName, QStringLiteral("Gin"));
+  }
+  EXPECT_EQ(answers().count(kOk), 13);
 }
 
 }  // namespace

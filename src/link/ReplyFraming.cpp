@@ -1,0 +1,143 @@
+// How a LAN arrival is taken apart (ReplyFraming.h). The lengths that are certain:
+// - a reply of fixed length: OK, error and enquiry 4 bytes, sequence 5, version 6, mini-bar
+//   record 29;
+// - a first piece (82): its 9 head bytes and the table bytes its size field announces, up to a
+//   full packet of 64 bytes;
+// - a further piece (8E), from what the reply state holds (PieceHints), tried in this order:
+//   1. the piece the answer under way expects next, at the length the table's size gives it;
+//      where its number comes, this is the only length tried;
+//   2. a piece held that the arrival begins with, the longest such: any piece of the answer to
+//      the latest request, a full piece of the table taken;
+//   3. the last piece of the answer to the latest request once it is whole, at its length;
+//   4. the last piece of the table taken while no answer to the latest request has begun, at its
+//      length.
+// These lengths assume, as the exchange sends them, that every piece of a table but the last is
+// full (64 bytes, 59 of the table); an exchange that sent shorter pieces, in one read with the
+// next reply, would have them read with what follows.
+//
+// A reply of fixed length or a first piece is cut where another reply's head follows. A further
+// piece is cut only where all that follows reads as replies: replies of fixed length and first
+// pieces, each whole, up to the arrival's end or up to a reply of no certain length (a further
+// piece, a data reply) that is the rest of it. A piece of the answer the exchange is sending is
+// therefore never cut: only its own length fits it. A reply of no certain length runs to the end
+// of the arrival; where it is longer than any reply or a reply's head stands inside it, it may
+// hide another reply behind it (mayHoldMore), and the reply state judges it so.
+
+#include "link/ReplyFraming.h"
+
+#include "link/TransferState.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace pbxlink {
+namespace {
+
+// The longest reply packet.
+constexpr int kFullPacket = 64;
+
+quint8 at(QByteArrayView p, qsizetype i) { return static_cast<quint8>(p[i]); }
+
+bool actedOn(quint8 code) {
+  switch (code) {
+    case 0x0D: case 0x80: case 0x82: case 0x84: case 0x88: case 0x89: case 0x8B: case 0x8E: case 0x8F: return true;
+    default: return false;
+  }
+}
+
+// The certain length of the reply of fixed length or the first piece `bytes` begins with
+// (which may run past the end of `bytes`); 0 for the other replies, and for a first piece too
+// short to give its size.
+int certainLength(QByteArrayView bytes) {
+  const quint8 code = at(bytes, 3);
+  if (code == 0x82) return bytes.size() >= 9 ? 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kFullPacket - 9) : 0;
+  return fixedReplyLength(code);
+}
+
+// Whether all of `bytes` reads as replies: each of fixed length or a first piece, whole, and the
+// last one possibly a reply of no certain length that is the rest.
+bool readsAsReplies(QByteArrayView bytes) {
+  while (!bytes.isEmpty()) {
+    if (!replyAt(bytes, 0)) return false;
+    const quint8 code = at(bytes, 3);
+    if (code == 0x84) return true;
+    if (code == 0x8E) return bytes.size() >= 5;
+    const int length = certainLength(bytes);
+    if (length == 0 || length > bytes.size()) return false;
+    bytes = bytes.sliced(length);
+  }
+  return true;
+}
+
+// Whether a reply's head stands inside `bytes` (past its own head).
+bool headInside(QByteArrayView bytes) {
+  for (qsizetype i = bytes.indexOf('\x21', 1); i >= 0; i = bytes.indexOf('\x21', i + 1))
+    if (replyAt(bytes, i)) return true;
+  return false;
+}
+
+}  // namespace
+
+int fixedReplyLength(quint8 code) {
+  switch (code) {
+    case 0x0D:
+    case 0x80:
+    case 0x8F: return 4;
+    case 0x89: return 5;
+    case 0x8B: return 6;
+    case 0x88: return 29;
+    default: return 0;
+  }
+}
+
+bool replyAt(QByteArrayView bytes, qsizetype from) {
+  return from >= 0 && from + 4 <= bytes.size() && at(bytes, from) == 0x21 && at(bytes, from + 1) == 0x00 &&
+         actedOn(at(bytes, from + 3));
+}
+
+Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
+  const qsizetype size = rest.size();
+  const int whole = static_cast<int>(std::min<qsizetype>(size, INT_MAX));
+  if (size < 4 || at(rest, 0) != 0x21 || at(rest, 1) != 0x00) return {whole, false};
+  const quint8 code = at(rest, 3);
+  // `length` is certain: the reply ends there when all of `rest` is the reply or `follows` says
+  // what comes behind it may be read.
+  auto fits = [&](qsizetype length, bool (*follows)(QByteArrayView)) {
+    return length > 0 && (length == size || (length < size && follows(rest.sliced(length))));
+  };
+  auto headFollows = [](QByteArrayView behind) { return replyAt(behind, 0); };
+  if (code != 0x8E) {
+    const int length = certainLength(rest);
+    if (fits(length, headFollows)) return {length, false};
+  } else if (size >= 5) {
+    const int number = at(rest, 4);
+    if (number == hints.expected.number) {
+      if (fits(hints.expected.length, readsAsReplies)) return {hints.expected.length, false};
+    } else {
+      const QByteArrayView piece = rest.sliced(3);
+      const qsizetype held = std::max(hints.answer ? hints.answer->heldPrefix(piece, false) : 0,
+                                      hints.taken ? hints.taken->heldPrefix(piece, true) : 0);
+      for (const qsizetype length : {held > 0 ? 3 + held : 0,
+                                     qsizetype(number == hints.lastOfAnswer.number ? hints.lastOfAnswer.length : 0),
+                                     qsizetype(number == hints.lastOfTaken.number ? hints.lastOfTaken.length : 0)})
+        if (fits(length, readsAsReplies)) return {static_cast<int>(length), false};
+    }
+  }
+  // A piece held that is all of `rest` hides nothing, whatever its bytes.
+  const bool held = size > 3 && ((hints.answer && hints.answer->holds(rest.sliced(3))) ||
+                                 (hints.taken && hints.taken->holds(rest.sliced(3))));
+  return {whole, size > kFullPacket || (!held && headInside(rest))};
+}
+
+QList<Frame> frameArrival(QByteArrayView arrival, const PieceHints& hints) {
+  QList<Frame> out;
+  for (qsizetype from = 0; from < arrival.size();) {
+    Frame f = frameReply(arrival.sliced(from), hints);
+    f.length = std::max(1, f.length);
+    out << f;
+    from += f.length;
+  }
+  return out;
+}
+
+}  // namespace pbxlink

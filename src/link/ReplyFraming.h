@@ -1,0 +1,65 @@
+#pragma once
+// Where the replies of one LAN arrival begin and end. A LAN reply carries no length, and one read
+// of the socket may bring several of the exchange's writes together; the framing step takes the
+// arrival apart from its start, one reply at a time, and cuts a reply short of the arrival's end
+// only where its length is certain and what follows reads as replies. It depends on nothing but
+// the arrival's bytes and what the reply state tells it of the table pieces it may meet
+// (PieceHints), and it walks the arrival without copying it.
+
+#include <QByteArrayView>
+#include <QList>
+#include <QtGlobal>
+
+namespace pbxlink {
+
+struct AnswerPieces;
+
+// What the reply state vouches for of the length of a further table piece (reply 8E). Lengths
+// count from the reply's first byte (21), its four head bytes and the number included.
+struct PieceHints {
+  struct Numbered {
+    int number = -1;  // the piece number (byte 4); -1: none
+    int length = 0;
+  };
+  // The piece the answer under way expects next, as long as the table's size gives it. Where its
+  // number comes, no other length applies.
+  Numbered expected;
+  // The last piece of the answer to the latest request once it is whole, and of the table taken
+  // while no answer to the latest request has begun: the exchange's own last piece of that table
+  // is as long as the piece that completed it.
+  Numbered lastOfAnswer;
+  Numbered lastOfTaken;
+  // Pieces held: each piece of the answer to the latest request gives its own length, and a full
+  // piece (64 bytes) of the table taken. A shorter piece of the table taken gives none: a piece
+  // of another table merely beginning with its bytes would be cut there.
+  const AnswerPieces* answer = nullptr;
+  const AnswerPieces* taken = nullptr;
+};
+
+struct Frame {
+  int length = 0;  // bytes of the reply, from the place the arrival is read at
+  // The reply ran to the end of the arrival, its length not certain, and it may hide another
+  // reply: it is longer than any reply, or a reply's head stands inside it.
+  bool mayHoldMore = false;
+};
+
+// The reply `rest` begins with. A reply ends short of the end of `rest` only where its length is
+// certain: a reply of fixed length (4 to 29 bytes) or a first piece (its head and the bytes its
+// size field gives it, up to a full packet) where another reply's head follows, and a further
+// piece at a length `hints` gives where all that follows reads as whole replies (replies of fixed
+// length and first pieces, each whole, up to the end or up to a reply of no certain length that
+// is the rest). Anything else is all of `rest`.
+Frame frameReply(QByteArrayView rest, const PieceHints& hints);
+
+// Every reply of `arrival` with the same hints throughout (the parser asks the reply state anew
+// for each reply): the lengths in order.
+QList<Frame> frameArrival(QByteArrayView arrival, const PieceHints& hints);
+
+// Whether a reply the parser acts on begins at `from`: 21 00, any byte, and a reply code.
+bool replyAt(QByteArrayView bytes, qsizetype from);
+
+// The length of a reply that always has the same length (OK, error, enquiry, sequence, version,
+// mini-bar record); 0 for the other codes.
+int fixedReplyLength(quint8 code);
+
+}  // namespace pbxlink

@@ -1,0 +1,124 @@
+// How one LAN arrival is taken apart into replies, by its bytes and what the reply state vouches
+// for: a table of arrivals and the replies found in each.
+
+#include "FakePeer.h"
+
+#include "link/ReplyFraming.h"
+#include "link/TransferState.h"
+
+#include <gtest/gtest.h>
+
+namespace testlink {
+namespace {
+
+using namespace pbxlink;
+
+QByteArray piece(int number, const QByteArray& data) { return reply(0x8E, QByteArray(1, char(number)) + data); }
+
+// The pieces of `pieces`, each as it is held (from the reply code on).
+AnswerPieces held(const QList<QByteArray>& pieces) {
+  AnswerPieces out;
+  for (const QByteArray& p : pieces) out.add(p.mid(3));
+  return out;
+}
+
+TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow) {
+  const QByteArray ok = reply(0x80), version = reply(0x8B, bytes({0x6E, 0})), error = reply(0x8F);
+  const QByteArray record = reply(0x88, bytes({0, 6, 0}) + QByteArray(20, 'r') + bytes({0x10, 0}));
+  const QByteArray data = reply(0x84, QByteArray(6, 'd'));
+  // A first piece of a table of 180 bytes (64 bytes), one of 10 (19 bytes).
+  const QByteArray first = reply(0x82, bytes({0, 4, 0, 180, 0}) + QByteArray(55, 'f'));
+  const QByteArray small = reply(0x82, bytes({0, 9, 0, 10, 0}) + QByteArray(10, 's'));
+  const QByteArray full3 = piece(3, QByteArray(59, 'a')), full2 = piece(2, QByteArray(59, 'b'));
+  const QByteArray last3 = piece(3, QByteArray(7, 'c'));  // the last 7 bytes of a table of 180
+  // A piece whose bytes hold an OK's head at the length the table still needs, then bytes that
+  // begin no reply: a longer piece of another answer, not a last piece and an OK.
+  const QByteArray okInside = piece(3, QByteArray(7, 'x') + reply(0x80) + QByteArray(48, 'x'));
+  // The same with a further piece's head there, and with replies of fixed length to its end.
+  const QByteArray pieceInside = piece(3, QByteArray(7, 'x') + reply(0x8E, bytes({4})) + QByteArray(47, 'x'));
+  const QByteArray repliesInside =
+      piece(3, QByteArray(7, 'x') + ok + ok + reply(0x89, bytes({1})) + reply(0x82, bytes({0, 9, 0, 30, 0}) + QByteArray(30, 'y')));
+  // The last piece of a table taken (number 3, 20 bytes, an OK's head in its bytes) and a piece of
+  // the answer under way that begins with its bytes, with an OK and a further piece's head behind.
+  const QByteArray takenData = QByteArray(5, 't') + ok + QByteArray(6, 't');
+  const QByteArray takenLast = piece(3, takenData);
+  const QByteArray beginsWithIt = piece(3, takenData + ok + reply(0x8E, bytes({7})) + QByteArray(35, 'u'));
+  const AnswerPieces taken = held({first, full2, takenLast}), takenFull = held({first, full2, full3});
+  const AnswerPieces answer = held({first, full2});
+  // A stray piece of no certain length: short, and with a reply's head in its bytes.
+  const QByteArray stray = piece(1, QByteArray(10, 'z'));
+  const QByteArray headed = piece(1, QByteArray(10, 'z') + reply(0x80) + QByteArray(10, 'z'));
+
+  auto expected = [](int number, int length) { PieceHints h; h.expected = {number, length}; return h; };
+  auto lastOfTaken = [&](int number, int length) { PieceHints h; h.lastOfTaken = {number, length}; h.taken = &taken; return h; };
+  PieceHints none, withTaken, withFull, withAnswer;
+  withTaken.taken = &taken;
+  withFull.taken = &takenFull;
+  withAnswer.answer = &answer;
+  PieceHints lastOfAnswer;
+  lastOfAnswer.lastOfAnswer = {3, 12};
+
+  const struct {
+    const char* name;
+    QByteArray arrival;
+    PieceHints hints;
+    QList<int> lengths;    // of the replies found, in order
+    int mayHoldMore = -1;  // the index of the one reply that may hide another, or -1
+  } cases[] = {
+      {"replies of fixed length", ok + version + error + record + ok, none, {4, 6, 4, 29, 4}},
+      {"bytes behind a reply that begin no reply are part of it", ok + bytes({0x21, 0, 0, 0x55}), none, {8}},
+      {"a first piece, its size field giving its length", first + small + ok, none, {64, 19, 4}},
+      {"a further piece of no certain length runs to the end", full3 + ok, none, {68}, 0},
+      {"a short one without a reply's head inside hides nothing", stray, none, {15}},
+      {"a short one with a reply's head inside may hide one", stray + last3, none, {27}, 0},
+      {"so does one whose own bytes hold a head", headed, none, {29}, 0},
+      {"a data reply before a piece", data + last3, none, {22}, 0},
+      // The piece expected next, at the length the table still needs.
+      {"the piece expected and an OK", last3 + ok, expected(3, 12), {12, 4}},
+      {"the piece expected, a first piece and further replies", last3 + first + ok + full2, expected(3, 12), {12, 64, 4, 64}},
+      {"the piece expected alone", last3, expected(3, 12), {12}},
+      {"a longer piece: an OK's head behind its length, then no reply", okInside, expected(3, 12), {64}, 0},
+      {"a longer piece: a further piece's head behind its length", pieceInside, expected(3, 12), {12, 52}},
+      {"a longer piece: whole replies of fixed length to its end", repliesInside, expected(3, 12), {12, 4, 4, 5, 39}},
+      {"the length expected wins over a piece held", full3 + ok, [&] { PieceHints h = expected(3, 12); h.taken = &takenFull; return h; }(), {68}, 0},
+      // A piece held: a full piece of the table taken, any piece of the answer to the latest
+      // request; a shorter piece of the table taken gives no length.
+      {"a full piece of the table taken again and an OK", full3 + ok, withFull, {64, 4}},
+      {"a piece of the answer again and the next", full2 + full3, withAnswer, {64, 64}},
+      {"a piece beginning with the table taken's short last piece", beginsWithIt, withTaken, {64}, 0},
+      {"the table taken's short last piece again, all that came: it hides nothing", takenLast, withTaken, {20}},
+      // The last piece of a whole answer or of the table taken, at its length.
+      {"the last piece of the whole answer and an OK", last3 + ok, lastOfAnswer, {12, 4}},
+      {"the table taken's last piece and the next first piece", takenLast + first, lastOfTaken(3, 20), {20, 64}},
+      {"the table taken's last number, whole replies behind its length", beginsWithIt, lastOfTaken(3, 20), {20, 4, 40}},
+      {"the table taken's last number, bytes behind it that begin no reply", piece(3, takenData + QByteArray(9, 'v')), lastOfTaken(3, 20), {29}, 0},
+      {"not a reply at all", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QList<Frame> frames = frameArrival(c.arrival, c.hints);
+    QList<int> lengths;
+    int holding = -1;
+    for (int i = 0; i < frames.size(); ++i) {
+      lengths << frames[i].length;
+      if (frames[i].mayHoldMore) holding = i;
+    }
+    EXPECT_EQ(lengths, c.lengths);
+    EXPECT_EQ(holding, c.mayHoldMore);
+  }
+}
+
+// An arrival of a mebibyte is read in one walk: its replies are all found, each once.
+TEST(ReplyFraming, ALargeArrivalIsTakenApartWhole) {
+  const QByteArray unit = piece(3, QByteArray(7, 'c')) + reply(0x80) + reply(0x89, bytes({1}));
+  QByteArray arrival;
+  while (arrival.size() < (1 << 20)) arrival += unit;
+  PieceHints h;
+  h.lastOfAnswer = {3, 12};
+  const QList<Frame> frames = frameArrival(arrival, h);
+  ASSERT_EQ(frames.size(), 3 * (arrival.size() / unit.size()));
+  for (int i = 0; i < frames.size(); ++i) ASSERT_EQ(frames[i].length, (QList<int>{12, 4, 5}[i % 3])) << i;
+}
+
+}  // namespace
+}  // namespace testlink
