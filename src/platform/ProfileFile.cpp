@@ -497,8 +497,8 @@ class Store {
   // Writes `doc` over the file `path` ends in (`target`): the copy is written and synced first,
   // and the file's stamp is compared right before the copy is renamed over it; when it moved,
   // the file is read again, the changes are made again on it and a new copy is written, up to
-  // kCopyTries copies. The new file's stamp is taken right after the rename, before the folder
-  // is synced. Returns 0, or why nothing was written.
+  // kCopyTries copies. The new file's stamp is taken right after the rename, before the replaced
+  // file is let go and the folder synced. Returns 0, or why nothing was written.
   int writeOver(const QByteArray& path, const QByteArray& target, Document& doc) {
     profiledisk::Copy copy;
     for (int tries = 1;; ++tries) {
@@ -511,7 +511,7 @@ class Store {
     }
     if (const int error = copy.putInPlace()) return error;
     doc.stamp = stampOf(path);
-    copy.syncFolder();
+    copy.finish();
     return 0;
   }
 

@@ -42,7 +42,8 @@
 // stamp comes right before the copy is renamed over the file, and when the file changed while
 // the copy was written, it is read again, the changes are made again and a new copy is written
 // (a few times at most; then the flush fails, the file as that program left it). The new file's
-// stamp is taken right after the rename, before the folder is synced.
+// stamp is taken right after the rename; the replaced file is held open until then, so its
+// blocks are freed after the stamp, not inside the rename.
 //
 // Not seen: both times come from the system's file clock, and where it ticks only every few
 // milliseconds (Linux before 6.13, or a file system without finer times), a rewrite at the
@@ -50,8 +51,7 @@
 // made between the last compare and the rename (while the rename's system call runs) is written
 // over; one made between the rename and the stat that takes the new file's stamp (while that
 // stat runs) is taken for this program's own write. Each of the two moments is about the
-// rename's time: some 0.1 ms at the median and under 0.5 ms at the 99th percentile for a full
-// configuration on ext4 (bench_profile measures them).
+// rename's time (bench_profile measures them; README gives the figures).
 //
 // Each write is flushed atomically (temporary file in the same folder, fsync, rename), so a
 // file is either the old one or the new one, byte for byte; the temporary file has a name only
