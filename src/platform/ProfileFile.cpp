@@ -428,7 +428,7 @@ Document load(const QByteArray& path, const FileStamp& now) {
 // Documents are kept by the path as the program names the file; reading goes through the
 // system, which follows links itself, and the file's stamp is taken through the same path, so
 // a path that became a link, or a link pointed elsewhere, shows as a changed file. Only a
-// write to disk needs the file the path ends in: it is looked up then, once per write.
+// write to disk needs the file the path ends in: it is looked up then, once per copy written.
 class Store {
  public:
   static Store& get() {
@@ -480,8 +480,7 @@ class Store {
       doc->changes.clear();  // removals that found nothing
       return true;
     }
-    const QByteArray target = resolvePath(path);
-    const int error = target.isNull() ? ELOOP : writeOver(path, target, *doc);
+    const int error = writeOver(path, *doc);
     if (error != 0) {
       lastError_ = error;
       if (error == kNotAccepted) checkRefused_ = true;
@@ -494,15 +493,21 @@ class Store {
     return true;
   }
 
-  // Writes `doc` over the file `path` ends in (`target`): the copy is written and synced first,
-  // and the file's stamp is compared right before the copy is renamed over it; when it moved,
-  // the file is read again, the changes are made again on it and a new copy is written, up to
-  // kCopyTries copies. The new file's stamp is taken right after the rename, before the replaced
-  // file is let go and the folder synced. Returns 0, or why nothing was written.
-  int writeOver(const QByteArray& path, const QByteArray& target, Document& doc) {
+  // Writes `doc` over the file `path` ends in: the copy is written and synced first, and the
+  // file's stamp is compared right before the copy is renamed over it; when it moved, the file
+  // is read again, the changes are made again on it and a new copy is written, up to kCopyTries
+  // copies. The file the path ends in is looked up for each copy, and the copy is made from
+  // that file: a link pointed elsewhere while a copy was written is followed again, and no copy
+  // goes in place of a file it was not made from. The new file's stamp is taken right after the
+  // rename, before the replaced file is let go and the folder synced. Returns 0, or why nothing
+  // was written.
+  int writeOver(const QByteArray& path, Document& doc) {
     profiledisk::Copy copy;
+    QByteArray target;
     for (int tries = 1;; ++tries) {
-      if (const int error = catchUp(path, target, doc)) return error;
+      target = resolvePath(path);
+      if (target.isNull()) return ELOOP;
+      if (const int error = catchUp(target, doc)) return error;
       if (!accepted(path, doc)) return kNotAccepted;
       if (const int error = copy.write(target, serialize(doc))) return error;
       if (beforeRenameHook_) beforeRenameHook_();
@@ -510,7 +515,7 @@ class Store {
       if (tries == kCopyTries) return kKeptChanging;
     }
     if (const int error = copy.putInPlace()) return error;
-    doc.stamp = stampOf(path);
+    doc.stamp = stampOf(target);
     copy.finish();
     return 0;
   }
@@ -522,21 +527,21 @@ class Store {
            (*check)([&doc](QByteArrayView section, QByteArrayView key) { return valueOf(doc, section, key); });
   }
 
-  // Another program may have written the file since `doc` was read from it (while a batch held
-  // its changes): then the file is read again and the changes are made again on what it now
-  // holds, in their order, as writes made one at a time would have met it, so a key both
+  // Another program may have written the file `target` since `doc` was read from it (while a
+  // batch held its changes): then the file is read again and the changes are made again on what
+  // it now holds, in their order, as writes made one at a time would have met it, so a key both
   // wrote gets this program's value. Returns 0, or why the file cannot be taken up: it cannot
-  // be read, stands as no plain file, or is gone (a new file would hold these changes alone,
-  // a table without the rest of the configuration). Nothing may then be written over it.
-  int catchUp(const QByteArray& path, const QByteArray& target, Document& doc) {
-    const FileStamp now = stampOf(path);
+  // be read, stands as no plain file, or is gone (a new file would hold these changes alone, a
+  // table without the rest of the configuration). Nothing may then be written over it.
+  int catchUp(const QByteArray& target, Document& doc) {
+    const FileStamp now = stampOf(target);
     if (now == doc.stamp) return 0;
     if (!now.exists && !now.unknown) {
       mode_t mode = 0;
       const int refusal = replaceRefusal(target, &mode);
       return refusal != 0 ? refusal : ENOENT;
     }
-    Document fresh = load(path, now);
+    Document fresh = load(target, now);
     if (fresh.unreadable) return fresh.error != 0 ? fresh.error : EIO;
     for (const Change& c : doc.changes) apply(fresh, c);
     fresh.changes = std::move(doc.changes);

@@ -41,9 +41,10 @@
 // The new file is written and synced into a copy beside the file first; the last compare of the
 // stamp comes right before the copy is renamed over the file, and when the file changed while
 // the copy was written, it is read again, the changes are made again and a new copy is written
-// (a few times at most; then the flush fails, the file as that program left it). The new file's
-// stamp is taken right after the rename; the replaced file is held open until then, so its
-// blocks are freed after the stamp, not inside the rename.
+// (a few times at most; then the flush fails, the file as that program left it). Each copy is
+// made from, and put in place of, the file the path ends in when the copy is begun. The new
+// file's stamp is taken right after the rename; the replaced file is held open until then, so
+// its blocks are freed after the stamp, not inside the rename.
 //
 // Not seen: both times come from the system's file clock, and where it ticks only every few
 // milliseconds (Linux before 6.13, or a file system without finer times), a rewrite at the
@@ -59,8 +60,8 @@
 // ".dialmere-save-"), and one left behind by a killed writer is removed by the next write of
 // that file. A path is followed as the system follows it (its folders resolved by the system,
 // ".." behind a folder link included, then the links of its last name one at a time) to the
-// file it ends in, which is written (created when missing), so the links stay; this is done at
-// every write to disk, so a path that became a link, or a link pointed elsewhere, while the
+// file it ends in, which is written (created when missing), so the links stay; this is done for
+// every copy written, so a path that became a link, or a link pointed elsewhere, while the
 // program runs is written through as it now stands. A loop of links is refused. A file without
 // write permission is not written, nor is a file that exists but cannot be read: every write to
 // it fails and it stays as it is.

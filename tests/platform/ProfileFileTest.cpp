@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using otherwriter::WhileTheCopyIsWritten;
 using platform::ProfileBatch;
 using platform::ProfileFile;
 
@@ -46,6 +47,17 @@ class ProfileFileTest : public ::testing::Test {
   bool isLink(const char* name) const {
     struct stat st;
     return ::lstat(QFile::encodeName(path(QString::fromLatin1(name))).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+  }
+  // Writes key k of section A into cfg.tov as `value`, in a batch of its own or as a single
+  // write, and expects it written.
+  void writeK(const char* value, bool inABatch) {
+    if (!inABatch) {
+      EXPECT_TRUE(ProfileFile::write(path(), "A", "k", value));
+      return;
+    }
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "k", value));
+    EXPECT_TRUE(batch.commit());
   }
 };
 
@@ -214,20 +226,6 @@ TEST_F(ProfileFileTest, ABatchKeepsWhatAnotherProgramWroteWhileItRan) {
   }
 }
 
-// Plays another program that writes the file while a flush's copy is written, before the copy
-// is renamed over the file: `change` runs at each flush's last look at the file.
-class WhileTheCopyIsWritten {
- public:
-  explicit WhileTheCopyIsWritten(std::function<void()> change) {
-    ProfileFile::setBeforeRenameHook([this, change = std::move(change)] {
-      ++runs;
-      change();
-    });
-  }
-  ~WhileTheCopyIsWritten() { ProfileFile::setBeforeRenameHook({}); }
-  int runs = 0;
-};
-
 // Another program's change made after the flush read the file, while its copy was written, is
 // kept: the flush compares the file once more right before the rename, reads it again and
 // writes the batch's changes into it. So is a change made before the single write outside a
@@ -245,13 +243,7 @@ TEST_F(ProfileFileTest, AChangeMadeWhileTheCopyIsWrittenIsKept) {
           ASSERT_EQ(w.write(path(), theirs), QString());
         }
       });
-      if (inABatch) {
-        ProfileBatch batch;
-        ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
-        EXPECT_TRUE(batch.commit());
-      } else {
-        EXPECT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
-      }
+      writeK("2", inABatch);
       EXPECT_EQ(other.runs, 2);
       EXPECT_EQ(contents(), "[A]\r\nk=2\r\nj=9\r\n");
     }
@@ -319,6 +311,28 @@ TEST_F(ProfileFileTest, ABatchWritesOnlyAFileItsCheckAccepts) {
     EXPECT_EQ(batch.refusedByCheck(), refused);
     EXPECT_EQ(contents(), refused ? c.theirs : c.expected);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.dialmere-save-*")}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// A link pointed at another file while a flush's copy is written is followed again: the copy
+// put in place is made from the file the link now names and goes in its place, so site A's
+// file keeps its own content and site B's gets the change; the link stays.
+TEST_F(ProfileFileTest, ALinkPointedElsewhereWhileTheCopyIsWrittenIsFollowedAgain) {
+  for (const bool inABatch : {true, false}) {
+    SCOPED_TRACE(inABatch ? "in a batch" : "a single write");
+    put("[A]\r\nsite=a\r\nk=1\r\n", QStringLiteral("a.tov"));
+    put("[A]\r\nsite=b\r\nk=1\r\n", QStringLiteral("b.tov"));
+    link("a.tov", "cfg.tov");
+    ASSERT_EQ(ProfileFile::read(path(), "A", "site"), "a");
+    WhileTheCopyIsWritten copying([&] {
+      if (copying.runs == 1) link("b.tov", "cfg.tov");
+    });
+    writeK("2", inABatch);
+    EXPECT_EQ(copying.runs, 2);
+    EXPECT_TRUE(isLink("cfg.tov"));
+    EXPECT_EQ(contents(QStringLiteral("a.tov")), "[A]\r\nsite=a\r\nk=1\r\n");
+    EXPECT_EQ(contents(QStringLiteral("b.tov")), "[A]\r\nsite=b\r\nk=2\r\n");
+    EXPECT_EQ(ProfileFile::read(path(), "A", "site"), "b");
   }
 }
 

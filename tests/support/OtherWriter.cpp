@@ -68,4 +68,13 @@ DuringASave::DuringASave(std::function<void()> change) {
 
 DuringASave::~DuringASave() { platform::ProfileFile::setHeldChangeHook({}); }
 
+WhileTheCopyIsWritten::WhileTheCopyIsWritten(std::function<void()> change) {
+  platform::ProfileFile::setBeforeRenameHook([this, change = std::move(change)] {
+    ++runs;
+    change();
+  });
+}
+
+WhileTheCopyIsWritten::~WhileTheCopyIsWritten() { platform::ProfileFile::setBeforeRenameHook({}); }
+
 }  // namespace otherwriter

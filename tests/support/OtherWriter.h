@@ -7,6 +7,7 @@
 //   ASSERT_EQ(otherwriter::RewriteKeepingTimes(path, sameSizedBytes), QString());
 //   for (const otherwriter::Writer& w : otherwriter::kWriters) ASSERT_EQ(w.write(path, bytes), QString());
 //   otherwriter::DuringASave other([&] { ASSERT_EQ(otherwriter::RewriteInPlace(path, {}), QString()); });
+//   otherwriter::WhileTheCopyIsWritten copying([&] { ... });
 
 #include <QByteArray>
 #include <QString>
@@ -50,6 +51,18 @@ class DuringASave {
   DuringASave(const DuringASave&) = delete;
   DuringASave& operator=(const DuringASave&) = delete;
   bool done = false;  // the change was made
+};
+
+// Plays another program that writes the file while a flush's copy is written, before the copy
+// is renamed over the file: `change` runs at each flush's last look at the file, for as long as
+// this lives (through ProfileFile's before-rename hook).
+class WhileTheCopyIsWritten {
+ public:
+  explicit WhileTheCopyIsWritten(std::function<void()> change);
+  ~WhileTheCopyIsWritten();
+  WhileTheCopyIsWritten(const WhileTheCopyIsWritten&) = delete;
+  WhileTheCopyIsWritten& operator=(const WhileTheCopyIsWritten&) = delete;
+  int runs = 0;  // the flush's looks so far
 };
 
 }  // namespace otherwriter
