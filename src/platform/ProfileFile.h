@@ -36,7 +36,10 @@
 // be read again (it cannot be read, is too large, is no plain file, or is gone: a new file
 // would hold the batch's keys alone), nothing is written and the flush fails with the reason.
 // A batch may be given a check of what a file must still hold (ProfileBatch::require); the
-// flush judges what it is about to write by it and, when it refuses, writes nothing.
+// flush judges what it is about to write by it and, when it refuses, writes nothing. A file
+// under a check that the flush reads again without a section it held when read before (other
+// than one the batch removed) is refused as well: another program is rewriting it in place and
+// has written its first part only; its next writes would go to the file the rename replaced.
 //
 // The new file is written and synced into a copy beside the file first; the last compare of the
 // stamp comes right before the copy is renamed over the file, and when the file changed while
@@ -52,7 +55,11 @@
 // made between the last compare and the rename (while the rename's system call runs) is written
 // over; one made between the rename and the stat that takes the new file's stamp (while that
 // stat runs) is taken for this program's own write. Each of the two moments is about the
-// rename's time (bench_profile measures them; README gives the figures).
+// rename's time (bench_profile measures them; README gives the figures). A program that keeps
+// writing through a file it opened before the rename writes into the replaced file, and those
+// writes are lost: in a file under a check, a rewrite in place whose part written so far holds
+// every section the file held, or that was under way already when the batch first read the
+// file, is not told apart from a finished one; in a file under no check, no rewrite is.
 //
 // Each write is flushed atomically (temporary file in the same folder, fsync, rename), so a
 // file is either the old one or the new one, byte for byte; the temporary file has a name only
@@ -139,7 +146,9 @@ class ProfileBatch {
   // The file at `path` is written by the outermost batch only while `accepts` takes what the
   // flush is about to write there: the file as the flush read it last, with the batch's changes
   // made on it. When it refuses, nothing is written, commit() fails and refusedByCheck() is true.
-  // Other files, and writes outside a batch, are not judged.
+  // Nor is the file written when the flush read it again and found a section missing that it
+  // held when read before, other than one the batch removed: commit() fails with "Another
+  // program is writing the file". Other files, and writes outside a batch, are not judged.
   void require(const QString& path, ProfileFile::Check accepts);
 
   // Flushes now and reports whether every changed file was written (on failure `reason` says

@@ -314,6 +314,71 @@ TEST_F(ProfileFileTest, ABatchWritesOnlyAFileItsCheckAccepts) {
   }
 }
 
+// Another program rewrites the file in place in two writes (its truncate and first part, then
+// the rest through the same open file) around a checked batch's flush. A flush that reads the
+// first part alone (without a section the file held) writes nothing and says another program is
+// writing the file, so that program's rest completes its file; one that reads the whole rewrite
+// writes into it, a key both wrote keeping the batch's value. The file is never left cut to the
+// first part. A section the batch removes, or one it made, is not missed; a section the batch
+// writes into is missed when the first part lacks it.
+TEST_F(ProfileFileTest, ACheckedBatchNeverWritesIntoTheFirstPartOfARewrite) {
+  const QByteArray ours = "[M]\r\nk=yes\r\n[A]\r\nj=1\r\n[B]\r\nx=1\r\n[C]\r\nz=1\r\n";
+  const QByteArray theirs = "[M]\r\nk=yes\r\n[A]\r\nj=9\r\n[B]\r\nx=9\r\n[C]\r\nz=9\r\n";
+  const qsizetype split = theirs.indexOf("[B]");  // the first part holds [M] and [A]
+  const ProfileFile::Check carriesK = [](const ProfileFile::Lookup& value) { return value("M", "k") == "yes"; };
+  enum When { BetweenTheWrites, WhileCopying, AfterTheFlush };
+  const struct {
+    const char* what;
+    When first, rest;
+    std::function<void()> changes;  // the batch's, after its first write of A/j
+    QByteArray expected;  // the file once that program is done; empty: refused, as that program wrote it
+  } cases[] = {
+      {"first part between the writes", BetweenTheWrites, AfterTheFlush, [] {}, {}},
+      {"first part while the copy is written", WhileCopying, AfterTheFlush, [] {}, {}},
+      {"first part of a rewrite into a section the batch writes", BetweenTheWrites, AfterTheFlush,
+       [this] { ASSERT_TRUE(ProfileFile::write(path(), "B", "x", "2")); }, {}},
+      {"whole rewrite between the writes", BetweenTheWrites, BetweenTheWrites, [] {},
+       "[M]\r\nk=yes\r\n[A]\r\nj=2\r\n[B]\r\nx=9\r\n[C]\r\nz=9\r\n"},
+      {"first part without the sections the batch removes", BetweenTheWrites, AfterTheFlush, [this] {
+         ASSERT_TRUE(ProfileFile::removeSection(path(), "B"));
+         ASSERT_TRUE(ProfileFile::removeSection(path(), "c"));
+       }, "[M]\r\nk=yes\r\n[A]\r\nj=2\r\n"},
+      {"whole rewrite without a section the batch made", BetweenTheWrites, BetweenTheWrites,
+       [this] { ASSERT_TRUE(ProfileFile::write(path(), "N", "n", "1")); },
+       "[M]\r\nk=yes\r\n[A]\r\nj=2\r\n[B]\r\nx=9\r\n[C]\r\nz=9\r\n[N]\r\nn=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(otherwriter::RenameOver(path(), ours), QString());
+    ASSERT_EQ(ProfileFile::read(path(), "A", "j"), "1");
+    otherwriter::RewriteInTwoParts rewrite(path(), theirs, split);
+    auto step = [&](When when) {
+      if (c.first == when) {
+        ASSERT_EQ(rewrite.first(), QString());
+      }
+      if (c.rest == when) {
+        ASSERT_EQ(rewrite.rest(), QString());
+      }
+    };
+    WhileTheCopyIsWritten copying([&] {
+      if (copying.runs == 1) step(WhileCopying);
+    });
+    ProfileBatch batch;
+    batch.require(path(), carriesK);
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "j", "2"));
+    step(BetweenTheWrites);
+    c.changes();
+    QString reason;
+    const bool refused = c.expected.isEmpty();
+    EXPECT_EQ(batch.commit(&reason), !refused);
+    EXPECT_EQ(reason, refused ? QStringLiteral("Another program is writing the file") : QString());
+    EXPECT_FALSE(batch.refusedByCheck());
+    step(AfterTheFlush);
+    EXPECT_EQ(contents(), refused ? theirs : c.expected);
+    EXPECT_EQ(ProfileFile::read(path(), "B", "x"), refused || c.expected.contains("[B]") ? "9" : "");
+  }
+}
+
 // A link pointed at another file while a flush's copy is written is followed again: the copy
 // put in place is made from the file the link now names and goes in its place, so site A's
 // file keeps its own content and site B's gets the change; the link stays.

@@ -8,6 +8,7 @@
 //   for (const otherwriter::Writer& w : otherwriter::kWriters) ASSERT_EQ(w.write(path, bytes), QString());
 //   otherwriter::DuringASave other([&] { ASSERT_EQ(otherwriter::RewriteInPlace(path, {}), QString()); });
 //   otherwriter::WhileTheCopyIsWritten copying([&] { ... });
+//   otherwriter::RewriteInTwoParts rewrite(path, bytes, 16384);  // rewrite.first(), later rewrite.rest()
 
 #include <QByteArray>
 #include <QString>
@@ -39,6 +40,29 @@ inline constexpr Writer kWriters[] = {
     {"rename over", RenameOver},
     {"write in place", RewriteInPlace},
     {"write in place, times put back", RewriteKeepingTimes},
+};
+
+// Another program rewriting the file at `path` in place in two writes, keeping the file open in
+// between: first() truncates it and writes the first `split` bytes of `bytes`, rest() writes the
+// others behind them through the same open file. A file renamed over the path meanwhile does
+// not get the rest: it goes into the file that was replaced, as that program's would. Each
+// returns "" on success, else what went wrong.
+class RewriteInTwoParts {
+ public:
+  RewriteInTwoParts(QString path, QByteArray bytes, qsizetype split);
+  ~RewriteInTwoParts();
+  RewriteInTwoParts(const RewriteInTwoParts&) = delete;
+  RewriteInTwoParts& operator=(const RewriteInTwoParts&) = delete;
+  QString first();
+  QString rest();
+
+ private:
+  QString write(const QByteArray& part);
+
+  QString path_;
+  QByteArray bytes_;
+  qsizetype split_;
+  int fd_ = -1;
 };
 
 // Plays another program that writes the file while a save is under way: `change` runs once,
