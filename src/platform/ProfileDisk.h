@@ -23,8 +23,9 @@ int replaceRefusal(const QByteArray& nativePath, mode_t* mode);
 // when this goes.
 //
 // The file the copy replaces is held open from the end of write() to finish(): the rename then
-// only unlinks it, and its blocks are freed when it is let go, after the rename. Freeing them
-// inside the rename made it last milliseconds on a busy machine instead of a tenth of one.
+// only unlinks it (some ten microseconds for a configuration on ext4), and its blocks are freed
+// when it is let go, after the rename. Freed inside the rename, they made it last 0.15 to 0.2
+// ms at the median on an idle machine, 0.3 to 3 ms on a busy one and over 10 ms at its tail.
 class Copy {
  public:
   Copy() = default;
