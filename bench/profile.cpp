@@ -7,6 +7,7 @@
 // configuration followed by a section of long padding lines, as a hostile file may be): the
 // whole file is read and parsed. Last, how wide the two moments are in which a flush does not
 // see another program's change (see timeBlindMoments).
+#include "platform/ProfileDisk.h"
 #include "platform/ProfileFile.h"
 
 #include <QByteArray>
@@ -17,9 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 using platform::ProfileBatch;
@@ -212,34 +211,34 @@ Spread spread(std::vector<double> v) {
 }
 
 // The two moments in which a flush does not see another program's change, timed as the flush
-// makes its last steps, on the file at `path`: a copy of it is written and synced beside it
-// (not timed), then the file's stamp is taken (the last compare), the copy renamed over the
-// file and the new file's stamp taken. A change made after the compare's stat looked and before
-// the rename took effect is written over: at most from the start of that stat to the end of the
-// rename. One made after the rename took effect and before the last stat looked is taken for
-// the flush's own: at most from the end of the compare's stat to the end of the last stat.
-// In microseconds, one pair a round.
+// makes its last steps, with the flush's own copy, on the file at `path`: a copy of it is
+// written and synced beside it, the file it replaces held open (not timed), then the file's
+// stamp is taken (the last compare), the copy renamed over the file and the new file's stamp
+// taken; the replaced file is let go, its blocks freed, and the folder synced after that (not
+// timed). A change made after the compare's stat looked and before the rename took effect is
+// written over: at most from the start of that stat to the end of the rename. One made after
+// the rename took effect and before the last stat looked is taken for the flush's own: at most
+// from the end of the compare's stat to the end of the last stat. In microseconds, one pair a
+// round.
 void timeBlindMoments(const QString& path, int rounds, std::vector<double>* writtenOver,
                       std::vector<double>* takenForOwn) {
-  const QByteArray file = QFile::encodeName(path), copy = file + ".copy";
+  const QByteArray file = QFile::encodeName(path);
   QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return;
   const QByteArray data = in.readAll();
   for (int i = 0; i < rounds; ++i) {
-    const int fd = ::open(copy.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    const bool written = ::write(fd, data.constData(), size_t(data.size())) == data.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written) return;
+    platform::profiledisk::Copy copy;
+    if (copy.write(file, data) != 0) return;
     struct stat st;
     QElapsedTimer t;
     t.start();
     ::stat(file.constData(), &st);
     const qint64 compared = t.nsecsElapsed();
-    if (::rename(copy.constData(), file.constData()) != 0) return;
+    if (copy.putInPlace() != 0) return;
     const qint64 renamed = t.nsecsElapsed();
     ::stat(file.constData(), &st);
     const qint64 stamped = t.nsecsElapsed();
+    copy.finish();
     writtenOver->push_back(renamed / 1e3);
     takenForOwn->push_back((stamped - compared) / 1e3);
   }

@@ -7,9 +7,9 @@
 #include "link/frmPassword2.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/ProfileFile.h"
 #include "records/MiniBarRecords.h"
 #include "records/RecordCodec.h"
+#include "shell/ConfigFile.h"
 #include "transfer/SingleSends.h"
 
 namespace minibar {
@@ -38,12 +38,17 @@ bool loggedIn(TransferCore& core) {
   return false;
 }
 
-// Writes the 512 items at once; false when the file could not be written.
-bool storeItems(const QString& configPath, const QList<QByteArray>& items) {
-  platform::ProfileBatch batch;
-  records::KeyWriter out(configPath);
-  for (int item = 1; item <= items.size(); ++item) records::Get_MiniBarBlock(items[item - 1], item, out);
-  return batch.commit() && out.ok();
+// Writes the 512 items at once, as a window's save writes its tables: only into a configuration
+// file that is still there. False when nothing was written; `refusal` then says why.
+bool storeItems(const QString& configPath, const QList<QByteArray>& items, QString* refusal) {
+  return SaveConfigFile(
+      configPath,
+      [&] {
+        records::KeyWriter out(configPath);
+        for (int item = 1; item <= items.size(); ++item) records::Get_MiniBarBlock(items[item - 1], item, out);
+        return true;  // a write refused on the way fails the save at its end, with the reason
+      },
+      refusal);
 }
 
 // What both phases use: the window's log, the command layer and the exchange's address.
@@ -157,12 +162,12 @@ bool Load_SetMode(TransferCore& core, TransferView& view, const QString& configP
   }
   view.setProgress(512);
 
-  // The finish: the file is written once, with every item.
+  // The finish: the file is written once, with every item, or the get ends with the reason.
   view.stopElapsedClock();
-  if (!storeItems(configPath, items)) {
-    line(QStringLiteral("Cannot write the file ") + configPath);
+  if (QString refusal; !storeItems(configPath, items, &refusal)) {
+    line(refusal);
     layer.SendSetMode(pbxlink::ModeNormal, pid, cid);
-    failBox(QStringLiteral("Cannot write the file ") + configPath);
+    failBox(refusal);
     core.EndTransfer();
     return false;
   }

@@ -16,8 +16,10 @@ class TransferView;
 namespace minibar {
 
 // Fetches the 512 items and, only when all have arrived, writes them into section "MiniBar"
-// of `configPath` at once (an interrupted get leaves the file as it was). True when the file
-// was written.
+// of `configPath` at once (an interrupted get leaves the file as it was), as a window's save
+// writes its tables (SaveConfigFile): a file removed, emptied, stripped of its marker or being
+// written by another program meanwhile is not written, and the get ends with the save's words
+// in the log and a box. True when the file was written.
 bool Load_SetMode(pbxlink::TransferCore& core, pbxlink::TransferView& view, const QString& configPath);
 
 // Sends the 512 blocks (built and checked by the caller before the link was opened).

@@ -133,15 +133,24 @@ int replaceRefusal(const QByteArray& nativePath, mode_t* mode) {
   return 0;
 }
 
-Copy::~Copy() { remove(); }
+Copy::~Copy() {
+  remove();
+  release();
+}
 
 void Copy::remove() {
   if (!copy_.isEmpty()) ::unlink(copy_.constData());
   copy_.clear();
 }
 
+void Copy::release() {
+  if (replaced_ >= 0) ::close(replaced_);
+  replaced_ = -1;
+}
+
 int Copy::write(const QByteArray& nativePath, const QByteArray& data) {
   remove();
+  release();
   mode_t mode = 0;
   if (const int refusal = replaceRefusal(nativePath, &mode)) return refusal;
 
@@ -154,6 +163,8 @@ int Copy::write(const QByteArray& nativePath, const QByteArray& data) {
     copy_.clear();
     return errno != 0 ? errno : EIO;
   }
+  // A path that names nothing to open (a missing file) holds nothing.
+  replaced_ = ::open(nativePath.constData(), O_PATH | O_CLOEXEC);
   return 0;
 }
 
@@ -167,7 +178,8 @@ int Copy::putInPlace() {
   return 0;
 }
 
-void Copy::syncFolder() {
+void Copy::finish() {
+  release();
   const int dfd = ::open(dir_.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);
@@ -179,7 +191,7 @@ int replaceFile(const QByteArray& nativePath, const QByteArray& data) {
   Copy copy;
   if (const int error = copy.write(nativePath, data)) return error;
   if (const int error = copy.putInPlace()) return error;
-  copy.syncFolder();
+  copy.finish();
   return 0;
 }
 

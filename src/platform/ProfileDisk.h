@@ -21,6 +21,11 @@ int replaceRefusal(const QByteArray& nativePath, mode_t* mode);
 // place by one rename, so the file is either the old one or the new one. The steps are apart so
 // that a writer can look at the file once more between them; a copy not put in place is removed
 // when this goes.
+//
+// The file the copy replaces is held open from the end of write() to finish(): the rename then
+// only unlinks it (some ten microseconds for a configuration on ext4), and its blocks are freed
+// when it is let go, after the rename. Freed inside the rename, they made it last 0.15 to 0.2
+// ms at the median on an idle machine, 0.3 to 3 ms on a busy one and over 10 ms at its tail.
 class Copy {
  public:
   Copy() = default;
@@ -30,17 +35,20 @@ class Copy {
 
   // Writes `data` into a copy beside the file at `nativePath` (a copy written before is removed):
   // 0 when it is written and synced, else why not (the file may not be replaced, or the write
-  // failed); the file is not touched.
+  // failed); the file is not touched, only opened to be held (see above).
   int write(const QByteArray& nativePath, const QByteArray& data);
   // Renames the copy over the file: 0, or why not (the copy is then removed).
   int putInPlace();
-  // Syncs the folder, so the rename outlives a crash of the system.
-  void syncFolder();
+  // Lets the replaced file go (its blocks are freed now) and syncs the folder, so the rename
+  // outlives a crash of the system.
+  void finish();
 
  private:
   void remove();
+  void release();
 
   QByteArray file_, dir_, copy_;
+  int replaced_ = -1;  // the file the copy replaces, held open (see above); -1 when none
 };
 
 // Writes `data` over the file at `nativePath` atomically: 0 when written. Leaves the old file

@@ -33,13 +33,16 @@ constexpr qint64 kMaxFileSize = qint64(256) << 20;
 constexpr int kCopyTries = 4;
 
 // Why a flush wrote nothing, where no errno says it: the caller's check refused what the file
-// holds (ProfileBatch::require), or the file changed again while each copy was written.
+// holds (ProfileBatch::require), the file changed again while each copy was written, or a file
+// under a check was read again without a section it held (another program is rewriting it).
 constexpr int kNotAccepted = INT_MIN;
 constexpr int kKeptChanging = INT_MIN + 1;
+constexpr int kBeingWritten = INT_MIN + 2;
 
 QString reasonOf(int error) {
   if (error == kNotAccepted) return QStringLiteral("The file no longer holds what may be written over");
   if (error == kKeptChanging) return QStringLiteral("Another program kept changing the file");
+  if (error == kBeingWritten) return QStringLiteral("Another program is writing the file");
   return reasonText(error);
 }
 
@@ -97,6 +100,7 @@ struct Section {
   QByteArray nameLower;
   QList<Entry> entries;
   QHash<QByteArray, int> index;  // first occurrence of each key
+  bool added = false;  // made by a change not yet written: the file did not hold it when read
 
   void reindex() {
     index.clear();
@@ -363,7 +367,7 @@ bool apply(Document& doc, const Change& change) {
   Section* s = doc.find(change.section);
   if (!s) {
     doc.sections.append(
-        Section{"[" + trimmed(change.section).toByteArray() + "]", lowerName(change.section), {}, {}});
+        Section{"[" + trimmed(change.section).toByteArray() + "]", lowerName(change.section), {}, {}, true});
     doc.reindex();
     s = &doc.sections.last();
   }
@@ -428,7 +432,7 @@ Document load(const QByteArray& path, const FileStamp& now) {
 // Documents are kept by the path as the program names the file; reading goes through the
 // system, which follows links itself, and the file's stamp is taken through the same path, so
 // a path that became a link, or a link pointed elsewhere, shows as a changed file. Only a
-// write to disk needs the file the path ends in: it is looked up then, once per write.
+// write to disk needs the file the path ends in: it is looked up then, once per copy written.
 class Store {
  public:
   static Store& get() {
@@ -480,8 +484,7 @@ class Store {
       doc->changes.clear();  // removals that found nothing
       return true;
     }
-    const QByteArray target = resolvePath(path);
-    const int error = target.isNull() ? ELOOP : writeOver(path, target, *doc);
+    const int error = writeOver(path, *doc);
     if (error != 0) {
       lastError_ = error;
       if (error == kNotAccepted) checkRefused_ = true;
@@ -490,54 +493,71 @@ class Store {
     }
     doc->dirty = false;
     doc->changes.clear();
+    for (Section& s : doc->sections) s.added = false;  // the file holds them now
     ++flushes_;
     return true;
   }
 
-  // Writes `doc` over the file `path` ends in (`target`): the copy is written and synced first,
-  // and the file's stamp is compared right before the copy is renamed over it; when it moved,
-  // the file is read again, the changes are made again on it and a new copy is written, up to
-  // kCopyTries copies. The new file's stamp is taken right after the rename, before the folder
-  // is synced. Returns 0, or why nothing was written.
-  int writeOver(const QByteArray& path, const QByteArray& target, Document& doc) {
+  // Writes `doc` over the file `path` ends in: the copy is written and synced first, and the
+  // file's stamp is compared right before the copy is renamed over it; when it moved, the file
+  // is read again, the changes are made again on it and a new copy is written, up to kCopyTries
+  // copies. The file the path ends in is looked up for each copy, and the copy is made from
+  // that file: a link pointed elsewhere while a copy was written is followed again, and no copy
+  // goes in place of a file it was not made from. The new file's stamp is taken right after the
+  // rename, before the replaced file is let go and the folder synced. Returns 0, or why nothing
+  // was written.
+  int writeOver(const QByteArray& path, Document& doc) {
     profiledisk::Copy copy;
+    QByteArray target;
     for (int tries = 1;; ++tries) {
-      if (const int error = catchUp(path, target, doc)) return error;
-      if (!accepted(path, doc)) return kNotAccepted;
+      target = resolvePath(path);
+      if (target.isNull()) return ELOOP;
+      bool cut = false;
+      if (const int error = catchUp(target, doc, &cut)) return error;
+      if (const int refusal = refusalOf(path, doc, cut)) return refusal;
       if (const int error = copy.write(target, serialize(doc))) return error;
       if (beforeRenameHook_) beforeRenameHook_();
       if (stampOf(path) == doc.stamp) break;
       if (tries == kCopyTries) return kKeptChanging;
     }
     if (const int error = copy.putInPlace()) return error;
-    doc.stamp = stampOf(path);
-    copy.syncFolder();
+    doc.stamp = stampOf(target);
+    copy.finish();
     return 0;
   }
 
-  // Whether the check the batch was given for `path`, if any, takes `doc`.
-  bool accepted(const QByteArray& path, const Document& doc) const {
+  // Why the check the batch was given for `path` refuses `doc` (0 when it takes it, or there is
+  // none): it does not take what the file holds, or the file was read again without a section
+  // it held before (`cut`): another program is rewriting it in place and has written only its
+  // first part, and its next writes would go to the file a rename replaced.
+  int refusalOf(const QByteArray& path, const Document& doc, bool cut) const {
     const auto check = checks_.constFind(path);
-    return check == checks_.constEnd() ||
-           (*check)([&doc](QByteArrayView section, QByteArrayView key) { return valueOf(doc, section, key); });
+    if (check == checks_.constEnd()) return 0;
+    if (!(*check)([&doc](QByteArrayView section, QByteArrayView key) { return valueOf(doc, section, key); }))
+      return kNotAccepted;
+    return cut ? kBeingWritten : 0;
   }
 
-  // Another program may have written the file since `doc` was read from it (while a batch held
-  // its changes): then the file is read again and the changes are made again on what it now
-  // holds, in their order, as writes made one at a time would have met it, so a key both
-  // wrote gets this program's value. Returns 0, or why the file cannot be taken up: it cannot
-  // be read, stands as no plain file, or is gone (a new file would hold these changes alone,
-  // a table without the rest of the configuration). Nothing may then be written over it.
-  int catchUp(const QByteArray& path, const QByteArray& target, Document& doc) {
-    const FileStamp now = stampOf(path);
+  // Another program may have written the file `target` since `doc` was read from it (while a
+  // batch held its changes): then the file is read again and the changes are made again on what
+  // it now holds, in their order, as writes made one at a time would have met it, so a key both
+  // wrote gets this program's value; `cut` tells whether it lacks a section it held when read
+  // before (one the changes removed is no longer held, one they made was not read). Returns 0,
+  // or why the file cannot be taken up: it cannot be read, stands as no plain file, or is gone
+  // (a new file would hold these changes alone, a table without the rest of the configuration).
+  // Nothing may then be written over it.
+  int catchUp(const QByteArray& target, Document& doc, bool* cut) {
+    const FileStamp now = stampOf(target);
     if (now == doc.stamp) return 0;
     if (!now.exists && !now.unknown) {
       mode_t mode = 0;
       const int refusal = replaceRefusal(target, &mode);
       return refusal != 0 ? refusal : ENOENT;
     }
-    Document fresh = load(path, now);
+    Document fresh = load(target, now);
     if (fresh.unreadable) return fresh.error != 0 ? fresh.error : EIO;
+    *cut = std::any_of(doc.sections.cbegin(), doc.sections.cend(),
+                       [&fresh](const Section& s) { return !s.added && !fresh.sectionIndex.contains(s.nameLower); });
     for (const Change& c : doc.changes) apply(fresh, c);
     fresh.changes = std::move(doc.changes);
     fresh.dirty = true;

@@ -36,13 +36,18 @@
 // be read again (it cannot be read, is too large, is no plain file, or is gone: a new file
 // would hold the batch's keys alone), nothing is written and the flush fails with the reason.
 // A batch may be given a check of what a file must still hold (ProfileBatch::require); the
-// flush judges what it is about to write by it and, when it refuses, writes nothing.
+// flush judges what it is about to write by it and, when it refuses, writes nothing. A file
+// under a check that the flush reads again without a section it held when read before (other
+// than one the batch removed) is refused as well: another program is rewriting it in place and
+// has written its first part only; its next writes would go to the file the rename replaced.
 //
 // The new file is written and synced into a copy beside the file first; the last compare of the
 // stamp comes right before the copy is renamed over the file, and when the file changed while
 // the copy was written, it is read again, the changes are made again and a new copy is written
-// (a few times at most; then the flush fails, the file as that program left it). The new file's
-// stamp is taken right after the rename, before the folder is synced.
+// (a few times at most; then the flush fails, the file as that program left it). Each copy is
+// made from, and put in place of, the file the path ends in when the copy is begun. The new
+// file's stamp is taken right after the rename; the replaced file is held open until then, so
+// its blocks are freed after the stamp, not inside the rename.
 //
 // Not seen: both times come from the system's file clock, and where it ticks only every few
 // milliseconds (Linux before 6.13, or a file system without finer times), a rewrite at the
@@ -50,8 +55,11 @@
 // made between the last compare and the rename (while the rename's system call runs) is written
 // over; one made between the rename and the stat that takes the new file's stamp (while that
 // stat runs) is taken for this program's own write. Each of the two moments is about the
-// rename's time: some 0.1 ms at the median and under 0.5 ms at the 99th percentile for a full
-// configuration on ext4 (bench_profile measures them).
+// rename's time (bench_profile measures them; README gives the figures). A program that keeps
+// writing through a file it opened before the rename writes into the replaced file, and those
+// writes are lost: in a file under a check, a rewrite in place whose part written so far holds
+// every section the file held, or that was under way already when the batch first read the
+// file, is not told apart from a finished one; in a file under no check, no rewrite is.
 //
 // Each write is flushed atomically (temporary file in the same folder, fsync, rename), so a
 // file is either the old one or the new one, byte for byte; the temporary file has a name only
@@ -59,8 +67,8 @@
 // ".dialmere-save-"), and one left behind by a killed writer is removed by the next write of
 // that file. A path is followed as the system follows it (its folders resolved by the system,
 // ".." behind a folder link included, then the links of its last name one at a time) to the
-// file it ends in, which is written (created when missing), so the links stay; this is done at
-// every write to disk, so a path that became a link, or a link pointed elsewhere, while the
+// file it ends in, which is written (created when missing), so the links stay; this is done for
+// every copy written, so a path that became a link, or a link pointed elsewhere, while the
 // program runs is written through as it now stands. A loop of links is refused. A file without
 // write permission is not written, nor is a file that exists but cannot be read: every write to
 // it fails and it stays as it is.
@@ -138,7 +146,9 @@ class ProfileBatch {
   // The file at `path` is written by the outermost batch only while `accepts` takes what the
   // flush is about to write there: the file as the flush read it last, with the batch's changes
   // made on it. When it refuses, nothing is written, commit() fails and refusedByCheck() is true.
-  // Other files, and writes outside a batch, are not judged.
+  // Nor is the file written when the flush read it again and found a section missing that it
+  // held when read before, other than one the batch removed: commit() fails with "Another
+  // program is writing the file". Other files, and writes outside a batch, are not judged.
   void require(const QString& path, ProfileFile::Check accepts);
 
   // Flushes now and reports whether every changed file was written (on failure `reason` says

@@ -1,9 +1,12 @@
 #include "shell/ConfigFile.h"
 
+#include <QFileInfo>
+
 #include "platform/CodePage.h"
 #include "platform/ProfileFile.h"
 
 using platform::fromCp874;
+using platform::ProfileBatch;
 using platform::ProfileFile;
 using platform::toCp874;
 
@@ -69,4 +72,37 @@ bool CarriesConfigMarker(const ProfileFile::Lookup& value) {
 bool IsConfigFile(const QString& path) {
   return CarriesConfigMarker(
       [&path](QByteArrayView section, QByteArrayView key) { return ProfileFile::read(path, section, key); });
+}
+
+QString NotSavedText(const QString& why) { return why + QStringLiteral("\r\nThe changes were not saved."); }
+
+bool SaveConfigFile(const QString& path, const std::function<bool()>& write, QString* refusal) {
+  const QString lostMarker =
+      QStringLiteral("The file ") + path + QStringLiteral(" is no longer a configuration file (its [Chk_Tovrin] marker is gone).");
+  auto cannotWrite = [&path](const QString& reason) {
+    return QStringLiteral("Cannot write file ") + path + (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason);
+  };
+  ProfileBatch batch;
+  batch.require(path, CarriesConfigMarker);
+  // What the writes left in the batch stays out of the file.
+  auto refuse = [&](const QString& why) {
+    batch.discard();
+    if (refusal) *refusal = why.isEmpty() ? QString() : NotSavedText(why);
+    return false;
+  };
+  const bool written = write();
+  // A file that cannot be written (its path became a loop of links, another program left one
+  // the user may not read or write) is named with the reason, even where the writes were
+  // refused on the way; a save the user declined says nothing more.
+  QString reason;
+  if (!ProfileFile::writable(path, &reason)) return refuse(cannotWrite(reason));
+  if (!written) return refuse({});
+  // A file deleted (or moved away) meanwhile is not made again: a new file would hold only these
+  // keys and no marker, and File/Open would refuse it. A file that lost its marker (emptied or
+  // rewritten by another program) is left alone the same way, also when it lost it while the
+  // save ran: the batch's flush judges the file as it reads it last by the same test.
+  if (!QFileInfo::exists(path)) return refuse(QStringLiteral("The file ") + path + QStringLiteral(" no longer exists."));
+  if (!IsConfigFile(path)) return refuse(lostMarker);
+  if (batch.commit(&reason)) return true;
+  return refuse(batch.refusedByCheck() ? lostMarker : cannotWrite(reason));
 }

@@ -8,6 +8,7 @@
 // the field's own range instead of leaving them empty.
 
 #include <QString>
+#include <functional>
 
 #include "platform/ProfileFile.h"
 
@@ -42,6 +43,21 @@ bool CarriesConfigMarker(const platform::ProfileFile::Lookup& value);
 
 // True when the file at `path` carries the configuration-file marker.
 bool IsConfigFile(const QString& path);
+
+// What a save that was not made tells the user: `why`, then a line saying that the changes were
+// not saved.
+QString NotSavedText(const QString& why);
+
+// One save into the configuration file at `path`: what `write` writes (false when the user
+// declined the save) is written in one ProfileBatch, the file judged by the marker test as the
+// save's flush reads it last. Returns true when it was written. Otherwise nothing is written
+// and `refusal` (when given) gets what to tell the user, in NotSavedText's words: the file
+// cannot be written ("Cannot write file ..." with the reason: a loop of links, no permission,
+// another program's change that can no longer be read, another program that kept changing the
+// file or is writing it), is gone ("The file ... no longer exists.": a new file would hold
+// these keys alone) or has lost its marker ("The file ... is no longer a configuration file
+// ..."); "" when the user declined and the file can be written.
+bool SaveConfigFile(const QString& path, const std::function<bool()>& write, QString* refusal);
 
 inline const QString kMarkerSection = QStringLiteral("Chk_Tovrin");
 inline const QString kMarkerKey = QStringLiteral("Chk");

@@ -1,7 +1,6 @@
 #include "shell/EditorForm.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -10,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "platform/Dialogs.h"
-#include "platform/ProfileFile.h"
 #include "shell/ConfigFile.h"
 #include "shell/Globals.h"
 #include "shell/ShellOps.h"
@@ -76,60 +74,21 @@ void EditorForm::markChanged() {
   if (!loading_) DataChanged = true;
 }
 
-void EditorForm::sayNotSaved(const QString& why) {
-  MsgBox(why + QStringLiteral("\r\nThe changes were not saved."), vbCritical);
-}
+void EditorForm::sayNotSaved(const QString& why) { MsgBox(NotSavedText(why), vbCritical); }
 
 bool EditorForm::Save_File() {
   if (ConfigFilePath.isEmpty()) {
     MsgBox(QStringLiteral("Error File Name"), vbCritical);
     return false;
   }
-  auto cannotWrite = [](const QString& reason) {
-    sayNotSaved(QStringLiteral("Cannot write file ") + ConfigFilePath +
-                (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason));
-  };
-  auto lostMarker = [] {
-    sayNotSaved(QStringLiteral("The file ") + ConfigFilePath +
-                QStringLiteral(" is no longer a configuration file (its [Chk_Tovrin] marker is gone)."));
-  };
-  // A file deleted (or moved away) while the window was open is not made again: a new file
-  // would hold only this window's tables and no marker, and File/Open would refuse it. A file
-  // that lost its marker meanwhile (emptied or rewritten by another program) is left alone the
-  // same way, also when it lost it while the save ran: the batch's flush judges the file as it
-  // reads it last by the same test. The window stays open with its edits.
-  auto fileGone = [&] {
-    if (!QFileInfo::exists(ConfigFilePath)) {
-      sayNotSaved(QStringLiteral("The file ") + ConfigFilePath + QStringLiteral(" no longer exists."));
-      return true;
-    }
-    if (!IsConfigFile(ConfigFilePath)) {
-      lostMarker();
-      return true;
-    }
-    return false;
-  };
-  // A save that is not made keeps the edits: what the window's writes left in the batch stays
-  // out of the file, and DataChanged is as it was (a window may clear it as it writes).
+  // A save that is not made keeps the edits: the window stays open with them, and DataChanged
+  // is as it was (a window may clear it as it writes).
   const bool changed = DataChanged;
-  ProfileBatch batch;
-  batch.require(ConfigFilePath, CarriesConfigMarker);
-  auto notSaved = [&](bool unwritable, const QString& reason) {
-    batch.discard();
-    DataChanged = changed;
-    if (unwritable) cannotWrite(reason);
-    return false;
-  };
-  const bool written = writeTables();
-  // A file that cannot be written (its path became a loop of links, another program left one
-  // the user may not read or write) is named with the reason, even where the window's writes
-  // were refused on the way; a save the user declined says nothing more.
-  QString reason;
-  if (!ProfileFile::writable(ConfigFilePath, &reason)) return notSaved(true, reason);
-  if (!written || fileGone()) return notSaved(false, {});
-  if (batch.commit(&reason)) return true;
-  if (batch.refusedByCheck()) lostMarker();
-  return notSaved(!batch.refusedByCheck(), reason);
+  QString refusal;
+  if (SaveConfigFile(ConfigFilePath, [this] { return writeTables(); }, &refusal)) return true;
+  DataChanged = changed;
+  if (!refusal.isEmpty()) MsgBox(refusal, vbCritical);
+  return false;
 }
 
 bool EditorForm::cancelMayClose() {

@@ -10,15 +10,15 @@
 //     example to a "There are repeat ..." question) so nothing is lost;
 //   - beforeCancelSave() (optional): runs on Cancel's Yes before the save.
 // Every edit calls markChanged(). Save_File() is the public save: it refuses without an open
-// file ("Error File Name"), runs writeTables() inside one ProfileBatch (one write of the file,
-// into what another program may have written meanwhile), and writes nothing when the file
-// cannot be written ("Cannot write file ..." with the reason: a loop of links, no permission,
-// another program's change that can no longer be read, or a file that another program kept
-// changing), is gone ("The file ... no longer exists.") or has lost its marker ("The file ...
-// is no longer a configuration file ...", also when it lost it while the save ran: the file is
-// judged as the save's write reads it last); each of these boxes ends with "The changes were
-// not saved." (sayNotSaved). It returns whether the tables were saved; the window stays open
-// with its edits when they were not.
+// file ("Error File Name"), runs writeTables() as one SaveConfigFile (ConfigFile.h: one write of
+// the file, into what another program may have written meanwhile), and writes nothing when the
+// file cannot be written ("Cannot write file ..." with the reason: a loop of links, no
+// permission, another program's change that can no longer be read, a file that another program
+// kept changing or is writing), is gone ("The file ... no longer exists.") or has lost its
+// marker ("The file ... is no longer a configuration file ...", also when it lost it while the
+// save ran: the file is judged as the save's write reads it last); each of these boxes ends
+// with "The changes were not saved." (sayNotSaved). It returns whether the tables were saved;
+// the window stays open with its edits when they were not.
 //
 // Controls: menu "PBX" (mnu_system: mnu_new and mnu_open, which do nothing and are hidden
 // unless the window shows them, mnu_close, mnu_dash, mnu_exit; Close runs CloseFile, Exit runs

@@ -3,6 +3,7 @@
 // another record, the failures of the exchange and the close in the middle of a transfer.
 #include "TransferWindowE2E.h"
 
+#include "OtherWriter.h"
 #include "billing/frmMiniBarCon.h"
 #include "records/MiniBarRecords.h"
 #include "platform/ProfileFile.h"
@@ -287,6 +288,76 @@ INSTANTIATE_TEST_SUITE_P(
                 "Request for Get MiniBar Error (RE)", -1},
         GetCase{"LinkLost", 107, [](pbxsim::Faults& f) { f.closeAfter = 300; }, "Request for Get MiniBar Error (RE)", -1},
         GetCase{"Silence", 107, [](pbxsim::Faults& f) { f.silentAfter = 300; }, "Request for Get MiniBar Error (RE)", -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The get stores its items only into a configuration file that is still there, with the check
+// and the words of a window's save: a file another program removed, emptied or stripped of its
+// marker while the items were fetched is left as that program left it, and the get ends with
+// the reason in its log and a box, the exchange back in normal mode.
+struct LostFileCase {
+  const char* name;
+  std::function<QString(const QString& path)> change;  // "" when made
+  const char* words;  // %1: the file
+};
+void PrintTo(const LostFileCase& c, std::ostream* os) { *os << c.name; }
+
+class MiniBarLostFile : public MiniBar, public ::testing::WithParamInterface<LostFileCase> {};
+
+TEST_P(MiniBarLostFile, GetWritesNothingAndEndsWithTheReason) {
+  useType(Lan);
+  sim.setVersion(107);
+  fillExchange();
+  openWindow();
+  scriptLogin({password});
+  const auto bytes = [this] {
+    QFile f(config);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  // At the 40th item on the bar (a peer's window shows it too).
+  bool made = false;
+  QByteArray left;
+  QObject::connect(win->ProgressBar1, &QProgressBar::valueChanged, win.get(), [&](int value) {
+    if (value != 40 || made) return;
+    made = true;
+    ASSERT_EQ(GetParam().change(config), QString());
+    left = bytes();
+  });
+  start(win->cmdLoad);
+  if (const QString refusal = miniBarGetRefusal(exchangeVersion(win->logText())); !refusal.isEmpty()) {
+    ASSERT_TRUE(external) << "the simulator is at 1.07";
+    EXPECT_EQ(logLines().last(), refusal);
+    return;
+  }
+  ASSERT_TRUE(made) << win->logText().toStdString();
+  const QString words = QString::fromLatin1(GetParam().words).arg(config) + QStringLiteral("\r\nThe changes were not saved.");
+  EXPECT_TRUE(win->logText().endsWith(QStringLiteral("\r\n") + words)) << win->logText().toStdString();
+  ASSERT_EQ(dialogs.boxes.size(), 2u) << dialogs.texts().join(QStringLiteral("|")).toStdString();
+  EXPECT_EQ(dialogs.boxes[1].text, words);
+  EXPECT_EQ(dialogs.boxes[1].style, platform::vbCritical);
+  EXPECT_EQ(bytes(), left) << "the file was written";
+  if (simulator("its record of the modes")) {
+    EXPECT_EQ(modes(), (QList<int>{4, 0}));
+  }
+  EXPECT_TRUE(win->cmdLoad->isEnabled());
+}
+
+const char kLostMarker[] = "The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MiniBarLostFile,
+    ::testing::Values(
+        LostFileCase{"Removed", [](const QString& path) { return QFile::remove(path) ? QString() : QStringLiteral("remove"); },
+                     "The file %1 no longer exists."},
+        LostFileCase{"Emptied", [](const QString& path) { return otherwriter::RewriteInPlace(path, {}); }, kLostMarker},
+        LostFileCase{"StrippedOfItsMarker",
+                     [](const QString& path) {
+                       QFile f(path);
+                       if (!f.open(QIODevice::ReadOnly)) return f.errorString();
+                       QByteArray kept = f.readAll();
+                       if (kept.replace("Chk=tovrin\r\n", "").contains("Chk=")) return QStringLiteral("another marker");
+                       return otherwriter::RenameOver(path, kept);
+                     },
+                     kLostMarker}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reply for another record is asked for again (after an idle probe) and the right one stored.

@@ -18,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using otherwriter::WhileTheCopyIsWritten;
 using platform::ProfileBatch;
 using platform::ProfileFile;
 
@@ -46,6 +47,17 @@ class ProfileFileTest : public ::testing::Test {
   bool isLink(const char* name) const {
     struct stat st;
     return ::lstat(QFile::encodeName(path(QString::fromLatin1(name))).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+  }
+  // Writes key k of section A into cfg.tov as `value`, in a batch of its own or as a single
+  // write, and expects it written.
+  void writeK(const char* value, bool inABatch) {
+    if (!inABatch) {
+      EXPECT_TRUE(ProfileFile::write(path(), "A", "k", value));
+      return;
+    }
+    ProfileBatch batch;
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "k", value));
+    EXPECT_TRUE(batch.commit());
   }
 };
 
@@ -214,20 +226,6 @@ TEST_F(ProfileFileTest, ABatchKeepsWhatAnotherProgramWroteWhileItRan) {
   }
 }
 
-// Plays another program that writes the file while a flush's copy is written, before the copy
-// is renamed over the file: `change` runs at each flush's last look at the file.
-class WhileTheCopyIsWritten {
- public:
-  explicit WhileTheCopyIsWritten(std::function<void()> change) {
-    ProfileFile::setBeforeRenameHook([this, change = std::move(change)] {
-      ++runs;
-      change();
-    });
-  }
-  ~WhileTheCopyIsWritten() { ProfileFile::setBeforeRenameHook({}); }
-  int runs = 0;
-};
-
 // Another program's change made after the flush read the file, while its copy was written, is
 // kept: the flush compares the file once more right before the rename, reads it again and
 // writes the batch's changes into it. So is a change made before the single write outside a
@@ -245,13 +243,7 @@ TEST_F(ProfileFileTest, AChangeMadeWhileTheCopyIsWrittenIsKept) {
           ASSERT_EQ(w.write(path(), theirs), QString());
         }
       });
-      if (inABatch) {
-        ProfileBatch batch;
-        ASSERT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
-        EXPECT_TRUE(batch.commit());
-      } else {
-        EXPECT_TRUE(ProfileFile::write(path(), "A", "k", "2"));
-      }
+      writeK("2", inABatch);
       EXPECT_EQ(other.runs, 2);
       EXPECT_EQ(contents(), "[A]\r\nk=2\r\nj=9\r\n");
     }
@@ -319,6 +311,93 @@ TEST_F(ProfileFileTest, ABatchWritesOnlyAFileItsCheckAccepts) {
     EXPECT_EQ(batch.refusedByCheck(), refused);
     EXPECT_EQ(contents(), refused ? c.theirs : c.expected);
     EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*.dialmere-save-*")}, QDir::Files | QDir::Hidden), QStringList());
+  }
+}
+
+// Another program rewrites the file in place in two writes (its truncate and first part, then
+// the rest through the same open file) around a checked batch's flush. A flush that reads the
+// first part alone (without a section the file held) writes nothing and says another program is
+// writing the file, so that program's rest completes its file; one that reads the whole rewrite
+// writes into it, a key both wrote keeping the batch's value. The file is never left cut to the
+// first part. A section the batch removes, or one it made, is not missed; a section the batch
+// writes into is missed when the first part lacks it.
+TEST_F(ProfileFileTest, ACheckedBatchNeverWritesIntoTheFirstPartOfARewrite) {
+  const QByteArray ours = "[M]\r\nk=yes\r\n[A]\r\nj=1\r\n[B]\r\nx=1\r\n[C]\r\nz=1\r\n";
+  const QByteArray theirs = "[M]\r\nk=yes\r\n[A]\r\nj=9\r\n[B]\r\nx=9\r\n[C]\r\nz=9\r\n";
+  const qsizetype split = theirs.indexOf("[B]");  // the first part holds [M] and [A]
+  const ProfileFile::Check carriesK = [](const ProfileFile::Lookup& value) { return value("M", "k") == "yes"; };
+  enum When { BetweenTheWrites, WhileCopying, AfterTheFlush };
+  const struct {
+    const char* what;
+    When first, rest;
+    std::function<void()> changes;  // the batch's, after its first write of A/j
+    QByteArray expected;  // the file once that program is done; empty: refused, as that program wrote it
+  } cases[] = {
+      {"first part between the writes", BetweenTheWrites, AfterTheFlush, [] {}, {}},
+      {"first part while the copy is written", WhileCopying, AfterTheFlush, [] {}, {}},
+      {"first part of a rewrite into a section the batch writes", BetweenTheWrites, AfterTheFlush,
+       [this] { ASSERT_TRUE(ProfileFile::write(path(), "B", "x", "2")); }, {}},
+      {"whole rewrite between the writes", BetweenTheWrites, BetweenTheWrites, [] {},
+       "[M]\r\nk=yes\r\n[A]\r\nj=2\r\n[B]\r\nx=9\r\n[C]\r\nz=9\r\n"},
+      {"first part without the sections the batch removes", BetweenTheWrites, AfterTheFlush, [this] {
+         ASSERT_TRUE(ProfileFile::removeSection(path(), "B"));
+         ASSERT_TRUE(ProfileFile::removeSection(path(), "c"));
+       }, "[M]\r\nk=yes\r\n[A]\r\nj=2\r\n"},
+      {"whole rewrite without a section the batch made", BetweenTheWrites, BetweenTheWrites,
+       [this] { ASSERT_TRUE(ProfileFile::write(path(), "N", "n", "1")); },
+       "[M]\r\nk=yes\r\n[A]\r\nj=2\r\n[B]\r\nx=9\r\n[C]\r\nz=9\r\n[N]\r\nn=1\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(otherwriter::RenameOver(path(), ours), QString());
+    ASSERT_EQ(ProfileFile::read(path(), "A", "j"), "1");
+    otherwriter::RewriteInTwoParts rewrite(path(), theirs, split);
+    auto step = [&](When when) {
+      if (c.first == when) {
+        ASSERT_EQ(rewrite.first(), QString());
+      }
+      if (c.rest == when) {
+        ASSERT_EQ(rewrite.rest(), QString());
+      }
+    };
+    WhileTheCopyIsWritten copying([&] {
+      if (copying.runs == 1) step(WhileCopying);
+    });
+    ProfileBatch batch;
+    batch.require(path(), carriesK);
+    ASSERT_TRUE(ProfileFile::write(path(), "A", "j", "2"));
+    step(BetweenTheWrites);
+    c.changes();
+    QString reason;
+    const bool refused = c.expected.isEmpty();
+    EXPECT_EQ(batch.commit(&reason), !refused);
+    EXPECT_EQ(reason, refused ? QStringLiteral("Another program is writing the file") : QString());
+    EXPECT_FALSE(batch.refusedByCheck());
+    step(AfterTheFlush);
+    EXPECT_EQ(contents(), refused ? theirs : c.expected);
+    EXPECT_EQ(ProfileFile::read(path(), "B", "x"), refused || c.expected.contains("[B]") ? "9" : "");
+  }
+}
+
+// A link pointed at another file while a flush's copy is written is followed again: the copy
+// put in place is made from the file the link now names and goes in its place, so site A's
+// file keeps its own content and site B's gets the change; the link stays.
+TEST_F(ProfileFileTest, ALinkPointedElsewhereWhileTheCopyIsWrittenIsFollowedAgain) {
+  for (const bool inABatch : {true, false}) {
+    SCOPED_TRACE(inABatch ? "in a batch" : "a single write");
+    put("[A]\r\nsite=a\r\nk=1\r\n", QStringLiteral("a.tov"));
+    put("[A]\r\nsite=b\r\nk=1\r\n", QStringLiteral("b.tov"));
+    link("a.tov", "cfg.tov");
+    ASSERT_EQ(ProfileFile::read(path(), "A", "site"), "a");
+    WhileTheCopyIsWritten copying([&] {
+      if (copying.runs == 1) link("b.tov", "cfg.tov");
+    });
+    writeK("2", inABatch);
+    EXPECT_EQ(copying.runs, 2);
+    EXPECT_TRUE(isLink("cfg.tov"));
+    EXPECT_EQ(contents(QStringLiteral("a.tov")), "[A]\r\nsite=a\r\nk=1\r\n");
+    EXPECT_EQ(contents(QStringLiteral("b.tov")), "[A]\r\nsite=b\r\nk=2\r\n");
+    EXPECT_EQ(ProfileFile::read(path(), "A", "site"), "b");
   }
 }
 

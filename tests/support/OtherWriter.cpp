@@ -58,6 +58,26 @@ QString RewriteInPlace(const QString& path, const QByteArray& bytes) {
   return {};
 }
 
+RewriteInTwoParts::RewriteInTwoParts(QString path, QByteArray bytes, qsizetype split)
+    : path_(std::move(path)), bytes_(std::move(bytes)), split_(split) {}
+
+RewriteInTwoParts::~RewriteInTwoParts() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+QString RewriteInTwoParts::first() {
+  fd_ = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  return fd_ < 0 ? failed("open") : write(bytes_.left(split_));
+}
+
+QString RewriteInTwoParts::rest() {
+  return fd_ < 0 ? QStringLiteral("the first part was not written") : write(bytes_.mid(split_));
+}
+
+QString RewriteInTwoParts::write(const QByteArray& part) {
+  return ::write(fd_, part.constData(), size_t(part.size())) == part.size() ? QString() : failed("write");
+}
+
 DuringASave::DuringASave(std::function<void()> change) {
   if (!change) return;
   platform::ProfileFile::setHeldChangeHook([this, change = std::move(change)] {
@@ -67,5 +87,14 @@ DuringASave::DuringASave(std::function<void()> change) {
 }
 
 DuringASave::~DuringASave() { platform::ProfileFile::setHeldChangeHook({}); }
+
+WhileTheCopyIsWritten::WhileTheCopyIsWritten(std::function<void()> change) {
+  platform::ProfileFile::setBeforeRenameHook([this, change = std::move(change)] {
+    ++runs;
+    change();
+  });
+}
+
+WhileTheCopyIsWritten::~WhileTheCopyIsWritten() { platform::ProfileFile::setBeforeRenameHook({}); }
 
 }  // namespace otherwriter

@@ -7,6 +7,8 @@
 //   ASSERT_EQ(otherwriter::RewriteKeepingTimes(path, sameSizedBytes), QString());
 //   for (const otherwriter::Writer& w : otherwriter::kWriters) ASSERT_EQ(w.write(path, bytes), QString());
 //   otherwriter::DuringASave other([&] { ASSERT_EQ(otherwriter::RewriteInPlace(path, {}), QString()); });
+//   otherwriter::WhileTheCopyIsWritten copying([&] { ... });
+//   otherwriter::RewriteInTwoParts rewrite(path, bytes, 16384);  // rewrite.first(), later rewrite.rest()
 
 #include <QByteArray>
 #include <QString>
@@ -40,6 +42,29 @@ inline constexpr Writer kWriters[] = {
     {"write in place, times put back", RewriteKeepingTimes},
 };
 
+// Another program rewriting the file at `path` in place in two writes, keeping the file open in
+// between: first() truncates it and writes the first `split` bytes of `bytes`, rest() writes the
+// others behind them through the same open file. A file renamed over the path meanwhile does
+// not get the rest: it goes into the file that was replaced, as that program's would. Each
+// returns "" on success, else what went wrong.
+class RewriteInTwoParts {
+ public:
+  RewriteInTwoParts(QString path, QByteArray bytes, qsizetype split);
+  ~RewriteInTwoParts();
+  RewriteInTwoParts(const RewriteInTwoParts&) = delete;
+  RewriteInTwoParts& operator=(const RewriteInTwoParts&) = delete;
+  QString first();
+  QString rest();
+
+ private:
+  QString write(const QByteArray& part);
+
+  QString path_;
+  QByteArray bytes_;
+  qsizetype split_;
+  int fd_ = -1;
+};
+
 // Plays another program that writes the file while a save is under way: `change` runs once,
 // after the first change the save holds back for its end, for as long as this lives (through
 // ProfileFile's held-change hook). An empty `change` plays no one.
@@ -50,6 +75,18 @@ class DuringASave {
   DuringASave(const DuringASave&) = delete;
   DuringASave& operator=(const DuringASave&) = delete;
   bool done = false;  // the change was made
+};
+
+// Plays another program that writes the file while a flush's copy is written, before the copy
+// is renamed over the file: `change` runs at each flush's last look at the file, for as long as
+// this lives (through ProfileFile's before-rename hook).
+class WhileTheCopyIsWritten {
+ public:
+  explicit WhileTheCopyIsWritten(std::function<void()> change);
+  ~WhileTheCopyIsWritten();
+  WhileTheCopyIsWritten(const WhileTheCopyIsWritten&) = delete;
+  WhileTheCopyIsWritten& operator=(const WhileTheCopyIsWritten&) = delete;
+  int runs = 0;  // the flush's looks so far
 };
 
 }  // namespace otherwriter

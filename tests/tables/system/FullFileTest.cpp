@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,11 +193,14 @@ TEST_F(FullFileTest, AnotherProgramsChangeDuringASaveIsKept) {
   }
 }
 
-// Another program empties the file, renames one without its marker over it, or truncates it to
-// write it again, while a window's save is under way: the save writes nothing, says the file is
-// no longer a configuration file, and the window keeps its edit. Once that program has written
-// its configuration, the next save writes the edit into it and keeps that program's change.
-TEST_F(FullFileTest, ASaveIntoAFileThatLostItsMarkerMeanwhileWritesNothing) {
+// Another program empties the file, renames one without its marker over it, truncates it to
+// write it again, or rewrites it in place in two writes (the first 16 KiB, which carry the
+// marker, then the rest through the same open file), while a window's save is under way: between
+// two of the save's writes, or while its copy is written. The save writes nothing, says the file
+// is no longer a configuration file, or that another program is writing it, and the window keeps
+// its edit. Once that program has written its configuration (a rewrite in two parts is whole),
+// the next save writes the edit into it and keeps that program's change.
+TEST_F(FullFileTest, ASaveIntoAFileThatLostItsMarkerOrIsBeingRewrittenWritesNothing) {
   const QByteArray original = fileBytes();
   const QString ip = before[QStringLiteral("IP")][QStringLiteral("IP")];
   const QString mac = before[QStringLiteral("IP")][QStringLiteral("MAC")];
@@ -205,44 +209,66 @@ TEST_F(FullFileTest, ASaveIntoAFileThatLostItsMarkerMeanwhileWritesNothing) {
   const QByteArray theirs = withDigitChanged(original, "SystemConfig", "Mon", &theirMon);
   ASSERT_FALSE(theirs.isEmpty());
   const QByteArray withoutMarker = "[IP]\r\nIP=10.0.0.1|\r\n";
-  const struct {
-    const char* what;
-    std::function<QString()> duringTheSave;
-    QByteArray left;  // what that program left meanwhile
-    QString (*writeAgain)(const QString&, const QByteArray&);  // how it writes its configuration
-  } cases[] = {
-      {"emptied", [&] { return otherwriter::RewriteInPlace(file, {}); }, {}, otherwriter::RenameOver},
-      {"renamed over without the marker", [&] { return otherwriter::RenameOver(file, withoutMarker); }, withoutMarker,
-       otherwriter::RenameOver},
-      {"truncated, then written again",
-       [&] { return ::truncate(QFile::encodeName(file).constData(), 0) == 0 ? QString() : QStringLiteral("truncate"); },
-       {}, otherwriter::RewriteInPlace},
-  };
-  QStringList octets = ip.split(QLatin1Char('|'));
-  octets[3] = QStringLiteral("7");
+  constexpr qsizetype kFirstPart = 16384;
+  ASSERT_TRUE(theirs.left(kFirstPart).contains("\r\nChk=")) << "the first part carries the marker";
+  ASSERT_FALSE(theirs.left(kFirstPart).contains("[IP]"));
+  std::optional<otherwriter::RewriteInTwoParts> rewrite;  // the case's own
   const QString lostMarker =
       QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).\r\n"
                      "The changes were not saved.").arg(file);
+  const QString beingWritten =
+      QStringLiteral("Cannot write file %1\r\nAnother program is writing the file\r\nThe changes were not saved.").arg(file);
+  const struct {
+    const char* what;
+    std::function<QString()> duringTheSave;
+    bool whileTheCopyIsWritten;  // else between two of the save's writes
+    QByteArray left;  // what that program left meanwhile
+    QString box;
+    std::function<QString()> writeAgain;  // how it writes its configuration
+  } cases[] = {
+      {"emptied", [&] { return otherwriter::RewriteInPlace(file, {}); }, false, {}, lostMarker,
+       [&] { return otherwriter::RenameOver(file, theirs); }},
+      {"renamed over without the marker", [&] { return otherwriter::RenameOver(file, withoutMarker); }, false,
+       withoutMarker, lostMarker, [&] { return otherwriter::RenameOver(file, theirs); }},
+      {"truncated, then written again",
+       [&] { return ::truncate(QFile::encodeName(file).constData(), 0) == 0 ? QString() : QStringLiteral("truncate"); },
+       false, {}, lostMarker, [&] { return otherwriter::RewriteInPlace(file, theirs); }},
+      {"rewritten in place in two parts, the first between the save's writes", [&] { return rewrite->first(); }, false,
+       theirs.left(kFirstPart), beingWritten, [&] { return rewrite->rest(); }},
+      {"rewritten in place in two parts, the first while the copy is written", [&] { return rewrite->first(); }, true,
+       theirs.left(kFirstPart), beingWritten, [&] { return rewrite->rest(); }},
+  };
+  QStringList octets = ip.split(QLatin1Char('|'));
+  octets[3] = QStringLiteral("7");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(otherwriter::RenameOver(file, original), QString());
+    rewrite.emplace(file, theirs, kFirstPart);
     auto* w = open<frmSetIP>(28);
     ASSERT_NE(w, nullptr);
     w->txtIP_Port[3]->selectAll();
     type(w->txtIP_Port[3], QStringLiteral("7"));
     dialogs.boxes.clear();
     {
-      DuringASave other([&] { ASSERT_EQ(c.duringTheSave(), QString()); });
+      bool made = false;
+      const std::function<void()> change = [&] {
+        if (made) return;
+        made = true;
+        ASSERT_EQ(c.duringTheSave(), QString());
+      };
+      DuringASave other(c.whileTheCopyIsWritten ? std::function<void()>() : change);
+      otherwriter::WhileTheCopyIsWritten copying(c.whileTheCopyIsWritten ? change : [] {});
       closeThroughShell();
-      ASSERT_TRUE(other.done);
+      ASSERT_TRUE(made);
     }
-    EXPECT_EQ(dialogs.texts(), QStringList{lostMarker});
+    EXPECT_EQ(dialogs.texts(), QStringList{c.box});
     EXPECT_EQ(fileBytes(), c.left) << "the file was written";
     ASSERT_EQ(live(QStringLiteral("frmSetIP")), w) << "the window closed";
     EXPECT_TRUE(DataChanged);
     EXPECT_EQ(w->txtIP_Port[3]->text(), QStringLiteral("7"));
 
-    ASSERT_EQ(c.writeAgain(file, theirs), QString());
+    ASSERT_EQ(c.writeAgain(), QString());
+    EXPECT_EQ(fileBytes(), theirs) << "that program's configuration is not whole";
     dialogs.boxes.clear();
     EXPECT_EQ(changed(), (QStringList{QStringLiteral("IP/IP: %1 -> %2|").arg(ip, octets.join(QLatin1Char('|'))),
                                       QStringLiteral("IP/MAC: %1 -> %1|").arg(mac),
