@@ -123,10 +123,10 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
         if (fits(length, readsAsReplies)) return {static_cast<int>(length), false};
     }
   }
+  if (size > kFullPacket) return {whole, true};
   // A piece held that is all of `rest` hides nothing, whatever its bytes.
-  const bool held = size > 3 && ((hints.answer && hints.answer->holds(rest.sliced(3))) ||
-                                 (hints.taken && hints.taken->holds(rest.sliced(3))));
-  return {whole, size > kFullPacket || (!held && headInside(rest))};
+  const bool held = (hints.answer && hints.answer->holds(rest.sliced(3))) || (hints.taken && hints.taken->holds(rest.sliced(3)));
+  return {whole, !held && headInside(rest)};
 }
 
 QList<Frame> frameArrival(QByteArrayView arrival, const PieceHints& hints) {
