@@ -11,7 +11,6 @@
 //
 //   bench_arrival
 #include "link/CommandLayer.h"
-#include "link/L3Serial.h"
 #include "link/LinkGlobals.h"
 #include "link/ReceiveRouting.h"
 #include "link/TransferState.h"

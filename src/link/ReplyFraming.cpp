@@ -33,9 +33,6 @@
 namespace pbxlink {
 namespace {
 
-// The longest reply packet.
-constexpr int kFullPacket = 64;
-
 quint8 at(QByteArrayView p, qsizetype i) { return static_cast<quint8>(p[i]); }
 
 bool actedOn(quint8 code) {
@@ -50,7 +47,7 @@ bool actedOn(quint8 code) {
 // short to give its size.
 int certainLength(QByteArrayView bytes) {
   const quint8 code = at(bytes, 3);
-  if (code == 0x82) return bytes.size() >= 9 ? 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kFullPacket - 9) : 0;
+  if (code == 0x82) return bytes.size() >= 9 ? 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kLongestReply - 9) : 0;
   return fixedReplyLength(code);
 }
 
@@ -123,21 +120,10 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
         if (fits(length, readsAsReplies)) return {static_cast<int>(length), false};
     }
   }
-  if (size > kFullPacket) return {whole, true};
+  if (size > kLongestReply) return {whole, true};
   // A piece held that is all of `rest` hides nothing, whatever its bytes.
   const bool held = (hints.answer && hints.answer->holds(rest.sliced(3))) || (hints.taken && hints.taken->holds(rest.sliced(3)));
   return {whole, !held && headInside(rest)};
-}
-
-QList<Frame> frameArrival(QByteArrayView arrival, const PieceHints& hints) {
-  QList<Frame> out;
-  for (qsizetype from = 0; from < arrival.size();) {
-    Frame f = frameReply(arrival.sliced(from), hints);
-    f.length = std::max(1, f.length);
-    out << f;
-    from += f.length;
-  }
-  return out;
 }
 
 }  // namespace pbxlink

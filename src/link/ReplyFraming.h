@@ -7,12 +7,14 @@
 // (PieceHints), and it walks the arrival without copying it.
 
 #include <QByteArrayView>
-#include <QList>
 #include <QtGlobal>
 
 namespace pbxlink {
 
 struct AnswerPieces;
+
+// The longest reply packet: a table piece full of table bytes.
+inline constexpr int kLongestReply = 64;
 
 // What the reply state vouches for of the length of a further table piece (reply 8E). Lengths
 // count from the reply's first byte (21), its four head bytes and the number included.
@@ -50,10 +52,6 @@ struct Frame {
 // length and first pieces, each whole, up to the end or up to a reply of no certain length that
 // is the rest). Anything else is all of `rest`.
 Frame frameReply(QByteArrayView rest, const PieceHints& hints);
-
-// Every reply of `arrival` with the same hints throughout (the parser asks the reply state anew
-// for each reply): the lengths in order.
-QList<Frame> frameArrival(QByteArrayView arrival, const PieceHints& hints);
 
 // Whether a reply the parser acts on begins at `from`: 21 00, any byte, and a reply code.
 bool replyAt(QByteArrayView bytes, qsizetype from);

@@ -92,9 +92,6 @@ namespace {
 
 namespace clk = platform::clock;
 
-// The longest reply packet; a LAN arrival longer than this holds more than one reply.
-constexpr int kLongestReply = 64;
-
 quint8 at(const QByteArray& p, int i) { return static_cast<quint8>(p[i]); }
 
 QString pieceText(int number) { return QStringLiteral("table piece ") + QString::number(number); }
@@ -193,7 +190,7 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
   };
   // The answer to the latest request begins: the exchange's own pieces of the table taken came
   // before it. A first piece of another table changes nothing of what is held of that table.
-  if (first && asked_ == DataRequest::Table && at(packet, 5) + 256 * at(packet, 6) == askedCode_) takenOpen_ = false;
+  if (firstPieceAsked(packet)) takenOpen_ = false;
 
   if (mayHoldMore) {
     // More than one reply in one LAN arrival, where the first ends cannot be told: the answer
@@ -259,8 +256,7 @@ void TransferState::pieceAfterDataReply(const QByteArray& packet, int length) {
 void TransferState::mayHideAReply(const QByteArray& packet, int length) {
   if (!takenMayBeSpoiled()) return;
   // The answer to the latest request begins with it: the table taken's own pieces came before.
-  if (at(packet, 3) == 0x82 && asked_ == DataRequest::Table && length >= 9 && at(packet, 5) + 256 * at(packet, 6) == askedCode_)
-    return;
+  if (length >= 9 && firstPieceAsked(packet)) return;
   // It begins with the table taken's own last piece: that piece is not hidden.
   if (QByteArrayView(packet).first(length).sliced(3).startsWith(taken_.last)) return;
   spoil(QStringLiteral("more than one reply in one arrival, not all of them seen"));

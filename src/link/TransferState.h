@@ -190,6 +190,11 @@ struct TransferState {
   bool spoilsTaken(const QByteArray& piece) const {
     return takenOpen_ && !taken_.holds(piece) && taken_.contradictsLast(piece);
   }
+  // A first piece (at least 9 bytes) of the table the latest request asks for.
+  bool firstPieceAsked(const QByteArray& packet) const {
+    return static_cast<quint8>(packet[3]) == 0x82 && asked_ == DataRequest::Table &&
+           static_cast<quint8>(packet[5]) + 256 * static_cast<quint8>(packet[6]) == askedCode_;
+  }
   bool awaiting() const { return asked_ != DataRequest::None && !begun_ && !AnswersCrossed; }
   bool underWay() const { return begun_ && !AnswersCrossed && ReceiveCount < TableSize; }
   bool whole() const { return begun_ && !AnswersCrossed && ReceiveCount >= TableSize; }

@@ -15,6 +15,14 @@ using namespace pbxlink;
 
 QByteArray piece(int number, const QByteArray& data) { return reply(0x8E, QByteArray(1, char(number)) + data); }
 
+// Every reply of `arrival`, framed with the same hints throughout (the parser asks the reply
+// state anew for each reply).
+QList<Frame> frameArrival(QByteArrayView arrival, const PieceHints& hints) {
+  QList<Frame> out;
+  for (qsizetype from = 0; from < arrival.size(); from += out.last().length) out << frameReply(arrival.sliced(from), hints);
+  return out;
+}
+
 // The pieces of `pieces`, each as it is held (from the reply code on).
 AnswerPieces held(const QList<QByteArray>& pieces) {
   AnswerPieces out;
