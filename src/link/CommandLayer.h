@@ -69,8 +69,9 @@ class CommandLayer {
   // where it is longer than any reply, then taken apart as a LAN arrival is).
   void ParseReply(const QByteArray& packet, int length);
   // One LAN arrival: one reply or more, taken apart reply by reply where a reply's length is
-  // certain (ReplyParser.cpp), each judged and answered in turn.
-  void ParseArrival(const QByteArray& bytes);
+  // certain (ReplyParser.cpp), each judged and answered in turn. Where `secret` is given (as long
+  // as the arrival), the bytes of every reply found that never reach a log line are marked in it.
+  void ParseArrival(const QByteArray& bytes, QBitArray* secret = nullptr);
 
  protected:
   virtual bool isServer() const = 0;

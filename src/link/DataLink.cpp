@@ -212,18 +212,26 @@ void DataLink::OutputBytes(const QByteArray& bytes, const QBitArray& secret) {
   for (qsizetype at = 0; at < bytes.size(); at += WritePieceSize) port->write(bytes.mid(at, WritePieceSize));
 }
 
-QBitArray replySecretMask(const QByteArray& packet) {
-  QBitArray mask;
-  if (packet.size() < 5 || quint8(packet[0]) != 0x21 || packet[1] != 0) return mask;
+qsizetype replySecretFrom(QByteArrayView packet) {
+  if (packet.size() < 5 || quint8(packet[0]) != 0x21 || packet[1] != 0) return -1;
   const quint8 code = quint8(packet[3]);
-  int from = -1;
+  qsizetype from = -1;
   if (code == 0x82 && packet.size() >= 7) {
     if (isSecretTable(quint8(packet[5]) + 256 * quint8(packet[6]))) from = 9;
   } else if (code == 0x8E) {
+    // Of the answer under way, or of the one the latest first piece began, stored or not, and
+    // after a data reply too: such a piece is not stored, but its bytes are the table's all the
+    // same.
     const TransferState& t = transfer();
-    if (t.DataReplyKind == 1 && isSecretTable(t.TableCounter)) from = 5;
+    if (isSecretTable(t.TableCounter) || isSecretTable(t.LatestFirstTable)) from = 5;
   }
-  if (from < 0 || from >= packet.size()) return mask;
+  return from < packet.size() ? from : -1;
+}
+
+QBitArray replySecretMask(const QByteArray& packet) {
+  QBitArray mask;
+  const qsizetype from = replySecretFrom(packet);
+  if (from < 0) return mask;
   mask.resize(packet.size());
   mask.fill(true, from, packet.size());
   return mask;

@@ -6,6 +6,7 @@
 
 #include <QBitArray>
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -112,7 +113,10 @@ class DataLink {
 DataLink& dataLink();
 
 // The packet bytes of a reply that must not reach a log line (the records of the level-password
-// tables), judged by the reply itself and the table being received.
+// tables), judged by the reply itself and, for a further piece, by the table being received and
+// the table the latest first piece named.
 QBitArray replySecretMask(const QByteArray& packet);
+// Where those bytes begin (they run to the packet's end); -1: none.
+qsizetype replySecretFrom(QByteArrayView packet);
 
 }  // namespace pbxlink

@@ -6,10 +6,23 @@
 namespace pbxlink::linelog {
 namespace {
 bool isSecret(const QBitArray& secret, qsizetype i) { return i < secret.size() && secret.testBit(i); }
+HeldLines* holding = nullptr;
 }  // namespace
 
 void logLine(const QString& line) {
+  if (holding) {
+    holding->held_.append(line);
+    return;
+  }
   if (LogSink* sink = windows::sendLog()) sink->writeLine(line);
+}
+
+HeldLines::HeldLines() : outer_(holding) { holding = this; }
+
+HeldLines::~HeldLines() {
+  holding = outer_;
+  for (const QString& line : first_) logLine(line);
+  for (const QString& line : held_) logLine(line);
 }
 
 void traceLine(const QString& line) {

@@ -27,12 +27,19 @@ void SocketReceiver::arrival(int connectionType, const QByteArray& bytes) {
     // A LAN reply carries no length: one arrival is one reply or more, as the exchange's writes
     // met on the way, taken apart where a reply's length is certain (ReplyFraming.h).
     if (bytes.isEmpty()) return;
-    if (TraceOn)
-      linelog::traceLine(QStringLiteral("Recv: ") + linelog::hexBytes(bytes, replySecretMask(bytes), QStringLiteral("H ")));
+    if (!TraceOn) {
+      l3Serial().ParseArrival(bytes);
+      return;
+    }
+    // The trace line masks the secret bytes of every reply the parse finds in the arrival, so it
+    // is made once the parse is done, and the lines the parse writes are held back until then.
+    QBitArray secret(bytes.size());
+    linelog::HeldLines held;
+    l3Serial().ParseArrival(bytes, &secret);
+    held.first(QStringLiteral("Recv: ") + linelog::hexBytes(bytes, secret, QStringLiteral("H ")));
     if (bytes.size() > kMaxPacket)
-      linelog::traceLine(QStringLiteral("!Error: arrival of ") + QString::number(bytes.size()) +
-                     QStringLiteral(" bytes is longer than a reply."));
-    l3Serial().ParseArrival(bytes);
+      held.first(QStringLiteral("!Error: arrival of ") + QString::number(bytes.size()) +
+                 QStringLiteral(" bytes is longer than a reply."));
     return;
   }
   if (isServerType(connectionType)) serverArrival(bytes);

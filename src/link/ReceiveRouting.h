@@ -1,8 +1,8 @@
 #pragma once
 // What a transfer window does with the bytes its serial port or socket brings: the serial input
 // and the LAN to Serial stream go byte by byte to the data-link receiver; a LAN arrival is one
-// reply packet; the Server stream is cut into replies by their 8-byte heads, however the
-// arrivals were merged or split on the way.
+// reply or more, taken apart by the reply parser; the Server stream is cut into replies by their
+// 8-byte heads, however the arrivals were merged or split on the way.
 
 #include <QByteArray>
 

@@ -6,8 +6,8 @@
 // - a further piece (8E), from what the reply state holds (PieceHints), tried in this order:
 //   1. the piece the answer under way expects next, at the length the table's size gives it;
 //      where its number comes, this is the only length tried;
-//   2. a piece held that the arrival begins with, the longest such: any piece of the answer to
-//      the latest request, a full piece of the table taken;
+//   2. a full piece held (64 bytes) that the arrival begins with, of the answer to the latest
+//      request or of the table taken;
 //   3. the last piece of the answer to the latest request once it is whole, at its length;
 //   4. the last piece of the table taken while no answer to the latest request has begun, at its
 //      length.
@@ -18,10 +18,14 @@
 // A reply of fixed length or a first piece is cut where another reply's head follows. A further
 // piece is cut only where all that follows reads as replies: replies of fixed length and first
 // pieces, each whole, up to the arrival's end or up to a reply of no certain length (a further
-// piece, a data reply) that is the rest of it. A piece of the answer the exchange is sending is
-// therefore never cut: only its own length fits it. A reply of no certain length runs to the end
-// of the arrival; where it is longer than any reply or a reply's head stands inside it, it may
-// hide another reply behind it (mayHoldMore), and the reply state judges it so.
+// piece, a data reply) that is the rest of it. A piece of the exchange's own answer is never cut
+// short of its length, whatever its bytes: the piece expected next is as long as the table's size
+// gives it, a full piece it begins with is all of it, and a table's last piece is as long as the
+// piece that completed the table, which carried exactly the bytes the table still needed. A reply
+// of no certain length runs to the end of the arrival. It may hide another reply behind it
+// (mayHoldMore), and the reply state judges it so, where it is longer than any reply, or where a
+// reply's head inside it is followed, to the end of the arrival, by what reads as replies; table
+// bytes that look like a reply's head with more table bytes behind them hide nothing.
 
 #include "link/ReplyFraming.h"
 
@@ -66,10 +70,12 @@ bool readsAsReplies(QByteArrayView bytes) {
   return true;
 }
 
-// Whether a reply's head stands inside `bytes` (past its own head).
-bool headInside(QByteArrayView bytes) {
+// Whether a reply may hide behind a reply's head inside `bytes` (past its own head): from that
+// head to the end, all reads as replies. Table bytes that merely look like a reply's head, with
+// more table bytes behind them, hide nothing.
+bool replyInside(QByteArrayView bytes) {
   for (qsizetype i = bytes.indexOf('\x21', 1); i >= 0; i = bytes.indexOf('\x21', i + 1))
-    if (replyAt(bytes, i)) return true;
+    if (replyAt(bytes, i) && readsAsReplies(bytes.sliced(i))) return true;
   return false;
 }
 
@@ -112,8 +118,8 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
       if (fits(hints.expected.length, readsAsReplies)) return {hints.expected.length, false};
     } else {
       const QByteArrayView piece = rest.sliced(3);
-      const qsizetype held = std::max(hints.answer ? hints.answer->heldPrefix(piece, false) : 0,
-                                      hints.taken ? hints.taken->heldPrefix(piece, true) : 0);
+      const qsizetype held = std::max(hints.answer ? hints.answer->heldPrefix(piece) : 0,
+                                      hints.taken ? hints.taken->heldPrefix(piece) : 0);
       for (const qsizetype length : {held > 0 ? 3 + held : 0,
                                      qsizetype(number == hints.lastOfAnswer.number ? hints.lastOfAnswer.length : 0),
                                      qsizetype(number == hints.lastOfTaken.number ? hints.lastOfTaken.length : 0)})
@@ -123,7 +129,7 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
   if (size > kLongestReply) return {whole, true};
   // A piece held that is all of `rest` hides nothing, whatever its bytes.
   const bool held = (hints.answer && hints.answer->holds(rest.sliced(3))) || (hints.taken && hints.taken->holds(rest.sliced(3)));
-  return {whole, !held && headInside(rest)};
+  return {whole, !held && replyInside(rest)};
 }
 
 }  // namespace pbxlink

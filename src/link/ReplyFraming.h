@@ -31,9 +31,10 @@ struct PieceHints {
   // is as long as the piece that completed it.
   Numbered lastOfAnswer;
   Numbered lastOfTaken;
-  // Pieces held: each piece of the answer to the latest request gives its own length, and a full
-  // piece (64 bytes) of the table taken. A shorter piece of the table taken gives none: a piece
-  // of another table merely beginning with its bytes would be cut there.
+  // Pieces held, of the answer to the latest request and of the table taken: a full piece (64
+  // bytes) gives its length. A shorter piece gives none: a piece merely beginning with its bytes
+  // (the exchange's own piece of that number after another answer's shorter piece was stored)
+  // would be cut there.
   const AnswerPieces* answer = nullptr;
   const AnswerPieces* taken = nullptr;
 };
@@ -41,7 +42,8 @@ struct PieceHints {
 struct Frame {
   int length = 0;  // bytes of the reply, from the place the arrival is read at
   // The reply ran to the end of the arrival, its length not certain, and it may hide another
-  // reply: it is longer than any reply, or a reply's head stands inside it.
+  // reply: it is longer than any reply, or a reply's head inside it is followed, to the end, by
+  // what reads as replies.
   bool mayHoldMore = false;
 };
 

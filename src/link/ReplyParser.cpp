@@ -7,13 +7,13 @@
 // way. ParseArrival takes it apart reply by reply from its start (ReplyFraming.cpp): a reply
 // ends short of the arrival's end only where its length is certain (a reply of fixed length, a
 // first piece by its size field, and a further piece at the length the transfer state vouches
-// for: (1) the piece expected next, (2) a piece held, (3) the last piece of a whole answer, (4)
-// that of the table taken, all taking every piece but a table's last as full) and what follows
-// reads as replies. Anything else runs to the end of the arrival, and is judged knowing that it
-// may hide another reply. Each reply found is judged and answered before the next is framed, so
-// the next is read with what the one before it began (a first piece's answer under way). Serial
-// and Server packets are one reply each; one longer than any reply is taken apart in the same
-// way.
+// for: (1) the piece expected next, (2) a full piece held, (3) the last piece of a whole answer,
+// (4) that of the table taken, all taking every piece but a table's last as full) and what follows
+// reads as replies. Anything else runs to the end of the arrival, and is judged knowing whether it
+// may hide another reply (a reply's head inside it with what reads as replies to the end). Each
+// reply found is judged and answered before the next is framed, so the next is read with what the
+// one before it began (a first piece's answer under way). Serial and Server packets are one reply
+// each; one longer than any reply is taken apart in the same way.
 //
 // Table pieces and mini-bar records are judged by the transfer state against the answer under
 // way and what was taken last (TransferState.cpp); every piece is answered all the same, but a
@@ -46,16 +46,32 @@ int minimumLength(quint8 code) {
   return std::max(4, fixedReplyLength(code));
 }
 
+// Marks in `secret`, from `at`, the bytes of `reply` that never reach a log line: those of a
+// level-password piece, judged as the parser is about to judge the reply (a further piece by the
+// answer it may belong to), and those of such a piece that may stand inside it unjudged (a reply
+// that may hide another), each to the reply's end.
+void markSecret(QBitArray* secret, qsizetype at, QByteArrayView reply) {
+  qsizetype from = replySecretFrom(reply);
+  for (qsizetype i = reply.indexOf('\x21', 1); i >= 0; i = reply.indexOf('\x21', i + 1)) {
+    if (from >= 0 && i >= from) break;
+    const qsizetype inside = replyAt(reply, i) ? replySecretFrom(reply.sliced(i)) : -1;
+    if (inside >= 0 && (from < 0 || i + inside < from)) from = i + inside;
+  }
+  if (from >= 0) secret->fill(true, at + from, at + reply.size());
+}
+
 }  // namespace
 
-void CommandLayer::ParseArrival(const QByteArray& bytes) {
+void CommandLayer::ParseArrival(const QByteArray& bytes, QBitArray* secret) {
   const QByteArrayView arrival(bytes);
   for (qsizetype from = 0; from < arrival.size();) {
     // Each reply is judged before the next is framed: the next is read with what it began.
     const QByteArrayView rest = arrival.sliced(from);
     const Frame f = frameReply(rest, transfer().pieceHints());
     const int length = std::max(1, f.length);
-    parseOne(rest.first(length).toByteArray(), length, f.mayHoldMore);
+    const QByteArray reply = rest.first(length).toByteArray();
+    if (secret) markSecret(secret, from, reply);
+    parseOne(reply, length, f.mayHoldMore);
     from += length;
   }
 }
@@ -113,6 +129,7 @@ void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMo
       RespondOK(LinkAddress);
       break;
     case 0x82: {
+      t.LatestFirstTable = at(packet, 5) + 256 * at(packet, 6);
       const qint32 size = at(packet, 7) + 256 * at(packet, 8);
       if (size > kReceiveBufferSize) {
         // No table of the exchange comes near the buffer: the reply is refused unanswered, so a

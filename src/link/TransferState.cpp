@@ -10,10 +10,10 @@
 //   answer sent twice or a request answered once more: it changes nothing and gives nothing up;
 // - inside an answer under way, any other piece shows that two answers crossed: neither is
 //   stored, and the table is asked for again;
-// - a further piece with the number and length of the piece that completed a table, and other
-//   bytes, shows that one of the two came from another answer: a table not yet taken is given
-//   up, a table already taken is fetched again (spoiled), as long as no answer to the latest
-//   request has begun;
+// - a further piece with the number and length of the piece that completed the table completed
+//   last, and other bytes, shows that one of the two came from another answer: that table, whole
+//   and not yet taken, is given up (asked for again); taken, while no answer to the latest request
+//   has begun, it is fetched again (spoiled) (judgeOwnLast());
 // - anything else (a piece of an answer given up, a first piece of another table while none
 //   is asked for) is another answer's: not stored, and nothing is given up for it.
 // A first piece never spoils a table taken: it names its table. A first piece of another table
@@ -33,30 +33,34 @@
 // A LAN arrival is taken apart into replies before each is judged (ReplyFraming.cpp). Of a
 // further piece, pieceHints() tells the framing the lengths this state vouches for, in this
 // order: (1) the piece the answer under way expects next, as long as the table's size gives it
-// (where its number comes, no other length applies); (2) a piece held that the arrival begins
-// with: any piece of the answer to the latest request, a full piece of the table taken; (3) the
-// last piece of the answer to the latest request once whole, and (4) that of the table taken
-// while no answer to the latest request has begun, each as long as the piece that completed the
-// table. These lengths take the exchange's pieces as it sends them: every piece but the last of
-// a table full. A piece is cut at such a length only where what follows reads as replies; a piece
-// of another answer that no cut fits is judged whole, as on Serial. A reply that ran to the end of
-// the arrival and may hide another behind it (longer than any reply, or a reply's head inside it)
-// crosses the answer under way or awaited (asked for again), and, where the table taken can still
-// be found spoiled, fetches that table again (mayHideAReply()): the exchange's own last piece of
-// it may be the reply unseen.
+// (where its number comes, no other length applies); (2) a full piece held (64 bytes) that the
+// arrival begins with, of the answer to the latest request or of the table taken; (3) the last
+// piece of the answer to the latest request once whole, and (4) that of the table taken while no
+// answer to the latest request has begun, each as long as the piece that completed the table.
+// These lengths take the exchange's pieces as it sends them: every piece but the last of a table
+// full. A piece is cut at such a length only where what follows reads as replies; a piece of
+// another answer that no cut fits is judged whole, as on Serial. A reply that ran to the end of
+// the arrival may hide another behind it where it is longer than any reply, or where a reply's
+// head inside it is followed, to the end, by what reads as replies (table bytes that look like a
+// head with more table bytes behind them hide nothing). Such a reply crosses the answer under way
+// or awaited (asked for again), and, unless it is the exchange's own last piece of the table
+// completed last followed by a reply's head (that piece is seen), gives that table up: asked for
+// again while whole and not yet taken, fetched again once taken (mayHideAReply()), since that
+// piece may be the reply unseen. A longer piece that merely begins with the own last piece's bytes
+// is not spared.
 //
 // After a data reply (0x84) no further piece is stored or answered until the next first piece;
-// the exchange's own last piece of the table taken is still judged: where it shows that another
-// answer's piece completed that table, the table is fetched again.
+// a piece that comes then is still judged as the exchange's own last piece of the table completed
+// last, whole or taken, in the same way as one that comes alone.
 //
 // The exchange sends its pieces in order and answers the commands in the order they come, so
 // its own last piece of a table reaches the PC before the answer to the next command: a table
-// completed by a piece of another answer is found spoiled while the next table is asked for,
-// before that answer begins, and a step checks once more after the last table by probing the
-// link. Once the answer to the next request has begun, a piece of the table taken's number
-// and length belongs to another answer (one given up, of a table of the same size) and spoils
-// nothing: that is what lets an exchange whose answers come late, and whose answers to
-// repeated requests come too, finish a Load.
+// completed by a piece of another answer is found out before it is taken, or found spoiled while
+// the next table is asked for, before that answer begins, and a step checks once more after the
+// last table by probing the link. Once the answer to the next request has begun, a piece of the
+// table taken's number and length belongs to another answer (one given up, of a table of the
+// same size) and spoils nothing: that is what lets an exchange whose answers come late, and whose
+// answers to repeated requests come too, finish a Load.
 //
 // Where the answers cannot be told apart, a piece of another answer is stored: it must carry
 // exactly the number expected next and no more bytes than the table still needs (as the last
@@ -181,10 +185,25 @@ void TransferState::refuseAnswer() {
   if (begun_ && !AnswersCrossed) cross(QStringLiteral("a first piece of more bytes than the buffer holds"));
 }
 
+bool TransferState::judgeOwnLast(const QByteArray& piece, const QString& after) {
+  if (answer_.holds(piece) || taken_.holds(piece)) return false;
+  if (takenOpen_ && taken_.contradictsLast(piece)) {
+    // Before any answer to the latest request (another table's may be under way).
+    spoil(pieceText(static_cast<quint8>(piece[1])) + QStringLiteral(" came again with other bytes") + after);
+    return true;
+  }
+  if (whole() && answer_.contradictsLast(piece)) {
+    cross(QStringLiteral("the last piece twice") + after);
+    return true;
+  }
+  return false;
+}
+
 void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHoldMore) {
   const bool first = at(packet, 3) == 0x82;
   const int number = at(packet, 4);
   const QByteArray piece = packet.mid(3, length - 3);
+  const QByteArrayView reply = QByteArrayView(packet).first(length);
   auto same = [&](const QString& what) {
     linelog::traceLine(pieceText(number) + QStringLiteral(" again") + what + QStringLiteral(", the same data."));
   };
@@ -199,11 +218,9 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
       cross(QStringLiteral("more than one reply in one arrival"));
       takenOpen_ = false;  // the answer to the latest request may have begun in it
     } else if (AnswersCrossed) {
-      return;
-    } else if ((whole() && piece.startsWith(answer_.last)) || (taken_.count > 0 && piece.startsWith(taken_.last))) {
+      return;  // mayHideAReply() gave the whole answer up: its own last piece may be in this reply
+    } else if ((whole() && answer_.lastAgainIn(reply)) || taken_.lastAgainIn(reply)) {
       same(QStringLiteral(" with another reply"));
-    } else if (whole() && answer_.numberOfLast(piece)) {
-      cross(QStringLiteral("the last piece twice"));
     } else {
       linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) +
                        QStringLiteral(" of another answer with another reply, not stored."));
@@ -211,11 +228,9 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
     return;
   }
 
-  if (spoilsTaken(piece)) {
-    // Before any answer to the latest request (another table's may be under way).
-    spoil(pieceText(number) + QStringLiteral(" came again with other bytes"));
-    return;
-  }
+  // Judged first as the exchange's own last piece of the table completed last (while an answer is
+  // under way or awaited, that can only be the table taken).
+  if (judgeOwnLast(piece, QString())) return;
   if (underWay()) {
     if (!first && number == nextPiece_ && length - 5 <= TableSize - ReceiveCount) {
       continueAnswer(packet, length, piece);
@@ -241,25 +256,23 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
     linelog::traceLine(QStringLiteral("!Error: ") + pieceText(number) + QStringLiteral(" of crossed answers, not stored."));
   } else if (answer_.holds(piece) || taken_.holds(piece)) {
     same(QString());
-  } else if (whole() && answer_.contradictsLast(piece)) {
-    cross(QStringLiteral("the last piece twice"));
   } else {
     linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) + QStringLiteral(" of another answer, not stored."));
   }
 }
 
 void TransferState::pieceAfterDataReply(const QByteArray& packet, int length) {
-  const QByteArray piece = packet.mid(3, length - 3);
-  if (spoilsTaken(piece)) spoil(pieceText(at(packet, 4)) + QStringLiteral(" came again with other bytes after a data reply"));
+  judgeOwnLast(packet.mid(3, length - 3), QStringLiteral(" after a data reply"));
 }
 
 void TransferState::mayHideAReply(const QByteArray& packet, int length) {
-  if (!takenMayBeSpoiled()) return;
-  // The answer to the latest request begins with it: the table taken's own pieces came before.
-  if (length >= 9 && firstPieceAsked(packet)) return;
-  // It begins with the table taken's own last piece: that piece is not hidden.
-  if (QByteArrayView(packet).first(length).sliced(3).startsWith(taken_.last)) return;
-  spoil(QStringLiteral("more than one reply in one arrival, not all of them seen"));
+  const QByteArrayView reply = QByteArrayView(packet).first(length);
+  // The table taken, unless the answer to the latest request begins with this reply (the table
+  // taken's own pieces came before it).
+  if (takenMayBeSpoiled() && !(length >= 9 && firstPieceAsked(packet)) && !taken_.lastAgainIn(reply))
+    spoil(QStringLiteral("more than one reply in one arrival, not all of them seen"));
+  if (wholeMayBeSpoiled() && !answer_.lastAgainIn(reply))
+    cross(QStringLiteral("more than one reply in one arrival, the last piece not seen"));
 }
 
 PieceHints TransferState::pieceHints() const {
@@ -274,13 +287,15 @@ PieceHints TransferState::pieceHints() const {
   return h;
 }
 
-qsizetype AnswerPieces::heldPrefix(QByteArrayView bytes, bool fullOnly) const {
+qsizetype AnswerPieces::heldPrefix(QByteArrayView bytes) const {
   constexpr qsizetype kFullPiece = kLongestReply - 3;  // from the reply code on
-  qsizetype longest = 0;
-  for (const qsizetype length : lengths)
-    if (length > longest && length <= bytes.size() && (!fullOnly || length == kFullPiece) && holds(bytes.first(length)))
-      longest = length;
-  return longest;
+  return lengths.contains(kFullPiece) && bytes.size() >= kFullPiece && holds(bytes.first(kFullPiece)) ? kFullPiece : 0;
+}
+
+bool AnswerPieces::lastAgainIn(QByteArrayView reply) const {
+  const qsizetype end = 3 + last.size();
+  return count > 0 && reply.size() >= end && reply.sliced(3).startsWith(last) &&
+         (reply.size() == end || replyAt(reply, end));
 }
 
 void TransferState::miniBarRecord(const QByteArray& packet) {

@@ -55,9 +55,11 @@ struct AnswerPieces {
   bool holds(QByteArrayView piece) const {
     return pieces.contains(QByteArray::fromRawData(piece.data(), piece.size()));
   }
-  // The length of the longest piece held that `bytes` begins with (of a full packet's piece
-  // only, where `fullOnly`); 0 where none.
-  qsizetype heldPrefix(QByteArrayView bytes, bool fullOnly) const;
+  // The length of a full packet's piece held that `bytes` begins with; 0 where none.
+  qsizetype heldPrefix(QByteArrayView bytes) const;
+  // Whether `reply` (a whole reply, from its first byte) is the last piece again, followed by
+  // nothing or by a reply's head: that piece is there to be seen, not hidden behind other bytes.
+  bool lastAgainIn(QByteArrayView reply) const;
   // The piece's code and number are those of the last one (`piece` may run on past it).
   bool numberOfLast(QByteArrayView piece) const {
     return count > 1 && piece.size() > 1 && last.size() > 1 && piece[0] == last[0] && piece[1] == last[1];
@@ -82,6 +84,9 @@ struct TransferState {
   qint16 ReceivedSeq = 0;
   qint16 ConfigVersion = 0;
   qint32 TableCounter = 0;
+  // The table the latest first piece named, stored or not: the further pieces after it may be of
+  // its answer (the trace masks them where it is a level-password table).
+  qint32 LatestFirstTable = 0;
   qint32 TableSize = 0;
   qint32 ReceiveCount = 0;
   QByteArray ReceiveBuffer = QByteArray(kReceiveBufferSize, '\0');
@@ -141,12 +146,12 @@ struct TransferState {
   // SpoiledTable; the caller answers it.
   void tablePiece(const QByteArray& packet, int length, bool mayHoldMore);
   // A further piece that comes after a data reply (0x84): it is neither stored nor answered, but
-  // where it is the exchange's own last piece of the table taken and shows that another answer's
-  // piece completed that table, the table is fetched again.
+  // it is judged as the exchange's own last piece of the table completed last (below).
   void pieceAfterDataReply(const QByteArray& packet, int length);
   // A reply of a LAN arrival that may hide another behind it (ReplyFraming.h): the exchange's own
-  // last piece of the table taken may be among them, unseen, so where that table can still be
-  // found spoiled, it is fetched again.
+  // last piece of the table completed last may be among them, unseen. Unless the reply is that
+  // piece again followed by a reply's head, that table is asked for again (not yet taken) or
+  // fetched again (taken).
   void mayHideAReply(const QByteArray& packet, int length);
   // What the framing of a LAN arrival may take as the length of a further piece (ReplyFraming.h):
   // the piece the answer under way expects next, the pieces held, and the last piece of the
@@ -169,9 +174,15 @@ struct TransferState {
   // asked, fetching again one of the table fetched; the fourth of either fails. Taking clears
   // the flags and keeps the answer as the one taken last.
   Verdict decide(qint32 length, qint64 stallMs);
-  // True when the table taken last came in more than one piece and no answer has begun since,
-  // so that the exchange's own last piece of it may still show that another answer's piece
-  // completed it. A step that ends the sequence checks once more before it sets normal mode.
+  // The table completed last, whose own last piece the exchange may still send: the answer to
+  // the latest request once whole and not yet taken, and the table taken while no answer to the
+  // latest request has begun. Where it came in more than one piece, another answer's piece may
+  // have completed it, and its own last piece would show that; every path that may see that piece
+  // (a reply of its own, one after a data reply, one that may hide it) judges it against that
+  // table in the same way (judgeOwnLast()).
+  //
+  // True when the table taken last is such a table: it came in more than one piece and no answer
+  // has begun since. A step that ends the sequence checks once more before it sets normal mode.
   bool takenMayBeSpoiled() const { return takenOpen_ && taken_.count > 1 && SpoiledTable == 0; }
 
   void resetCounters() {
@@ -187,9 +198,14 @@ struct TransferState {
   void continueAnswer(const QByteArray& packet, int length, const QByteArray& piece);
   void cross(const QString& why);
   void spoil(const QString& how);
-  bool spoilsTaken(const QByteArray& piece) const {
-    return takenOpen_ && !taken_.holds(piece) && taken_.contradictsLast(piece);
-  }
+  // The answer to the latest request is whole, not yet taken, and came in more than one piece.
+  bool wholeMayBeSpoiled() const { return whole() && answer_.count > 1; }
+  // `piece` (from the reply code on) judged as the exchange's own last piece of the table
+  // completed last: its own bytes again (any piece held) change nothing; other bytes under the
+  // number and length of the piece that completed that table show that one of the two came from
+  // another answer, and the table is asked for again (not yet taken: the answers crossed) or
+  // fetched again (taken). Returns whether it did; `after` ends the log line.
+  bool judgeOwnLast(const QByteArray& piece, const QString& after);
   // A first piece (at least 9 bytes) of the table the latest request asks for.
   bool firstPieceAsked(const QByteArray& packet) const {
     return static_cast<quint8>(packet[3]) == 0x82 && asked_ == DataRequest::Table &&

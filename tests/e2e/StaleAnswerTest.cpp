@@ -323,7 +323,9 @@ TEST_P(StaleReadBack, AMiniBarRecordDuringAReadBackChangesNothing) {
 // piece when it comes with the command: one LAN arrival), or, on LAN, in one read with the reply
 // to the command; or a data reply, after which no piece is stored or answered until the next
 // first piece. The table is fetched again whatever came between, and a fetch again leaves the
-// next table its own tries.
+// next table its own tries. Where a data reply and the own last piece come right behind the other
+// answer's piece, before the table is taken (in one write where the row merges them), the table is
+// asked for again.
 enum class Stray { None, FirstPiece, Oversize, MiniBarRecord, DataReply };
 
 struct PieceRow {
@@ -337,6 +339,7 @@ struct PieceRow {
   bool merge;       // the own last piece goes out in one write with the reply to the next command
   int askedNext;    // requests of the next table, at least
   int askedNextMax; // and at most
+  bool beforeTake = false;  // the stray reply and the own last piece come at once, before the take
 };
 
 struct PieceCase {
@@ -379,6 +382,7 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
   pbxsim::Faults& f = sim.faults();
   f.staleTable = r.into;  // its own last piece is held back at its turn
   f.stalePiece = last;
+  if (r.beforeTake) f.staleLateMs = 0;  // and sent right after it
   QMap<int, int> requests;
   int current = -1, oks = 0;
   bool completed = false, released = false;
@@ -386,7 +390,21 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
     if (cmd.code == 0x80) {
       if (!completed && current == r.into && requests[r.into] == 1 && ++oks == last) {
         completed = true;
-        sim.sendReply(0x8E, QByteArray(1, char(last)) + pieceOf(r.from, last));
+        const QByteArray other = QByteArray(1, char(last)) + pieceOf(r.from, last);
+        if (r.beforeTake) {
+          // The other answer's piece and the stray reply now, the own piece right behind them.
+          released = true;
+          const QByteArray stray = QByteArray::fromHex("210000") + char(strayCode) + strayData;
+          if (r.merge) {
+            f.mergeCount = 1;  // the two with the own piece: one write on TCP
+            sim.sendReply(0x8E, other + stray);
+          } else {
+            sim.sendReply(0x8E, other);
+            sim.sendReply(strayCode, strayData);
+          }
+          return;
+        }
+        sim.sendReply(0x8E, other);
         if (r.stray != Stray::None && r.withPiece) sim.sendReply(strayCode, strayData);
       }
       return;
@@ -453,6 +471,10 @@ std::vector<PieceRow> pieceRows() {
     out.push_back({"ThreeErrorsInTheNextTableAfterAFetchAgain" + v, p.version, p.into, p.from, Stray::None, false, 3, false, 5, 5});
     if (p.lastInto)
       out.push_back({"TheLastTablesOwnPieceInOneReadWithTheProbesOk" + v, p.version, p.lastInto, p.lastFrom, Stray::None, false, 0, true, 0, 0});
+    // The table taken between the replies (a line that delivers them apart) has it fetched again
+    // while the next table is asked for.
+    out.push_back({"ADataReplyAndTheOwnLastPieceBeforeTheTake" + v, p.version, p.into, p.from, Stray::DataReply, true, 0, false, 1, 2, true});
+    out.push_back({"ADataReplyAndTheOwnLastPieceBeforeTheTakeInOneWrite" + v, p.version, p.into, p.from, Stray::DataReply, true, 0, true, 1, 1, true});
   }
   return out;
 }
@@ -535,7 +557,8 @@ std::vector<PieceCase> pieceCases() {
   const std::pair<int, const char*> types[] = {{Serial, "Serial"}, {Lan, "Lan"}, {0, "Server"}};
   std::vector<PieceCase> out;
   for (const auto& [type, name] : types)
-    for (const PieceRow& r : pieceRows()) out.push_back({type, name, r});
+    for (const PieceRow& r : pieceRows())
+      if (!(r.beforeTake && r.merge) || type == Lan) out.push_back({type, name, r});  // one write: a LAN read
   return out;
 }
 

@@ -63,5 +63,50 @@ TEST_F(RedactionTest, LevelPasswordTablesAreStarredBothWays) {
   EXPECT_TRUE(log.has(QStringLiteral("DLS SEND: 12h FFh 0h 1h 0h 1Ch 0h 1h 0h 34h ")));
 }
 
+// A LAN read of more than one reply: the "Recv:" trace stars the level-password bytes of every
+// reply the parse finds in it, not only of the first, and it still comes before the lines the
+// parse writes.
+TEST_F(RedactionTest, LanTraceStarsTheSecretBytesOfEveryReplyInARead) {
+  // Table 30 in one piece; table 29 of 60 bytes in two (55 + 5), every byte a password byte.
+  const QByteArray ok = reply(0x80), data = reply(0x84, QByteArray(6, 'd'));
+  const QByteArray whole30 = reply(0x82, bytes({0, 30, 0, 3, 0, 0x34, 0x56, 0x34}));
+  const QByteArray first29 = reply(0x82, bytes({0, 29, 0, 60, 0}) + QByteArray(55, 0x34));
+  const QByteArray last29 = reply(0x8E, bytes({1}) + QByteArray(5, 0x56));
+  const struct {
+    const char* name;
+    int asked;  // the table the PC asked for, or 0
+    QByteArray read;
+    int secret;  // bytes starred
+  } cases[] = {
+      {"an OK, then a level-password table in one piece", 30, ok + whole30, 3},
+      {"a first piece and the last piece of a level-password table", 29, first29 + last29, 60},
+      {"an OK, a first piece and the last piece", 29, ok + first29 + last29, 60},
+      {"a first piece nobody asked for, a data reply, then its last piece", 0, first29 + data + last29, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    log.lines.clear();
+    TraceOn = true;
+    openWindow(Lan, windows::kConnect, false);
+    if (c.asked) transfer().newAnswer(DataRequest::Table, c.asked);
+    socketReceiver().arrival(Lan, c.read);
+    EXPECT_FALSE(leaks()) << log.all().toStdString();
+    auto lineOf = [&](const char* start) {
+      for (qsizetype i = 0; i < log.lines.size(); ++i)
+        if (log.lines[i].startsWith(QLatin1String(start))) return i;
+      return qsizetype(-1);
+    };
+    const qsizetype recv = lineOf("Recv: ");
+    ASSERT_GE(recv, 0);
+    EXPECT_EQ(log.lines[recv].count(QStringLiteral("*H")), c.secret);
+    EXPECT_EQ(log.lines[recv].count(QStringLiteral("H ")), c.read.size());
+    if (c.asked) {
+      EXPECT_LT(recv, lineOf("GET CONFIG , "));
+      EXPECT_TRUE(transfer().DataArrived);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace testlink

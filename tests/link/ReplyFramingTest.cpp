@@ -53,16 +53,26 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
   const QByteArray beginsWithIt = piece(3, takenData + ok + reply(0x8E, bytes({7})) + QByteArray(35, 'u'));
   const AnswerPieces taken = held({first, full2, takenLast}), takenFull = held({first, full2, full3});
   const AnswerPieces answer = held({first, full2});
-  // A stray piece of no certain length: short, and with a reply's head in its bytes.
+  // A stray piece of no certain length: short, and with a reply's head in its bytes: followed by
+  // table bytes, by nothing, and by a further piece's head and bytes.
   const QByteArray stray = piece(1, QByteArray(10, 'z'));
   const QByteArray headed = piece(1, QByteArray(10, 'z') + reply(0x80) + QByteArray(10, 'z'));
+  const QByteArray endsWithOk = piece(1, QByteArray(10, 'z') + reply(0x80));
+  const QByteArray pieceHeadInside = piece(1, QByteArray(10, 'z') + reply(0x8E, bytes({2})) + QByteArray(5, 'z'));
+  // A short piece of another answer stored under the number the answer under way expected, and
+  // the exchange's own full piece of that number, beginning with the same bytes, a data reply's
+  // head behind them.
+  const QByteArray shortHeld = piece(1, QByteArray(10, 'k'));
+  const QByteArray ownAfterShort = piece(1, QByteArray(10, 'k') + reply(0x84) + QByteArray(45, 'k'));
+  const AnswerPieces answerShort = held({first, shortHeld});
 
   auto expected = [](int number, int length) { PieceHints h; h.expected = {number, length}; return h; };
   auto lastOfTaken = [&](int number, int length) { PieceHints h; h.lastOfTaken = {number, length}; h.taken = &taken; return h; };
-  PieceHints none, withTaken, withFull, withAnswer;
+  PieceHints none, withTaken, withFull, withAnswer, withShort;
   withTaken.taken = &taken;
   withFull.taken = &takenFull;
   withAnswer.answer = &answer;
+  withShort.answer = &answerShort;
   PieceHints lastOfAnswer;
   lastOfAnswer.lastOfAnswer = {3, 12};
 
@@ -79,27 +89,30 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
       {"a further piece of no certain length runs to the end", full3 + ok, none, {68}, 0},
       {"a short one without a reply's head inside hides nothing", stray, none, {15}},
       {"a short one with a reply's head inside may hide one", stray + last3, none, {27}, 0},
-      {"so does one whose own bytes hold a head", headed, none, {29}, 0},
+      {"a head with table bytes behind it hides nothing", headed, none, {29}},
+      {"a head with nothing behind it may hide a reply", endsWithOk, none, {19}, 0},
+      {"a further piece's head with bytes behind it may hide one", pieceHeadInside, none, {25}, 0},
       {"a data reply before a piece", data + last3, none, {22}, 0},
       // The piece expected next, at the length the table still needs.
       {"the piece expected and an OK", last3 + ok, expected(3, 12), {12, 4}},
       {"the piece expected, a first piece and further replies", last3 + first + ok + full2, expected(3, 12), {12, 64, 4, 64}},
       {"the piece expected alone", last3, expected(3, 12), {12}},
-      {"a longer piece: an OK's head behind its length, then no reply", okInside, expected(3, 12), {64}, 0},
+      {"a longer piece: an OK's head behind its length, then no reply", okInside, expected(3, 12), {64}},
       {"a longer piece: a further piece's head behind its length", pieceInside, expected(3, 12), {12, 52}},
       {"a longer piece: whole replies of fixed length to its end", repliesInside, expected(3, 12), {12, 4, 4, 5, 39}},
       {"the length expected wins over a piece held", full3 + ok, [&] { PieceHints h = expected(3, 12); h.taken = &takenFull; return h; }(), {68}, 0},
-      // A piece held: a full piece of the table taken, any piece of the answer to the latest
-      // request; a shorter piece of the table taken gives no length.
+      // A piece held: a full piece of the table taken or of the answer to the latest request; a
+      // shorter piece of either gives no length.
       {"a full piece of the table taken again and an OK", full3 + ok, withFull, {64, 4}},
       {"a piece of the answer again and the next", full2 + full3, withAnswer, {64, 64}},
       {"a piece beginning with the table taken's short last piece", beginsWithIt, withTaken, {64}, 0},
+      {"the own piece beginning with a short piece of the answer held", ownAfterShort, withShort, {64}, 0},
       {"the table taken's short last piece again, all that came: it hides nothing", takenLast, withTaken, {20}},
       // The last piece of a whole answer or of the table taken, at its length.
       {"the last piece of the whole answer and an OK", last3 + ok, lastOfAnswer, {12, 4}},
       {"the table taken's last piece and the next first piece", takenLast + first, lastOfTaken(3, 20), {20, 64}},
       {"the table taken's last number, whole replies behind its length", beginsWithIt, lastOfTaken(3, 20), {20, 4, 40}},
-      {"the table taken's last number, bytes behind it that begin no reply", piece(3, takenData + QByteArray(9, 'v')), lastOfTaken(3, 20), {29}, 0},
+      {"the table taken's last number, bytes behind it that begin no reply", piece(3, takenData + QByteArray(9, 'v')), lastOfTaken(3, 20), {29}},
       {"not a reply at all", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {8}},
   };
   for (const auto& c : cases) {
