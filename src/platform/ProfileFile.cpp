@@ -34,15 +34,16 @@ constexpr int kCopyTries = 4;
 
 // Why a flush wrote nothing, where no errno says it: the caller's check refused what the file
 // holds (ProfileBatch::require), the file changed again while each copy was written, or a file
-// under a check was read again without a section it held (another program is rewriting it).
+// under a check was read again without a section it held (another program removed it: on
+// purpose, or by a rewrite in place that has written only its first part).
 constexpr int kNotAccepted = INT_MIN;
 constexpr int kKeptChanging = INT_MIN + 1;
-constexpr int kBeingWritten = INT_MIN + 2;
+constexpr int kSectionRemoved = INT_MIN + 2;
 
 QString reasonOf(int error) {
   if (error == kNotAccepted) return QStringLiteral("The file no longer holds what may be written over");
   if (error == kKeptChanging) return QStringLiteral("Another program kept changing the file");
-  if (error == kBeingWritten) return QStringLiteral("Another program is writing the file");
+  if (error == kSectionRemoved) return QStringLiteral("Another program removed a section from the file");
   return reasonText(error);
 }
 
@@ -528,14 +529,15 @@ class Store {
 
   // Why the check the batch was given for `path` refuses `doc` (0 when it takes it, or there is
   // none): it does not take what the file holds, or the file was read again without a section
-  // it held before (`cut`): another program is rewriting it in place and has written only its
-  // first part, and its next writes would go to the file a rename replaced.
+  // it held before (`cut`): another program removed it, on purpose or by rewriting the file in
+  // place and having written only its first part (its next writes would go to the file a rename
+  // replaced).
   int refusalOf(const QByteArray& path, const Document& doc, bool cut) const {
     const auto check = checks_.constFind(path);
     if (check == checks_.constEnd()) return 0;
     if (!(*check)([&doc](QByteArrayView section, QByteArrayView key) { return valueOf(doc, section, key); }))
       return kNotAccepted;
-    return cut ? kBeingWritten : 0;
+    return cut ? kSectionRemoved : 0;
   }
 
   // Another program may have written the file `target` since `doc` was read from it (while a

@@ -38,8 +38,9 @@
 // A batch may be given a check of what a file must still hold (ProfileBatch::require); the
 // flush judges what it is about to write by it and, when it refuses, writes nothing. A file
 // under a check that the flush reads again without a section it held when read before (other
-// than one the batch removed) is refused as well: another program is rewriting it in place and
-// has written its first part only; its next writes would go to the file the rename replaced.
+// than one the batch removed) is refused as well: another program removed that section, on
+// purpose or by rewriting the file in place and having written its first part only (its next
+// writes would go to the file the rename replaced).
 //
 // The new file is written and synced into a copy beside the file first; the last compare of the
 // stamp comes right before the copy is renamed over the file, and when the file changed while
@@ -148,7 +149,8 @@ class ProfileBatch {
   // made on it. When it refuses, nothing is written, commit() fails and refusedByCheck() is true.
   // Nor is the file written when the flush read it again and found a section missing that it
   // held when read before, other than one the batch removed: commit() fails with "Another
-  // program is writing the file". Other files, and writes outside a batch, are not judged.
+  // program removed a section from the file". Other files, and writes outside a batch, are not
+  // judged.
   void require(const QString& path, ProfileFile::Check accepts);
 
   // Flushes now and reports whether every changed file was written (on failure `reason` says

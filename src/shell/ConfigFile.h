@@ -54,7 +54,7 @@ QString NotSavedText(const QString& why);
 // and `refusal` (when given) gets what to tell the user, in NotSavedText's words: the file
 // cannot be written ("Cannot write file ..." with the reason: a loop of links, no permission,
 // another program's change that can no longer be read, another program that kept changing the
-// file or is writing it), is gone ("The file ... no longer exists.": a new file would hold
+// file or removed a section from it), is gone ("The file ... no longer exists.": a new file would hold
 // these keys alone) or has lost its marker ("The file ... is no longer a configuration file
 // ..."); "" when the user declined and the file can be written.
 bool SaveConfigFile(const QString& path, const std::function<bool()>& write, QString* refusal);

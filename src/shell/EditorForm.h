@@ -14,7 +14,7 @@
 // the file, into what another program may have written meanwhile), and writes nothing when the
 // file cannot be written ("Cannot write file ..." with the reason: a loop of links, no
 // permission, another program's change that can no longer be read, a file that another program
-// kept changing or is writing), is gone ("The file ... no longer exists.") or has lost its
+// kept changing or took a section out of), is gone ("The file ... no longer exists.") or has lost its
 // marker ("The file ... is no longer a configuration file ...", also when it lost it while the
 // save ran: the file is judged as the save's write reads it last); each of these boxes ends
 // with "The changes were not saved." (sayNotSaved). It returns whether the tables were saved;

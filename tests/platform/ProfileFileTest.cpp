@@ -371,7 +371,7 @@ TEST_F(ProfileFileTest, ACheckedBatchNeverWritesIntoTheFirstPartOfARewrite) {
     QString reason;
     const bool refused = c.expected.isEmpty();
     EXPECT_EQ(batch.commit(&reason), !refused);
-    EXPECT_EQ(reason, refused ? QStringLiteral("Another program is writing the file") : QString());
+    EXPECT_EQ(reason, refused ? QStringLiteral("Another program removed a section from the file") : QString());
     EXPECT_FALSE(batch.refusedByCheck());
     step(AfterTheFlush);
     EXPECT_EQ(contents(), refused ? theirs : c.expected);

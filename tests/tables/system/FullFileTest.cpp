@@ -197,9 +197,9 @@ TEST_F(FullFileTest, AnotherProgramsChangeDuringASaveIsKept) {
 // write it again, or rewrites it in place in two writes (the first 16 KiB, which carry the
 // marker, then the rest through the same open file), while a window's save is under way: between
 // two of the save's writes, or while its copy is written. The save writes nothing, says the file
-// is no longer a configuration file, or that another program is writing it, and the window keeps
-// its edit. Once that program has written its configuration (a rewrite in two parts is whole),
-// the next save writes the edit into it and keeps that program's change.
+// is no longer a configuration file, or that another program removed a section from it, and the
+// window keeps its edit. Once that program has written its configuration (a rewrite in two parts
+// is whole), the next save writes the edit into it and keeps that program's change.
 TEST_F(FullFileTest, ASaveIntoAFileThatLostItsMarkerOrIsBeingRewrittenWritesNothing) {
   const QByteArray original = fileBytes();
   const QString ip = before[QStringLiteral("IP")][QStringLiteral("IP")];
@@ -217,7 +217,7 @@ TEST_F(FullFileTest, ASaveIntoAFileThatLostItsMarkerOrIsBeingRewrittenWritesNoth
       QStringLiteral("The file %1 is no longer a configuration file (its [Chk_Tovrin] marker is gone).\r\n"
                      "The changes were not saved.").arg(file);
   const QString beingWritten =
-      QStringLiteral("Cannot write file %1\r\nAnother program is writing the file\r\nThe changes were not saved.").arg(file);
+      QStringLiteral("Cannot write file %1\r\nAnother program removed a section from the file\r\nThe changes were not saved.").arg(file);
   const struct {
     const char* what;
     std::function<QString()> duringTheSave;
