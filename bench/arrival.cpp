@@ -6,8 +6,12 @@
 // read apart and judging each reply.
 //
 // The bound is one copy of the read (every byte is read at least once); the line printed for each
-// case gives the median of 9 runs, the bound and their ratio. A case that takes 100 ms or more
-// fails the bench: the program exits with status 1.
+// case gives the median of 9 runs, the bound and their ratio. How the time grows with the read is
+// judged, not a time, which a busy machine stretches: each case is also timed on a read of 64 KiB
+// of the same replies (or a little more: whole units). A case whose mebibyte takes more than 64
+// times as long as 64 KiB (four times what a read handled in linear time takes; a walk that goes
+// back over the read would take some 256 times as long) fails the bench: the program exits with
+// status 1.
 //
 //   bench_arrival
 #include "link/CommandLayer.h"
@@ -28,16 +32,19 @@ using namespace pbxlink;
 using Clock = std::chrono::steady_clock;
 
 constexpr qsizetype kSize = 1 << 20;
-constexpr double kCeilingMs = 100;
+constexpr qsizetype kSmall = 1 << 16;
+// The most a read 16 times as long may take, as a multiple of the short read's time.
+constexpr double kMaxGrowth = 64;
 
 QByteArray reply(quint8 code, const QByteArray& data = {}) {
   return QByteArray::fromHex("210000") + QByteArray(1, char(code)) + data;
 }
 
-QByteArray repeated(const QByteArray& unit) {
+// Whole units up to `size` bytes or a little more.
+QByteArray repeated(const QByteArray& unit, qsizetype size = kSize) {
   QByteArray out;
-  out.reserve(kSize + unit.size());
-  while (out.size() < kSize) out += unit;
+  out.reserve(size + unit.size());
+  while (out.size() < size) out += unit;
   return out;
 }
 
@@ -47,14 +54,23 @@ double msSince(Clock::time_point start) {
 
 struct Case {
   const char* name;
-  QByteArray read;
+  QByteArray unit;  // what the read holds again and again
   // Puts the reply state where the read finds it.
   void (*before)();
 };
 
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// The median of 9 handlings of `read`, from the state `before` puts.
+double timeRead(const Case& c, const QByteArray& read) {
+  std::vector<double> runs;
+  for (int i = 0; i < 9; ++i) {
+    resetLinkLayers();
+    c.before();
+    const auto start = Clock::now();
+    socketReceiver().arrival(Lan, read);
+    runs.push_back(msSince(start));
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs[runs.size() / 2];
 }
 
 }  // namespace
@@ -71,29 +87,31 @@ int main(int argc, char** argv) {
   for (int at = 55, n = 1; at < kTable; at += 59, ++n)
     answer += reply(0x8E, QByteArray(1, char(n & 0xFF)) + QByteArray(std::min(59, kTable - at), 't')) + reply(0x80);
   const Case cases[] = {
-      {"OK replies", repeated(reply(0x80)), [] {}},
-      {"a table's answer, again and again", repeated(answer), [] { transfer().newAnswer(DataRequest::Table, 4); }},
-      {"mini-bar records", repeated(reply(0x88, QByteArray::fromHex("000600") + QByteArray(20, 'r') + QByteArray::fromHex("1000"))),
+      {"OK replies", reply(0x80), [] {}},
+      {"a table's answer, again and again", answer, [] { transfer().newAnswer(DataRequest::Table, 4); }},
+      {"mini-bar records", reply(0x88, QByteArray::fromHex("000600") + QByteArray(20, 'r') + QByteArray::fromHex("1000")),
        [] { transfer().newAnswer(DataRequest::MiniBar, 6); }},
   };
   bool ok = true;
   for (const Case& c : cases) {
-    std::vector<double> runs, bounds;
+    const QByteArray read = repeated(c.unit);
+    const QByteArray shortRead = repeated(c.unit, kSmall);
+    const double ms = timeRead(c, read), shortMs = timeRead(c, shortRead);
+    std::vector<double> bounds;
     for (int i = 0; i < 9; ++i) {
-      resetLinkLayers();
-      c.before();
-      auto start = Clock::now();
-      socketReceiver().arrival(Lan, c.read);
-      runs.push_back(msSince(start));
-      std::vector<char> copy(static_cast<size_t>(c.read.size()));
-      start = Clock::now();
-      std::memcpy(copy.data(), c.read.constData(), copy.size());
+      std::vector<char> copy(static_cast<size_t>(read.size()));
+      const auto start = Clock::now();
+      std::memcpy(copy.data(), read.constData(), copy.size());
       bounds.push_back(msSince(start));
     }
-    const double ms = median(runs), bound = median(bounds);
-    std::printf("%-32s %8lld bytes  %9.2f ms  bound %7.3f ms  ratio %8.0fx%s\n", c.name,
-                static_cast<long long>(c.read.size()), ms, bound, ms / bound, ms >= kCeilingMs ? "  TOO SLOW" : "");
-    ok = ok && ms < kCeilingMs;
+    std::sort(bounds.begin(), bounds.end());
+    const double bound = bounds[bounds.size() / 2];
+    // Against a read exactly 16 times as short as this one.
+    const double growth = ms / shortMs * (double(shortRead.size()) * 16 / double(read.size()));
+    std::printf("%-34s %8lld bytes  %9.2f ms  bound %7.3f ms  ratio %7.0fx  64 KiB %7.3f ms  growth %5.1fx%s\n", c.name,
+                static_cast<long long>(read.size()), ms, bound, ms / bound, shortMs, growth,
+                growth > kMaxGrowth ? "  GROWS TOO FAST" : "");
+    ok = ok && growth <= kMaxGrowth;
   }
   return ok ? 0 : 1;
 }
