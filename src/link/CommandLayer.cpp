@@ -254,7 +254,8 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   const bool dataRequest = asking_ != DataRequest::None;
   // A command that awaits OK gets one answer, OK or error, for each try the exchange took, in
   // the order the tries came. Counted from the last piece's first try: a full piece went on only
-  // after its OK or the sequence answer, which the exchange sends after that OK.
+  // after its OK or an enquiry's answer, which the exchange sends after that OK, so none of theirs
+  // is still owed (an enquiry answered later than its own wait aside).
   const bool countsAnswers = replyKind == ReplyKindOK;
   const qint32 answersBefore = t.Answers;
   int lost = 0;  // answers given up for lost, not awaited again
