@@ -313,6 +313,22 @@ TEST_F(CommandTest, AnAnswerOwedIsAwaitedOnlyWithinItsBound) {
   }
 }
 
+TEST_F(CommandTest, AbortEndsTheWaitForAnAnswerOwed) {
+  clk::setSpeed(10);
+  int delivered = 0;
+  peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, [&delivered](const QByteArray& b) {
+    receiveSerialBytes(b);
+    // The window closes as the answer to the first try comes, while the second's is owed.
+    if (b.contains(reply(0x80)) && ++delivered == 1) clk::requestAbort();
+  });
+  peer->delayMs = 3500;
+  const qint64 took = timed([&] { l3.SendSetMode(ModeBilling, 15, 15); });
+  EXPECT_EQ(peer->packets.size(), 2);
+  EXPECT_LT(took, 5000);  // not 6.5 s, when the second answer comes
+  clk::clearAbort();
+  ASSERT_TRUE(clk::pumpUntil([&] { return delivered == 2; }, 10000));
+}
+
 TEST_F(CommandTest, FullPieceWithoutAnyAnswerFailsAfterThreeEnquiries) {
   clk::setSpeed(200);
   peer->silent = true;
