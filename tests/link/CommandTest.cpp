@@ -13,6 +13,14 @@ class CommandTest : public LinkTest {
     openWindow(Serial);
     dataLink().ResetLink(1, 0);
   }
+  // The exchange acknowledges every frame at once; its answers come as late as its script sets
+  // peer->delayMs for them.
+  void promptAcknowledgements() {
+    serial.onWrite = [this](const QByteArray& b) {
+      peer->delayMs = 0;
+      peer->fromPc(b);
+    };
+  }
   L3Serial& l3 = l3Serial();
 };
 
@@ -243,13 +251,12 @@ TEST_F(CommandTest, AnswersOwedToOneCommandAreNeverTakenByTheNext) {
       {"3.5 s then 3.1 s, one error", {3500, 3100}, 1},
       {"3.5 s then 3.1 s, two errors", {3500, 3100}, 2},
   };
-  // Outside the loop: an answer still on its way when a case ends lands in the next one's count,
-  // which that case then reports.
   int answered = 0;   // answers the exchange sent
   int delivered = 0;  // answers that reached the PC
   for (const LateCase& c : cases) {
     SetUp();
     clk::setSpeed(10);
+    promptAcknowledgements();
     answered = delivered = 0;
     int refused = 0, taken = 0;  // packets of the sector
     peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, [&delivered](const QByteArray& b) {
@@ -273,6 +280,8 @@ TEST_F(CommandTest, AnswersOwedToOneCommandAreNeverTakenByTheNext) {
     EXPECT_EQ(sent, taken > 0) << c.name << ": the sector's result is not what the exchange did";
     EXPECT_TRUE(sent) << c.name << ": two errors leave a try";
     EXPECT_EQ(delivered, answered) << c.name << ": the sector ended with an answer still on its way";
+    // Every answer in before the next case.
+    ASSERT_TRUE(clk::pumpUntil([&] { return delivered >= answered; }, 20000)) << c.name;
   }
 }
 
@@ -300,9 +309,10 @@ TEST_F(CommandTest, AnAnswerOwedIsAwaitedOnlyWithinItsBound) {
   for (const OwedCase& c : cases) {
     SetUp();
     clk::setSpeed(10);
+    promptAcknowledgements();
     int packet = 0;
-    peer->delayMs = c.lateMs;
     peer->script = [&](const QByteArray&) -> std::optional<QList<QByteArray>> {
+      peer->delayMs = c.lateMs;
       const int code = c.answers.value(packet++, 0x80);
       return code ? QList<QByteArray>{reply(quint8(code))} : QList<QByteArray>();
     };
@@ -321,7 +331,11 @@ TEST_F(CommandTest, AbortEndsTheWaitForAnAnswerOwed) {
     // The window closes as the answer to the first try comes, while the second's is owed.
     if (b.contains(reply(0x80)) && ++delivered == 1) clk::requestAbort();
   });
-  peer->delayMs = 3500;
+  promptAcknowledgements();
+  peer->script = [&](const QByteArray&) -> std::optional<QList<QByteArray>> {
+    peer->delayMs = 3500;
+    return std::nullopt;
+  };
   const qint64 took = timed([&] { l3.SendSetMode(ModeBilling, 15, 15); });
   EXPECT_EQ(peer->packets.size(), 2);
   EXPECT_LT(took, 5000);  // not 6.5 s, when the second answer comes
