@@ -1,3 +1,18 @@
+// The exchange routine: a command goes out in pieces. Each full piece waits for its OK (4
+// seconds, 3 through the relay server) and then asks the exchange with enquiries which piece it
+// expects; the last piece has three tries of 3 seconds each for the reply the command awaits,
+// and an error reply makes the next try.
+//
+// A command that awaits OK counts the tries of its last piece and the OK and error replies that
+// came since the first (TransferState::Answers). A slow exchange answers a try after the program
+// has tried again, and then answers the repeat as well; when a try's wait ends with fewer answers
+// than tries and at least one has come, the command waits for the rest, up to two tries' waits
+// after the latest try went out, and only then judges what came: an error reply makes the next
+// try, the OK success. So no answer the command is owed is left over for the next command to take.
+// A try that got no answer at all is repeated at once, as before (an exchange that stays silent
+// still fails the command after 9 seconds), and a lost answer costs at most one wait more.
+// Requests for data and the version request are answered with data, judged where it is taken.
+
 #include "link/CommandLayer.h"
 
 #include "link/DataLink.h"
@@ -237,6 +252,13 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   t.BytesSent += static_cast<qint32>(remaining);
   bool* flag = replyFlag(replyKind);
   const bool dataRequest = asking_ != DataRequest::None;
+  // A command that awaits OK gets one answer, OK or error, for each try the exchange took, in
+  // the order the tries came. Counted from the last piece's first try: a full piece went on only
+  // after its OK or an enquiry's answer, which the exchange sends after that OK, so none of theirs
+  // is still owed (an enquiry answered later than its own wait aside).
+  const bool countsAnswers = replyKind == ReplyKindOK;
+  const qint32 answersBefore = t.Answers;
+  int lost = 0;  // answers given up for lost, not awaited again
   for (int tries = 1; tries <= kMaxTries; ++tries) {
     // Every try of a request for data (a table, a mini-bar record), whichever sequence asks,
     // starts a new answer: nothing of an answer to an earlier try counts for it.
@@ -246,7 +268,16 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
       t.ReplyError = false;
     *flag = false;
     transmit(piece, secret, pid, cid);
+    const qint64 sentMs = clk::nowMs();
     wait(*flag, kLastPieceWaitMs);
+    if (countsAnswers && t.Answers != answersBefore) {
+      // An exchange that answered one of the tries is slow, not gone: the answers still owed to
+      // the others are awaited until two tries' waits after the latest went out, so that none of
+      // them is left to be taken by the next command. Those that have not come by then are lost.
+      const auto owed = [&] { return tries - lost - (t.Answers - answersBefore); };
+      if (owed() > 0 && !clk::pumpUntil([&] { return owed() <= 0; }, sentMs + 2 * kLastPieceWaitMs - clk::nowMs()))
+        lost += std::max(0, owed());
+    }
     if (t.ReplyError && (PasswordDialogOpen || !dataRequest || !*flag)) {
       if (PasswordDialogOpen) return false;
       linelog::logLine(QStringLiteral("get res err send this pack again"));

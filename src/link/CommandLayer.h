@@ -3,6 +3,10 @@
 // enquiries and resends, and the reply parser that fills the transfer state. Two variants share
 // it: L3Serial (connection types 1 to 4, through the data link) and L3Server (the relay server's
 // envelope). Every operation writes its line to "send.log" and returns whether it succeeded.
+//
+// A command returns only when no answer to its tries is still on its way: the exchange answers
+// every command packet it takes once, OK or error, in the order they came, so an answer owed to
+// a try of one command must never be taken for the next (CommandLayer.cpp).
 
 #include <QBitArray>
 #include <QByteArray>

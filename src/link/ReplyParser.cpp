@@ -109,11 +109,13 @@ void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMo
       else
         linelog::traceLine(QStringLiteral("Res OK"));
       t.ReplyOK = true;
+      ++t.Answers;
       break;
     case 0x8F:
       linelog::logLine(QStringLiteral("Ack Error Command"));
       t.ReplyError = true;
       ++t.ErrorCount;
+      ++t.Answers;
       break;
     case 0x8B:
       t.ConfigVersion = static_cast<qint16>(at(packet, 4) + 256 * at(packet, 5));

@@ -13,6 +13,14 @@ class CommandTest : public LinkTest {
     openWindow(Serial);
     dataLink().ResetLink(1, 0);
   }
+  // The exchange acknowledges every frame at once; its answers come as late as its script sets
+  // peer->delayMs for them.
+  void promptAcknowledgements() {
+    serial.onWrite = [this](const QByteArray& b) {
+      peer->delayMs = 0;
+      peer->fromPc(b);
+    };
+  }
   L3Serial& l3 = l3Serial();
 };
 
@@ -221,6 +229,118 @@ TEST_F(CommandTest, SlowOkIsTakenByTheNextTry) {
   peer->delayMs = 4500;  // after the first try's 3 s, well inside the second's
   EXPECT_TRUE(l3.SendIdle(15, 15));
   EXPECT_EQ(peer->packets.size(), 2);
+}
+
+// Two commands in a row against an exchange whose every answer comes late, each delay taken in
+// turn from `lateMs`: set mode, then a billing sector whose first `errors` packets the exchange
+// refuses with an error reply and every later one takes. The exchange answers every packet
+// once, in order: an OK owed to a try of set mode must complete neither command early, and the
+// sector succeeds only when the exchange took one of its packets.
+struct LateCase {
+  const char* name;
+  QList<int> lateMs;
+  int errors;
+};
+
+TEST_F(CommandTest, AnswersOwedToOneCommandAreNeverTakenByTheNext) {
+  const LateCase cases[] = {
+      {"3.1 s", {3100}, 0},          {"3.1 s, one error", {3100}, 1},
+      {"3.1 s, two errors", {3100}, 2},  {"3.5 s", {3500}, 0},
+      {"3.5 s, one error", {3500}, 1},   {"3.5 s, two errors", {3500}, 2},
+      {"3.5 s then 3.1 s", {3500, 3100}, 0},
+      {"3.5 s then 3.1 s, one error", {3500, 3100}, 1},
+      {"3.5 s then 3.1 s, two errors", {3500, 3100}, 2},
+  };
+  int answered = 0;   // answers the exchange sent
+  int delivered = 0;  // answers that reached the PC
+  for (const LateCase& c : cases) {
+    SetUp();
+    clk::setSpeed(10);
+    promptAcknowledgements();
+    answered = delivered = 0;
+    int refused = 0, taken = 0;  // packets of the sector
+    peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, [&delivered](const QByteArray& b) {
+      if (b.contains(reply(0x80)) || b.contains(reply(0x8F))) ++delivered;
+      receiveSerialBytes(b);
+    });
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      peer->delayMs = c.lateMs[answered % c.lateMs.size()];
+      ++answered;
+      if (quint8(p[3]) != CmdSendBillingTable) return QList<QByteArray>{reply(0x80)};
+      if (refused < c.errors) {
+        ++refused;
+        return QList<QByteArray>{reply(0x8F)};
+      }
+      ++taken;
+      return QList<QByteArray>{reply(0x80)};
+    };
+    EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15)) << c.name;
+    EXPECT_EQ(delivered, answered) << c.name << ": set mode ended with an answer still on its way";
+    const bool sent = l3.SendBillingTable(bytes({1, 2, 3}), 3, 1, 0, 15, 15);
+    EXPECT_EQ(sent, taken > 0) << c.name << ": the sector's result is not what the exchange did";
+    EXPECT_TRUE(sent) << c.name << ": two errors leave a try";
+    EXPECT_EQ(delivered, answered) << c.name << ": the sector ended with an answer still on its way";
+    // Every answer in before the next case.
+    ASSERT_TRUE(clk::pumpUntil([&] { return delivered >= answered; }, 20000)) << c.name;
+  }
+}
+
+// Around a slow exchange: a prompt one still gets each command once, a silent one still fails
+// it after three tries of 3 s, and an answer that never comes costs one wait of 3 s more, not
+// the command, once another answer showed that the exchange is there.
+struct OwedCase {
+  const char* name;
+  int lateMs;
+  QList<int> answers;  // per packet: 0x80, 0x8F, or 0 for an answer lost
+  bool ok;
+  int packets;
+  qint64 atLeastMs, belowMs;
+};
+
+TEST_F(CommandTest, AnAnswerOwedIsAwaitedOnlyWithinItsBound) {
+  const OwedCase cases[] = {
+      {"prompt", 0, {0x80}, true, 1, 0, 3000},
+      {"silent", 0, {0, 0, 0}, false, 3, 9000, 12000},
+      // Tries at 0 and 3 s, the first answered at 3.5 s: the second's is awaited until 9 s.
+      {"late, the second answer lost", 3500, {0x80, 0}, true, 2, 9000, 12000},
+      // The error makes the second try; its answer is awaited until 9 s, then the third goes.
+      {"an error at once, the second answer lost", 0, {0x8F, 0, 0x80}, true, 3, 9000, 12000},
+  };
+  for (const OwedCase& c : cases) {
+    SetUp();
+    clk::setSpeed(10);
+    promptAcknowledgements();
+    int packet = 0;
+    peer->script = [&](const QByteArray&) -> std::optional<QList<QByteArray>> {
+      peer->delayMs = c.lateMs;
+      const int code = c.answers.value(packet++, 0x80);
+      return code ? QList<QByteArray>{reply(quint8(code))} : QList<QByteArray>();
+    };
+    const qint64 took = timed([&] { EXPECT_EQ(l3.SendSetMode(ModeBilling, 15, 15), c.ok) << c.name; });
+    EXPECT_EQ(peer->packets.size(), c.packets) << c.name;
+    EXPECT_GE(took, c.atLeastMs) << c.name;
+    EXPECT_LT(took, c.belowMs) << c.name;
+  }
+}
+
+TEST_F(CommandTest, AbortEndsTheWaitForAnAnswerOwed) {
+  clk::setSpeed(10);
+  int delivered = 0;
+  peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, [&delivered](const QByteArray& b) {
+    receiveSerialBytes(b);
+    // The window closes as the answer to the first try comes, while the second's is owed.
+    if (b.contains(reply(0x80)) && ++delivered == 1) clk::requestAbort();
+  });
+  promptAcknowledgements();
+  peer->script = [&](const QByteArray&) -> std::optional<QList<QByteArray>> {
+    peer->delayMs = 3500;
+    return std::nullopt;
+  };
+  const qint64 took = timed([&] { l3.SendSetMode(ModeBilling, 15, 15); });
+  EXPECT_EQ(peer->packets.size(), 2);
+  EXPECT_LT(took, 5000);  // not 6.5 s, when the second answer comes
+  clk::clearAbort();
+  ASSERT_TRUE(clk::pumpUntil([&] { return delivered == 2; }, 10000));
 }
 
 TEST_F(CommandTest, FullPieceWithoutAnyAnswerFailsAfterThreeEnquiries) {
