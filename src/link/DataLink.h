@@ -118,5 +118,7 @@ DataLink& dataLink();
 QBitArray replySecretMask(const QByteArray& packet);
 // Where those bytes begin (they run to the packet's end); -1: none.
 qsizetype replySecretFrom(QByteArrayView packet);
+// Whether a further piece that comes now may carry a level-password table's bytes.
+bool furtherPieceSecret();
 
 }  // namespace pbxlink

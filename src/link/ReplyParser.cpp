@@ -49,9 +49,11 @@ int minimumLength(quint8 code) {
 // Marks in `secret`, from `at`, the bytes of `reply` that never reach a log line: those of a
 // level-password piece, judged as the parser is about to judge the reply (a further piece by the
 // answer it may belong to), and those of such a piece that may stand inside it unjudged (a reply
-// that may hide another), each to the reply's end.
+// that may hide another), each to the reply's end. Bytes that begin no reply (the rest of a reply
+// split over two reads) are marked all where such a piece may come.
 void markSecret(QBitArray* secret, qsizetype at, QByteArrayView reply) {
-  qsizetype from = replySecretFrom(reply);
+  const bool reads = reply.size() >= 2 && quint8(reply[0]) == 0x21 && reply[1] == 0;
+  qsizetype from = reads ? replySecretFrom(reply) : furtherPieceSecret() ? 0 : -1;
   for (qsizetype i = reply.indexOf('\x21', 1); i >= 0; i = reply.indexOf('\x21', i + 1)) {
     if (from >= 0 && i >= from) break;
     const qsizetype inside = replyAt(reply, i) ? replySecretFrom(reply.sliced(i)) : -1;

@@ -64,8 +64,8 @@ TEST_F(RedactionTest, LevelPasswordTablesAreStarredBothWays) {
 }
 
 // A LAN read of more than one reply: the "Recv:" trace stars the level-password bytes of every
-// reply the parse finds in it, not only of the first, and it still comes before the lines the
-// parse writes.
+// reply the parse finds in it, not only of the first, and of the rest of a piece split over two
+// reads, and it still comes before the lines the parse writes.
 TEST_F(RedactionTest, LanTraceStarsTheSecretBytesOfEveryReplyInARead) {
   // Table 30 in one piece; table 29 of 60 bytes in two (55 + 5), every byte a password byte.
   const QByteArray ok = reply(0x80), data = reply(0x84, QByteArray(6, 'd'));
@@ -75,13 +75,15 @@ TEST_F(RedactionTest, LanTraceStarsTheSecretBytesOfEveryReplyInARead) {
   const struct {
     const char* name;
     int asked;  // the table the PC asked for, or 0
-    QByteArray read;
+    QList<QByteArray> reads;
     int secret;  // bytes starred
+    bool whole;  // the table asked for is in
   } cases[] = {
-      {"an OK, then a level-password table in one piece", 30, ok + whole30, 3},
-      {"a first piece and the last piece of a level-password table", 29, first29 + last29, 60},
-      {"an OK, a first piece and the last piece", 29, ok + first29 + last29, 60},
-      {"a first piece nobody asked for, a data reply, then its last piece", 0, first29 + data + last29, 60},
+      {"an OK, then a level-password table in one piece", 30, {ok + whole30}, 3, true},
+      {"a first piece and the last piece of a level-password table", 29, {first29 + last29}, 60, true},
+      {"an OK, a first piece and the last piece", 29, {ok + first29 + last29}, 60, true},
+      {"a first piece nobody asked for, a data reply, then its last piece", 0, {first29 + data + last29}, 60, false},
+      {"the last piece split over two reads", 29, {first29 + last29.left(7), last29.mid(7)}, 60, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -90,21 +92,26 @@ TEST_F(RedactionTest, LanTraceStarsTheSecretBytesOfEveryReplyInARead) {
     TraceOn = true;
     openWindow(Lan, windows::kConnect, false);
     if (c.asked) transfer().newAnswer(DataRequest::Table, c.asked);
-    socketReceiver().arrival(Lan, c.read);
+    for (const QByteArray& read : c.reads) socketReceiver().arrival(Lan, read);
     EXPECT_FALSE(leaks()) << log.all().toStdString();
-    auto lineOf = [&](const char* start) {
-      for (qsizetype i = 0; i < log.lines.size(); ++i)
-        if (log.lines[i].startsWith(QLatin1String(start))) return i;
-      return qsizetype(-1);
-    };
-    const qsizetype recv = lineOf("Recv: ");
-    ASSERT_GE(recv, 0);
-    EXPECT_EQ(log.lines[recv].count(QStringLiteral("*H")), c.secret);
-    EXPECT_EQ(log.lines[recv].count(QStringLiteral("H ")), c.read.size());
-    if (c.asked) {
-      EXPECT_LT(recv, lineOf("GET CONFIG , "));
-      EXPECT_TRUE(transfer().DataArrived);
+    qsizetype firstRecv = -1, getConfig = -1, starred = 0, shown = 0, read = 0;
+    for (qsizetype i = 0; i < log.lines.size(); ++i) {
+      const QString& line = log.lines[i];
+      if (line.startsWith(QLatin1String("Recv: "))) {
+        if (firstRecv < 0) firstRecv = i;
+        starred += line.count(QStringLiteral("*H"));
+        shown += line.count(QStringLiteral("H "));
+      }
+      if (getConfig < 0 && line.startsWith(QLatin1String("GET CONFIG , "))) getConfig = i;
     }
+    for (const QByteArray& r : c.reads) read += r.size();
+    EXPECT_EQ(starred, c.secret);
+    EXPECT_EQ(shown, read);
+    if (c.asked) {
+      EXPECT_GE(firstRecv, 0);
+      EXPECT_LT(firstRecv, getConfig);
+    }
+    EXPECT_EQ(transfer().DataArrived, c.whole);
   }
 }
 
