@@ -8,10 +8,11 @@
 // The bound is one copy of the read (every byte is read at least once); the line printed for each
 // case gives the median of 9 runs, the bound and their ratio. How the time grows with the read is
 // judged, not a time, which a busy machine stretches: each case is also timed on a read of 64 KiB
-// of the same replies (or a little more: whole units). A case whose mebibyte takes more than 64
-// times as long as 64 KiB (four times what a read handled in linear time takes; a walk that goes
-// back over the read would take some 256 times as long) fails the bench: the program exits with
-// status 1.
+// of the same replies (or a little more: whole units), the two reads taking turns, and the
+// fastest run of each is compared, the one a busy machine stretched least. A case whose mebibyte
+// takes more than 64 times as long as 64 KiB (four times what a read handled in linear time
+// takes; a walk that goes back over the read would take some 256 times as long) fails the
+// bench: the program exits with status 1.
 //
 //   bench_arrival
 #include "link/CommandLayer.h"
@@ -59,18 +60,18 @@ struct Case {
   void (*before)();
 };
 
-// The median of 9 handlings of `read`, from the state `before` puts.
+// One handling of `read`, from the state `before` puts, in ms.
 double timeRead(const Case& c, const QByteArray& read) {
-  std::vector<double> runs;
-  for (int i = 0; i < 9; ++i) {
-    resetLinkLayers();
-    c.before();
-    const auto start = Clock::now();
-    socketReceiver().arrival(Lan, read);
-    runs.push_back(msSince(start));
-  }
-  std::sort(runs.begin(), runs.end());
-  return runs[runs.size() / 2];
+  resetLinkLayers();
+  c.before();
+  const auto start = Clock::now();
+  socketReceiver().arrival(Lan, read);
+  return msSince(start);
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -96,18 +97,22 @@ int main(int argc, char** argv) {
   for (const Case& c : cases) {
     const QByteArray read = repeated(c.unit);
     const QByteArray shortRead = repeated(c.unit, kSmall);
-    const double ms = timeRead(c, read), shortMs = timeRead(c, shortRead);
-    std::vector<double> bounds;
+    // The two reads take turns, so that a change of the machine's load falls on both.
+    std::vector<double> runs, shortRuns, bounds;
     for (int i = 0; i < 9; ++i) {
+      shortRuns.push_back(timeRead(c, shortRead));
+      runs.push_back(timeRead(c, read));
       std::vector<char> copy(static_cast<size_t>(read.size()));
       const auto start = Clock::now();
       std::memcpy(copy.data(), read.constData(), copy.size());
       bounds.push_back(msSince(start));
     }
-    std::sort(bounds.begin(), bounds.end());
-    const double bound = bounds[bounds.size() / 2];
-    // Against a read exactly 16 times as short as this one.
-    const double growth = ms / shortMs * (double(shortRead.size()) * 16 / double(read.size()));
+    const double ms = median(runs), shortMs = median(shortRuns), bound = median(bounds);
+    // Of the fastest runs, which a busy machine stretches least, against a read exactly 16 times
+    // as short as this one.
+    const double fastest = *std::min_element(runs.begin(), runs.end());
+    const double fastestShort = *std::min_element(shortRuns.begin(), shortRuns.end());
+    const double growth = fastest / fastestShort * (double(shortRead.size()) * 16 / double(read.size()));
     std::printf("%-34s %8lld bytes  %9.2f ms  bound %7.3f ms  ratio %7.0fx  64 KiB %7.3f ms  growth %5.1fx%s\n", c.name,
                 static_cast<long long>(read.size()), ms, bound, ms / bound, shortMs, growth,
                 growth > kMaxGrowth ? "  GROWS TOO FAST" : "");
