@@ -289,7 +289,7 @@ PieceHints TransferState::pieceHints() const {
 
 qsizetype AnswerPieces::heldPrefix(QByteArrayView bytes) const {
   constexpr qsizetype kFullPiece = kLongestReply - 3;  // from the reply code on
-  return lengths.contains(kFullPiece) && bytes.size() >= kFullPiece && holds(bytes.first(kFullPiece)) ? kFullPiece : 0;
+  return bytes.size() >= kFullPiece && holds(bytes.first(kFullPiece)) ? kFullPiece : 0;
 }
 
 bool AnswerPieces::lastAgainIn(QByteArrayView reply) const {

@@ -42,13 +42,11 @@ struct Verdict {
 struct AnswerPieces {
   qint32 code = 0;  // the table (or mini-bar record) they carry
   QSet<QByteArray> pieces;
-  QSet<qsizetype> lengths;  // the lengths among them
   QByteArray last;  // the piece that came last: of a whole table, the one that completed it
   int count = 0;
   void clear() { *this = AnswerPieces(); }
   void add(const QByteArray& piece) {
     pieces.insert(piece);
-    lengths.insert(piece.size());
     last = piece;
     ++count;
   }
