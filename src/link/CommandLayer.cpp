@@ -3,18 +3,27 @@
 // expects; the last piece has three tries of 3 seconds each for the reply the command awaits,
 // and an error reply makes the next try.
 //
-// A command that awaits OK counts the tries of its last piece and the OK and error replies that
-// came since the first (TransferState::Answers). A slow exchange answers a try after the program
-// has tried again, and then answers the repeat as well; when a try's wait ends with fewer answers
-// than tries and at least one has come, the command waits for the rest, up to two tries' waits
-// after the latest try went out, and only then judges what came: an error reply makes the next
-// try, the OK success. So no answer the command is owed is left over for the next command to take.
-// A try that got no answer at all is repeated at once, as before (an exchange that stays silent
-// still fails the command after 9 seconds), and a lost answer costs at most one wait more.
-// Requests for data and the version request are answered with data, judged where it is taken.
+// Every packet that owes an answer is entered in the answer ledger (AnswerLedger.h) as it goes
+// out, and every answer that comes is taken there for the oldest packet owed one of its kind. A
+// command decides only on what its own packets took: a full piece on an OK its command's packets
+// took while it waited, or on the answer to one of its own enquiries; the last piece on the
+// answers to its own tries. It succeeds only when an OK answered one of its tries (a request for
+// data: when the data asked for came), and an answer owed to an earlier try or command, late as
+// it may come, is never taken for it.
+//
+// A slow exchange answers a try after the program has tried again, and answers the repeat too.
+// Where a try's wait ends with fewer answers to the tries than tries, and the exchange has
+// answered something since the last piece's first try (it is slow, not gone), the command waits
+// for the rest up to two tries' waits after the latest try went out, and then judges what came.
+// An answer that has not come by then stays owed in the ledger and is taken for its try whenever
+// it comes. A try that got no answer at all is repeated at once, so an exchange that stays silent
+// fails a command after 9 seconds. Where the count may have shifted (AnswerLedger.h), the next
+// command is preceded by a version request, not awaited, whose answer brings the count back.
+// Once the window is closed (the abort flag) a command sends nothing more.
 
 #include "link/CommandLayer.h"
 
+#include "link/AnswerLedger.h"
 #include "link/DataLink.h"
 #include "link/L3Serial.h"
 #include "link/L3Server.h"
@@ -25,6 +34,7 @@
 #include "platform/Clock.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace pbxlink {
 namespace clk = platform::clock;
@@ -168,6 +178,10 @@ bool CommandLayer::SendCommand(const QByteArray& payload, qint32 length, quint8 
 bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                               qint16 replyKind, bool noSequence, int secretFrom) {
   TransferState& t = transfer();
+  AnswerLedger& owed = answerLedger();
+  // A version request's answer brings the count back by itself.
+  if (owed.mayHaveShifted() && command != CmdGetVersion) recount(pid, cid);
+  owed.beginCommand();
   t.TxSeq = 0;
   const int pieceSize = noSequence ? kMaxPacket - 4 : kMaxPacket - 5;
   const QByteArray data = payload.left(std::clamp<qint64>(length, 0, payload.size()));
@@ -189,34 +203,54 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
     }
     return piece;
   };
-  auto wait = [&](const bool& flag, int ms) {
+  auto wait = [&](const std::function<bool()>& done, int ms) {
     t.WaitStart = clk::nowMs();
-    return clk::pumpUntil([&flag] { return flag; }, ms);
+    return clk::pumpUntil(done, ms);
   };
 
-  // Full pieces: each waits for its OK, then chases a lost one with enquiries.
+  // Full pieces: each waits for its OK, then chases a lost one with enquiries. An OK that one of
+  // this command's packets takes while a piece waits acknowledges it: its own, or, where an
+  // earlier piece was acknowledged by an enquiry's answer and its OK had not come, that OK or
+  // this piece's own taken in its place (OKs come in order); the count of OKs owed stays right.
   while (data.size() - offset > pieceSize) {
     QBitArray secret;
     const QByteArray piece = buildPiece(pieceSize, secret);
-    int tries = 0;
+    QList<AnswerLedger::Ticket> tries;
     for (;;) {
       t.ReplyOK = false;
-      if (++tries > kMaxTries) return false;
+      if (tries.size() >= kMaxTries) return false;
+      if (!first || !tries.isEmpty()) {
+        if (clk::abortRequested()) return false;  // a closed window gets no further packet
+      }
+      const int oksBefore = owed.okOfCommand();
+      const auto acknowledged = [&] { return owed.okOfCommand() > oksBefore; };
+      tries << owed.owe(Owes::OkOrError);
       transmit(piece, secret, pid, cid);
-      if (wait(t.ReplyOK, fullPieceWaitMs())) break;
+      if (wait(acknowledged, fullPieceWaitMs())) break;
       if (clk::abortRequested()) return false;
+      owed.tryUnanswered(tries.last());
+      // The enquiries of this try; only their answers count for it.
+      QList<AnswerLedger::Ticket> enquiries;
+      const auto enquiryAnswered = [&] {
+        return std::any_of(enquiries.begin(), enquiries.end(), [&](AnswerLedger::Ticket e) { return owed.got(e) != Got::Nothing; });
+      };
       bool answered = false;
       for (int n = 1; n <= kMaxEnquiriesPerTry && !answered; ++n) {
+        if (clk::abortRequested()) return false;
         linelog::logLine(QStringLiteral("Send Enquiry Seq : ") + QString::number(n));
         t.ReplySeq = false;
+        enquiries << owed.owe(Owes::Sequence);
         SendEnquiry(pid, cid);
-        answered = wait(t.ReplySeq, kEnquiryWaitMs);
+        answered = wait([&] { return acknowledged() || enquiryAnswered(); }, kEnquiryWaitMs);
         if (!answered && clk::abortRequested()) return false;
       }
       if (!answered) return false;
+      if (acknowledged()) break;
       // The exchange answers with the sequence number it expects next; compared modulo 256,
-      // since the pieces of a long table wrap TxSeq.
-      const int received = t.ReceivedSeq;
+      // since the pieces of a long table wrap TxSeq. The latest answer of this try's enquiries.
+      int received = 0;
+      for (const AnswerLedger::Ticket e : enquiries)
+        if (owed.sequenceOf(e) >= 0) received = owed.sequenceOf(e);
       const int ahead = (received - t.TxSeq) & 0xFF;
       const QString pair = QStringLiteral("Rev = ") + QString::number(received) + QStringLiteral(", Send = ") +
                            QString::number(t.TxSeq);
@@ -224,14 +258,11 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
         linelog::logLine(QStringLiteral("Seq OK, ") + pair);
         break;
       }
-      if (ahead == 0) {
+      if (ahead == 0 || first) {
+        // The exchange did not take the piece: no answer will come for the tries sent so far.
+        for (const AnswerLedger::Ticket p : tries) owed.notTaken(p);
         linelog::logLine(QStringLiteral("Seq OK, ") + pair);
-        linelog::logLine(QStringLiteral("Send again"));
-        continue;
-      }
-      if (first) {
-        linelog::logLine(QStringLiteral("Seq OK, ") + pair);
-        linelog::logLine(QStringLiteral("First pack Send again"));
+        linelog::logLine(ahead == 0 ? QStringLiteral("Send again") : QStringLiteral("First pack Send again"));
         continue;
       }
       linelog::logLine(QStringLiteral("Seq conflict, ") + pair);
@@ -244,7 +275,9 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
     first = false;
   }
 
-  // The last piece (or the whole command): up to three tries for the awaited reply.
+  // The last piece (or the whole command): up to three tries for the awaited reply. Only an
+  // answer that one of its own tries took counts: an OK (success), an error reply (the next try,
+  // after the wait), the data asked for.
   const qsizetype remaining = data.size() - offset;
   QBitArray secret;
   const QByteArray piece = buildPiece(remaining, secret);
@@ -252,14 +285,34 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   t.BytesSent += static_cast<qint32>(remaining);
   bool* flag = replyFlag(replyKind);
   const bool dataRequest = asking_ != DataRequest::None;
-  // A command that awaits OK gets one answer, OK or error, for each try the exchange took, in
-  // the order the tries came. Counted from the last piece's first try: a full piece went on only
-  // after its OK or an enquiry's answer, which the exchange sends after that OK, so none of theirs
-  // is still owed (an enquiry answered later than its own wait aside).
-  const bool countsAnswers = replyKind == ReplyKindOK;
-  const qint32 answersBefore = t.Answers;
-  int lost = 0;  // answers given up for lost, not awaited again
-  for (int tries = 1; tries <= kMaxTries; ++tries) {
+  const Owes owes = asking_ == DataRequest::Table     ? Owes::Table
+                    : asking_ == DataRequest::MiniBar ? Owes::MiniBar
+                    : replyKind == ReplyKindVersion   ? Owes::Version
+                                                      : Owes::OkOrError;
+  QList<AnswerLedger::Ticket> tries;
+  const auto ownAnswer = [&](Got kind) {
+    return std::any_of(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) == kind; });
+  };
+  // Requests for table data succeed on the reply state's flag, which only the answer to the
+  // table or record asked for raises (TransferState); the others on an answer of their own.
+  const auto succeeded = [&] {
+    if (dataRequest) return *flag;
+    return ownAnswer(owes == Owes::Version ? Got::Data : Got::Ok);
+  };
+  const auto ownErrors = [&] {
+    return std::count_if(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) == Got::Error; });
+  };
+  // Answers the tries still await: one per try, less those its tries took (a lost answer's try
+  // may take the answer of a later one: they are counted, not named) and those awaited to the
+  // end of their bound, which stay owed in the ledger but are awaited no more.
+  int givenUp = 0;
+  const auto awaited = [&] {
+    const auto took = std::count_if(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) != Got::Nothing; });
+    return static_cast<int>(tries.size() - took) - givenUp;
+  };
+  const int answersBefore = owed.answers();
+  qsizetype errorsBefore = 0;
+  for (int n = 1; n <= kMaxTries; ++n) {
     // Every try of a request for data (a table, a mini-bar record), whichever sequence asks,
     // starts a new answer: nothing of an answer to an earlier try counts for it.
     if (dataRequest)
@@ -267,30 +320,47 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
     else
       t.ReplyError = false;
     *flag = false;
+    if (n > 1 || !first) {
+      if (clk::abortRequested()) return false;  // a closed window gets no further packet
+    }
+    tries << owed.owe(owes);
     transmit(piece, secret, pid, cid);
     const qint64 sentMs = clk::nowMs();
-    wait(*flag, kLastPieceWaitMs);
-    if (countsAnswers && t.Answers != answersBefore) {
-      // An exchange that answered one of the tries is slow, not gone: the answers still owed to
-      // the others are awaited until two tries' waits after the latest went out, so that none of
-      // them is left to be taken by the next command. Those that have not come by then are lost.
-      const auto owed = [&] { return tries - lost - (t.Answers - answersBefore); };
-      if (owed() > 0 && !clk::pumpUntil([&] { return owed() <= 0; }, sentMs + 2 * kLastPieceWaitMs - clk::nowMs()))
-        lost += std::max(0, owed());
+    wait(succeeded, kLastPieceWaitMs);
+    if (clk::abortRequested()) return false;
+    if (owed.owed(tries.last())) owed.tryUnanswered(tries.last());
+    if (owes == Owes::OkOrError && owed.answers() != answersBefore && awaited() > 0) {
+      // An exchange that answered something since the first try is slow, not gone: the answers
+      // still owed to the tries are awaited until two tries' waits after the latest went out,
+      // and only then is what came judged. One that has not come by then stays owed (the ledger
+      // takes it for its try whenever it comes) and is not awaited again.
+      if (!clk::pumpUntil([&] { return awaited() <= 0; }, sentMs + 2 * kLastPieceWaitMs - clk::nowMs())) {
+        if (clk::abortRequested()) return false;
+        givenUp += std::max(0, awaited());
+      }
     }
-    if (t.ReplyError && (PasswordDialogOpen || !dataRequest || !*flag)) {
+    // An answer asked for that came with an error reply in the same pass is handled first, as if
+    // the error had come a moment later: the request succeeded, and the error stays set for the
+    // step that polls the answer, which counts it there as an error in the middle of the table.
+    // How the bytes were grouped into reads then makes no difference. An OK to one try of a
+    // command is success whatever its other tries got: the exchange carried it out.
+    if (succeeded()) return true;
+    if (ownErrors() > errorsBefore) {
+      errorsBefore = ownErrors();
       if (PasswordDialogOpen) return false;
       linelog::logLine(QStringLiteral("get res err send this pack again"));
-      continue;
     }
-    // An answer that came with an error reply in the same pass is handled first, as if the
-    // error had come a moment later: the request succeeded, and the error stays set for the
-    // step that polls the answer, which counts it there as an error in the middle of the table.
-    // How the bytes were grouped into reads then makes no difference.
-    if (*flag) return true;
-    if (clk::abortRequested()) return false;
   }
   return false;
+}
+
+void CommandLayer::recount(quint8 pid, quint8 cid) {
+  linelog::logLine(QStringLiteral("Get version (recount the answers)"));
+  transfer().TxSeq = 0;
+  QByteArray packet;
+  packet.append(char(0x12)).append(char((pid * 16 + cid) & 0xFF)).append(char(0x00)).append(char(CmdGetVersion));
+  answerLedger().owe(Owes::Recount);
+  transmit(packet, QBitArray(), pid, cid);
 }
 
 CommandLayer& commandLayerFor(int connectionType) {
@@ -300,6 +370,7 @@ CommandLayer& commandLayerFor(int connectionType) {
 
 void resetLinkLayers() {
   dataLink().reset();
+  answerLedger().reset();
   transfer().reset();
   socketReceiver().reset();
   resetLinkGlobals();

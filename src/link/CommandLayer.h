@@ -4,9 +4,9 @@
 // it: L3Serial (connection types 1 to 4, through the data link) and L3Server (the relay server's
 // envelope). Every operation writes its line to "send.log" and returns whether it succeeded.
 //
-// A command returns only when no answer to its tries is still on its way: the exchange answers
-// every command packet it takes once, OK or error, in the order they came, so an answer owed to
-// a try of one command must never be taken for the next (CommandLayer.cpp).
+// The exchange answers every packet it takes once, in order; the answers still owed on the link
+// are kept in the answer ledger (AnswerLedger.h), and a command decides only on the answers its
+// own packets took there, never on one owed to an earlier try or command (CommandLayer.cpp).
 
 #include <QBitArray>
 #include <QByteArray>
@@ -87,6 +87,9 @@ class CommandLayer {
   bool sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                   qint16 replyKind, bool noSequence, int secretFrom);
   bool requestData(DataRequest kind, qint16 code, quint8 command, qint16 replyKind, quint8 pid, quint8 cid);
+  // A version request sent without waiting, where the count of answers owed may have shifted:
+  // its answer comes after those of every packet sent before it (AnswerLedger.h).
+  void recount(quint8 pid, quint8 cid);
   // Judges and answers one reply of `length` bytes; `mayHoldMore`: a LAN arrival's reply that
   // may hide another behind it (ReplyFraming.h).
   void parseOne(const QByteArray& packet, int length, bool mayHoldMore);

@@ -1,5 +1,6 @@
 #include "link/DataLink.h"
 
+#include "link/AnswerLedger.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkLog.h"
 #include "link/TransferState.h"
@@ -35,6 +36,8 @@ void DataLink::ResetLink(quint8 lowNibble, quint8 highNibble) {
   EnqRetryCount = 0;
   ModemAccumulator.clear();
   transfer().resetCounters();
+  // A new link: nothing is owed on it yet.
+  answerLedger().reset();
 }
 
 bool DataLink::SendEstablish() {

@@ -2,6 +2,7 @@
 // Serial socket. Bytes outside frames are modem text; DLE sequences start frames and control
 // frames; a good data frame is acknowledged and handed to the command layer before returning.
 
+#include "link/AnswerLedger.h"
 #include "link/DataLink.h"
 #include "link/L3Serial.h"
 #include "link/LinkLog.h"
@@ -138,6 +139,9 @@ void DataLink::ReceiveByte(quint8 b) {
     case AwaitEnqAddress:
       if (isAcceptedAddress(b)) {
         linelog::traceLine(QStringLiteral("PCDLS: Recv Enq."));
+        // The exchange did not see the acknowledgement of its last frame and may send it again,
+        // a repeat nothing marks as one.
+        answerLedger().mayRepeat();
         SendAck();
       } else {
         linelog::traceLine(QStringLiteral("!Error: invalid address."));

@@ -19,6 +19,7 @@
 // way and what was taken last (TransferState.cpp); every piece is answered all the same, but a
 // further piece after a data reply (0x84), until the next first piece.
 
+#include "link/AnswerLedger.h"
 #include "link/CommandLayer.h"
 #include "link/DataLink.h"
 #include "link/L3Serial.h"
@@ -103,6 +104,7 @@ void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMo
     case 0x89:
       t.ReceivedSeq = at(packet, 4);
       t.ReplySeq = true;
+      answerLedger().sequence(at(packet, 4));
       linelog::logLine(QStringLiteral("Recieve Seq : ") + QString::number(t.ReceivedSeq));
       break;
     case 0x80:
@@ -111,20 +113,22 @@ void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMo
       else
         linelog::traceLine(QStringLiteral("Res OK"));
       t.ReplyOK = true;
-      ++t.Answers;
+      answerLedger().ok();
       break;
     case 0x8F:
       linelog::logLine(QStringLiteral("Ack Error Command"));
       t.ReplyError = true;
       ++t.ErrorCount;
-      ++t.Answers;
+      answerLedger().error();
       break;
     case 0x8B:
       t.ConfigVersion = static_cast<qint16>(at(packet, 4) + 256 * at(packet, 5));
       linelog::logLine(QStringLiteral("Reveive Version : ") + versionText(t.ConfigVersion));
       t.ReplyVersion = true;
+      answerLedger().version();
       break;
     case 0x88:
+      answerLedger().miniBarRecord();
       t.miniBarRecord(packet);
       RespondOK(LinkAddress);
       break;
@@ -133,6 +137,7 @@ void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMo
       RespondOK(LinkAddress);
       break;
     case 0x82: {
+      answerLedger().tableFirstPiece();
       t.LatestFirstTable = at(packet, 5) + 256 * at(packet, 6);
       const qint32 size = at(packet, 7) + 256 * at(packet, 8);
       if (size > kReceiveBufferSize) {

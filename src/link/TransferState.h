@@ -78,8 +78,6 @@ struct TransferState {
   bool ReplyVersion = false;
   bool ReplyError = false;
   bool DataArrived = false;
-  // OK and error replies (0x80, 0x8F) come so far: the answers a command's tries can get.
-  qint32 Answers = 0;
 
   qint16 ReceivedSeq = 0;
   qint16 ConfigVersion = 0;

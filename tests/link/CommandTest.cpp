@@ -219,7 +219,7 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
   peer->silent = true;
   peer->packets.clear();
   took = timed([&] { EXPECT_FALSE(l3.SendIdle(15, 15)); });
-  EXPECT_EQ(peer->packets.size(), 3);
+  EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, 0})), 3);
   EXPECT_GE(took, 9000);
   EXPECT_LT(took, 20000);
 }
@@ -265,6 +265,7 @@ TEST_F(CommandTest, AnswersOwedToOneCommandAreNeverTakenByTheNext) {
     });
     peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
       peer->delayMs = c.lateMs[answered % c.lateMs.size()];
+      if (quint8(p[3]) == CmdGetVersion) return std::nullopt;  // answered with the version
       ++answered;
       if (quint8(p[3]) != CmdSendBillingTable) return QList<QByteArray>{reply(0x80)};
       if (refused < c.errors) {
@@ -341,6 +342,180 @@ TEST_F(CommandTest, AbortEndsTheWaitForAnAnswerOwed) {
   EXPECT_LT(took, 5000);  // not 6.5 s, when the second answer comes
   clk::clearAbort();
   ASSERT_TRUE(clk::pumpUntil([&] { return delivered == 2; }, 10000));
+}
+
+// Runs of commands against an exchange that answers every packet it takes once and in turn, on
+// every connection type: each answer as late as its row says, some refused, lost or repeated. A
+// command reports success only where the exchange carried out one of its packets, however late
+// the answers come; and once the fault has passed, the count of answers owed is right again, so
+// the last commands of the run succeed.
+class MatchingTest : public CommandTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void useType() {
+    const int type = GetParam();
+    LinkTest::SetUp();
+    openWindow(type);
+    dataLink().ResetLink(1, 0);
+    if (type == Serial) promptAcknowledgements();
+    peer->inOrder = true;
+    peer->gapMs = 50;
+    clk::setSpeed(20);
+  }
+  CommandLayer& layer() { return commandLayerFor(GetParam()); }
+  // Every answer in before the next case.
+  void drain() {
+    peer->script = nullptr;
+    ASSERT_TRUE(clk::pumpUntil([this] { return peer->idle(); }, 60000));
+  }
+};
+
+std::string typeName(const ::testing::TestParamInfo<int>& info) {
+  return info.param == Serial ? "Serial" : info.param == Lan ? "Lan" : "Server";
+}
+
+// What becomes of the answer to one try of one sector.
+enum Fate : int { Lost = -1, Twice = -2 };  // other values: how late, in ms; 0: as the row says
+
+struct RunCase {
+  const char* name;
+  QList<int> lateMs;    // how late each answer comes, taken in turn
+  int sector;           // the sector whose tries' answers get `fates`, try by try
+  QList<int> fates;
+  int refusedSector;    // refused `refusals` times
+  int refusals = 1;
+};
+
+TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
+  const RunCase cases[] = {
+      {"late, one answer 7.0 s late", {3100, 3500}, 0, {7000}, 3},
+      {"late, one answer 9.5 s late", {3100, 3500}, 0, {9500}, 3},
+      {"late, one answer 12.5 s late", {3500}, 0, {12500}, 3},
+      {"late, the last try's answer 7.0 s late", {3100}, 0, {0, 7000}, 3},
+      {"late, the last try's answer 12.5 s late", {3500, 3100}, 0, {0, 12500}, 3},
+      {"late, two answers lost, the third 3.4 s late", {3100}, 1, {Lost, Lost, 3400}, 2},
+      {"late, an answer lost", {3100, 3500}, 1, {Lost}, 3},
+      {"on time, an answer lost", {0}, 1, {Lost}, 3},
+      {"late, an OK repeated", {3500, 3100}, 0, {Twice}, 1},
+      {"late, the second try's OK repeated", {3500}, 1, {0, Twice}, 3},
+      {"on time, an OK repeated", {0}, 0, {Twice}, 1},
+      {"late, refused twice", {3500, 3100}, -1, {}, 3, 2},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    useType();
+    int answered = 0;
+    QMap<int, int> tries, taken;
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      peer->delayMs = c.lateMs[answered++ % c.lateMs.size()];
+      if (quint8(p[3]) != CmdSendBillingTable) return std::nullopt;
+      const int sector = quint8(p[6]);
+      const int attempt = ++tries[sector];
+      const int fate = sector == c.sector ? c.fates.value(attempt - 1, 0) : 0;
+      if (fate > 0) peer->delayMs = fate;
+      if (sector == c.refusedSector && attempt <= c.refusals) return QList<QByteArray>{reply(0x8F)};
+      ++taken[sector];
+      if (fate == Lost) return QList<QByteArray>();
+      if (fate == Twice) return QList<QByteArray>{reply(0x80), reply(0x80)};
+      return QList<QByteArray>{reply(0x80)};
+    };
+    for (int sector = 0; sector < 6; ++sector) {
+      const bool sent = layer().SendBillingTable(bytes({1, 2, 3}), 3, 1, static_cast<quint8>(sector), 15, 15);
+      EXPECT_TRUE(!sent || taken[sector] > 0) << "sector " << sector << " reported sent, the exchange refused it\n"
+                                               << log.all().right(3000).toStdString();
+      if (sector >= 4) EXPECT_TRUE(sent) << "sector " << sector << ": the count did not come back";
+    }
+    EXPECT_GT(taken[c.refusedSector], 0);
+    drain();
+  }
+}
+
+// A command of four pieces (three full ones and a last), every answer 3.1 to 4.5 s late, after
+// each full piece's wait; the exchange refuses the last piece `refusals` times. The full pieces'
+// OKs that come after their waits, and after their enquiries' answers, are taken for the full
+// pieces, never for the last one. The exchange answers the enquiries in turn, or at once, before
+// the OK of the piece asked about.
+struct PiecesCase {
+  const char* name;
+  int refusals;
+  bool enquiryAtOnce;
+  bool sent;
+};
+
+TEST_P(MatchingTest, ALastPieceRefusedIsNeverReportedSent) {
+  const PiecesCase cases[] = {
+      {"refused at every try", 3, false, false},
+      {"refused at every try, enquiries answered at once", 3, true, false},
+      {"refused twice", 2, false, true},
+      {"refused twice, enquiries answered at once", 2, true, true},
+      {"taken", 0, false, true},
+  };
+  const QList<int> lateMs{3100, 4500, 3300, 4200, 3700};
+  const QByteArray sector(200, 's');  // a payload of 204 bytes: 59, 59, 59 and 27
+  for (const PiecesCase& c : cases) {
+    {
+      SCOPED_TRACE(c.name);
+      useType();
+      int answered = 0, refused = 0, lastTaken = 0;
+      peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+        const quint8 code = quint8(p[3]);
+        peer->inOrder = !(c.enquiryAtOnce && code == CmdEnquiry);
+        peer->delayMs = peer->inOrder ? lateMs[answered++ % lateMs.size()] : 0;
+        if (code != CmdSendBillingTable && code != CmdContinuation) return std::nullopt;
+        const int seq = quint8(p[4]);
+        if (seq != peer->expectedSeq && !(code == CmdSendBillingTable && seq == 0)) {
+          // A piece again whose OK was late: answered again, as the exchange answers a repeat.
+          if (seq + 1 == peer->expectedSeq && p.size() == 64) return QList<QByteArray>{reply(0x80)};
+          return QList<QByteArray>();
+        }
+        if (p.size() == 64) {
+          peer->expectedSeq = seq + 1;
+          return QList<QByteArray>{reply(0x80)};
+        }
+        if (refused < c.refusals) {
+          ++refused;
+          return QList<QByteArray>{reply(0x8F)};
+        }
+        ++lastTaken;
+        peer->expectedSeq = seq + 1;
+        return QList<QByteArray>{reply(0x80)};
+      };
+      const bool sent = layer().SendBillingTable(sector, 200, 1, 0, 15, 15);
+      EXPECT_EQ(sent, c.sent) << log.all().right(4000).toStdString();
+      EXPECT_EQ(sent, lastTaken > 0);
+      drain();
+      // The count is right for the next command.
+      peer->script = nullptr;
+      peer->inOrder = true;
+      peer->delayMs = 0;
+      EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
+      drain();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryType, MatchingTest, ::testing::Values(int(Serial), int(Lan), 0), typeName);
+
+// The window closes while an error reply to a try has come: the command ends without another
+// try, of its last piece or of a further piece.
+TEST_F(CommandTest, ACommandWhoseWindowClosedSendsNothingMore) {
+  for (const bool pieces : {false, true}) {
+    SCOPED_TRACE(pieces ? "a command of two pieces" : "a command of one packet");
+    SetUp();
+    clk::setSpeed(20);
+    peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, [](const QByteArray& b) {
+      receiveSerialBytes(b);
+      if (b.contains(reply(0x8F)) || b.contains(reply(0x80))) clk::requestAbort();
+    });
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      if (quint8(p[3]) == CmdSetMode) return QList<QByteArray>{reply(0x8F)};
+      return std::nullopt;
+    };
+    const bool ok = pieces ? l3.SendConfig(QByteArray(100, 'x'), 100, 5, 15, 15) : l3.SendSetMode(ModeBilling, 15, 15);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(peer->packets.size(), 1);
+    EXPECT_FALSE(log.has(QStringLiteral("get res err send this pack again")));
+    clk::clearAbort();
+  }
 }
 
 TEST_F(CommandTest, FullPieceWithoutAnyAnswerFailsAfterThreeEnquiries) {

@@ -29,10 +29,31 @@ QByteArray exchangeFrame(const QByteArray& packet) {
 ScriptedExchange::ScriptedExchange(Wire wire, std::function<void(const QByteArray&)> deliver)
     : wire_(wire), deliver_(std::move(deliver)) {}
 
-void ScriptedExchange::send(const QByteArray& wireBytes) {
+void ScriptedExchange::send(const QByteArray& wireBytes, bool reply) {
   if (silent) return;
+  if (inOrder && reply) {
+    const qint64 after = lastDue_ + (newPacket_ ? gapMs : 0);
+    const qint64 due = std::max(platform::clock::nowMs() + delayMs, after);
+    lastDue_ = due;
+    newPacket_ = false;
+    queue_.append({due, wireBytes});
+    if (queue_.size() == 1)
+      QTimer::singleShot(platform::clock::timerInterval(std::max<qint64>(0, due - platform::clock::nowMs())), Qt::PreciseTimer,
+                         &timers_, [this] { deliverDue(); });
+    return;
+  }
   auto deliver = deliver_;
   QTimer::singleShot(platform::clock::timerInterval(delayMs), [deliver, wireBytes] { deliver(wireBytes); });
+}
+
+void ScriptedExchange::deliverDue() {
+  while (!queue_.isEmpty() && queue_.first().first <= platform::clock::nowMs()) {
+    const QByteArray bytes = queue_.takeFirst().second;
+    deliver_(bytes);
+  }
+  if (!queue_.isEmpty())
+    QTimer::singleShot(platform::clock::timerInterval(std::max<qint64>(1, queue_.first().first - platform::clock::nowMs())),
+                       Qt::PreciseTimer, &timers_, [this] { deliverDue(); });
 }
 
 void ScriptedExchange::sendAck(bool ack0) {
@@ -48,14 +69,14 @@ void ScriptedExchange::sendReply(const QByteArray& packet) {
   switch (wire_) {
     case Wire::Framed:
       lastFrame_ = exchangeFrame(packet);
-      send(noise + lastFrame_);
+      send(noise + lastFrame_, true);
       break;
     case Wire::Bare:
-      send(packet);
+      send(packet, true);
       break;
     case Wire::Server: {
       QByteArray head = bytes({0, 0, 0, 0, 0x11, 0, 0, static_cast<int>(packet.size())});
-      send(head + packet);
+      send(head + packet, true);
       break;
     }
   }
@@ -139,6 +160,7 @@ void ScriptedExchange::framedByte(quint8 b) {
 
 void ScriptedExchange::onPacket(const QByteArray& packet) {
   packets << packet;
+  newPacket_ = true;
   std::optional<QList<QByteArray>> answers = script ? script(packet) : std::nullopt;
   const QList<QByteArray> out = answers ? *answers : defaultAnswer(packet);
   for (const QByteArray& r : out) sendReply(r);

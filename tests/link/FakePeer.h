@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QObject>
 #include <QStringList>
 #include <functional>
 #include <map>
@@ -87,6 +88,13 @@ class ScriptedExchange {
   int dropAcks = 0;        // the next n acknowledgements are not sent
   bool silent = false;     // nothing at all is answered
   int delayMs = 0;
+  // Answers leave in the order they were made, each `delayMs` after it was made or right after
+  // the one before it, whichever is later (an exchange that answers its packets in turn).
+  bool inOrder = false;
+  // In order: the answers to one packet leave at least this long after those to the packet before.
+  int gapMs = 0;
+  // No answer is waiting to leave in order.
+  bool idle() const { return queue_.isEmpty(); }
   QByteArray noise;        // sent before every answer (between frames)
   std::map<int, QByteArray> tables;  // code -> table bytes served by get config
 
@@ -99,7 +107,8 @@ class ScriptedExchange {
   void framedByte(quint8 b);
   void onPacket(const QByteArray& packet);
   QList<QByteArray> defaultAnswer(const QByteArray& packet);
-  void send(const QByteArray& wireBytes);
+  // Bytes to the PC; a reply keeps its turn among the replies when `inOrder` is set.
+  void send(const QByteArray& wireBytes, bool reply = false);
   void sendReply(const QByteArray& packet);
   void sendAck(bool ack0);
 
@@ -116,6 +125,12 @@ class ScriptedExchange {
   QByteArray serving_;
   int servedAt_ = 0;
   int pieceNo_ = 0;
+  // In order: the answers waiting, with the program time each is due.
+  QList<std::pair<qint64, QByteArray>> queue_;
+  QObject timers_;  // ends the pending deliveries with the exchange
+  bool newPacket_ = false;  // the next reply is the first answer to a packet
+  qint64 lastDue_ = 0;      // when the last answer in order leaves
+  void deliverDue();
 };
 
 }  // namespace testlink
