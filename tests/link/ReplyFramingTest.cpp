@@ -1,5 +1,6 @@
 // How one LAN arrival is taken apart into replies, by its bytes and what the reply state vouches
-// for: a table of arrivals and the replies found in each.
+// for: a table of arrivals and the replies found in each; a read that begins with a table's last
+// piece again, spared exactly where the framing cuts that piece from what follows; a large read.
 
 #include "FakePeer.h"
 
