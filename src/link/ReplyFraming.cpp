@@ -16,16 +16,34 @@
 // next reply, would have them read with what follows.
 //
 // A reply of fixed length or a first piece is cut where another reply's head follows. A further
-// piece is cut only where all that follows reads as replies: replies of fixed length and first
-// pieces, each whole, up to the arrival's end or up to a reply of no certain length (a further
-// piece, a data reply) that is the rest of it. A piece of the exchange's own answer is never cut
-// short of its length, whatever its bytes: the piece expected next is as long as the table's size
-// gives it, a full piece it begins with is all of it, and a table's last piece is as long as the
-// piece that completed the table, which carried exactly the bytes the table still needed. A reply
-// of no certain length runs to the end of the arrival. It may hide another reply behind it
-// (mayHoldMore), and the reply state judges it so, where it is longer than any reply, or where a
-// reply's head inside it is followed, to the end of the arrival, by what reads as replies; table
-// bytes that look like a reply's head with more table bytes behind them hide nothing.
+// piece is cut only where what follows reads as replies (readsAsReplies): replies of fixed length
+// and first pieces, each whole, up to the arrival's end, or up to a further piece that reads as a
+// reply. A further piece has no length of its own, so it reads as a reply only where the reply
+// state vouches for it or where the arrival holds a whole piece's bytes from it:
+// - it carries the number of a piece the reply state vouches for: the piece the answer under way
+//   expects next, the last piece of that answer once whole, or the last piece of the table taken
+//   while no answer to the latest request has begun (behind the piece expected, which is cut
+//   ahead of it, the hints are those the state gives once that piece is stored: the piece after
+//   it, or that piece as the last of the whole answer);
+// - or the arrival holds a full piece's 64 bytes from its head on (every piece of the exchange
+//   but a table's last is full, and a full piece held is one of them).
+// The walk ends at such a piece, which is framed in its turn; the arrival may end inside it. A
+// data reply (84) has no length either, and nothing vouches for one: the exchange sends none in
+// answer to any request of a transfer. It never reads as a reply behind another, so a piece with
+// a data reply's head behind its length is not cut there; the replies behind a data reply count
+// by their own heads.
+//
+// A piece of the exchange's own answer is never cut short of its length, whatever its bytes: the
+// piece expected next is as long as the table's size gives it, a full piece it begins with is all
+// of it, and a table's last piece is as long as the piece that completed the table, which carried
+// exactly the bytes the table still needed. A reply of no certain length runs to the end of the
+// arrival. It may hide another reply behind it (mayHoldMore), and the reply state judges it so,
+// where it is longer than any reply, or where a reply's head inside it is followed, to the end of
+// the arrival, by what reads as replies. So bytes inside a reply that look like a reply's head hide
+// nothing where what follows them to the end does not read as replies: a head of fixed length or
+// a first piece's that whole replies do not follow to the end, a further piece's head of a number
+// the reply state does not vouch for (a reply that runs to the end is at most 64 bytes, so no
+// full piece stands inside it), and a data reply's head, whatever follows it.
 
 #include "link/ReplyFraming.h"
 
@@ -55,27 +73,27 @@ int certainLength(QByteArrayView bytes) {
   return fixedReplyLength(code);
 }
 
-// Whether all of `bytes` reads as replies: each of fixed length or a first piece, whole, and the
-// last one possibly a reply of no certain length that is the rest.
-bool readsAsReplies(QByteArrayView bytes) {
-  while (!bytes.isEmpty()) {
-    if (!replyAt(bytes, 0)) return false;
-    const quint8 code = at(bytes, 3);
-    if (code == 0x84) return true;
-    if (code == 0x8E) return bytes.size() >= 5;
-    const int length = certainLength(bytes);
-    if (length == 0 || length > bytes.size()) return false;
-    bytes = bytes.sliced(length);
+// What the reply state vouches for once the piece it expects next (at its length) is stored: the
+// piece after it, or, where it completes the table, that piece as the last of the whole answer.
+PieceHints afterExpected(const PieceHints& hints) {
+  PieceHints after = hints;
+  const int carried = hints.expected.length - 5;
+  after.expected = {};
+  after.left = 0;
+  if (hints.left > carried) {
+    after.expected = {(hints.expected.number + 1) & 0xFF, 5 + std::min(kLongestReply - 5, hints.left - carried)};
+    after.left = hints.left - carried;
+  } else {
+    after.lastOfAnswer = hints.expected;
   }
-  return true;
+  return after;
 }
 
 // Whether a reply may hide behind a reply's head inside `bytes` (past its own head): from that
-// head to the end, all reads as replies. Table bytes that merely look like a reply's head, with
-// more table bytes behind them, hide nothing.
-bool replyInside(QByteArrayView bytes) {
+// head to the end, all reads as replies.
+bool replyInside(QByteArrayView bytes, const PieceHints& hints) {
   for (qsizetype i = bytes.indexOf('\x21', 1); i >= 0; i = bytes.indexOf('\x21', i + 1))
-    if (replyAt(bytes, i) && readsAsReplies(bytes.sliced(i))) return true;
+    if (replyAt(bytes, i) && readsAsReplies(bytes.sliced(i), hints)) return true;
   return false;
 }
 
@@ -98,38 +116,55 @@ bool replyAt(QByteArrayView bytes, qsizetype from) {
          actedOn(at(bytes, from + 3));
 }
 
+bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {
+  while (!bytes.isEmpty()) {
+    if (!replyAt(bytes, 0)) return false;
+    if (at(bytes, 3) == 0x8E) {
+      if (bytes.size() >= kLongestReply) return true;
+      if (bytes.size() < 5) return false;
+      const int number = at(bytes, 4);
+      return number == hints.expected.number || number == hints.lastOfAnswer.number || number == hints.lastOfTaken.number;
+    }
+    const int length = certainLength(bytes);  // 0 for a data reply
+    if (length == 0 || length > bytes.size()) return false;
+    bytes = bytes.sliced(length);
+  }
+  return true;
+}
+
 Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
   const qsizetype size = rest.size();
   const int whole = static_cast<int>(std::min<qsizetype>(size, INT_MAX));
   if (size < 4 || at(rest, 0) != 0x21 || at(rest, 1) != 0x00) return {whole, false};
   const quint8 code = at(rest, 3);
-  // `length` is certain: the reply ends there when all of `rest` is the reply or `follows` says
-  // what comes behind it may be read.
-  auto fits = [&](qsizetype length, bool (*follows)(QByteArrayView)) {
-    return length > 0 && (length == size || (length < size && follows(rest.sliced(length))));
+  // `length` is certain: the reply ends there when all of `rest` is the reply or what comes behind
+  // it reads as replies, with what the reply state vouches for once this reply is judged.
+  auto fits = [&](qsizetype length, const PieceHints& behind) {
+    return length > 0 && (length == size || (length < size && readsAsReplies(rest.sliced(length), behind)));
   };
-  auto headFollows = [](QByteArrayView behind) { return replyAt(behind, 0); };
   if (code != 0x8E) {
     const int length = certainLength(rest);
-    if (fits(length, headFollows)) return {length, false};
+    if (length > 0 && (length == size || (length < size && replyAt(rest, length)))) return {length, false};
   } else if (size >= 5) {
     const int number = at(rest, 4);
     if (number == hints.expected.number) {
-      if (fits(hints.expected.length, readsAsReplies)) return {hints.expected.length, false};
+      if (fits(hints.expected.length, afterExpected(hints))) return {hints.expected.length, false};
     } else {
+      // A piece held, or a table's last piece, again: what follows is read with the hints as they
+      // stand (only the piece expected moves them on).
       const QByteArrayView piece = rest.sliced(3);
       const qsizetype held = std::max(hints.answer ? hints.answer->heldPrefix(piece) : 0,
                                       hints.taken ? hints.taken->heldPrefix(piece) : 0);
       for (const qsizetype length : {held > 0 ? 3 + held : 0,
                                      qsizetype(number == hints.lastOfAnswer.number ? hints.lastOfAnswer.length : 0),
                                      qsizetype(number == hints.lastOfTaken.number ? hints.lastOfTaken.length : 0)})
-        if (fits(length, readsAsReplies)) return {static_cast<int>(length), false};
+        if (fits(length, hints)) return {static_cast<int>(length), false};
     }
   }
   if (size > kLongestReply) return {whole, true};
   // A piece held that is all of `rest` hides nothing, whatever its bytes.
   const bool held = (hints.answer && hints.answer->holds(rest.sliced(3))) || (hints.taken && hints.taken->holds(rest.sliced(3)));
-  return {whole, !held && replyInside(rest)};
+  return {whole, !held && replyInside(rest, hints)};
 }
 
 }  // namespace pbxlink

@@ -2,9 +2,11 @@
 // Where the replies of one LAN arrival begin and end. A LAN reply carries no length, and one read
 // of the socket may bring several of the exchange's writes together; the framing step takes the
 // arrival apart from its start, one reply at a time, and cuts a reply short of the arrival's end
-// only where its length is certain and what follows reads as replies. It depends on nothing but
-// the arrival's bytes and what the reply state tells it of the table pieces it may meet
-// (PieceHints), and it walks the arrival without copying it.
+// only where its length is certain and what follows reads as replies. One test, readsAsReplies,
+// says what reads as replies: the framing cuts a further piece by it, a reply that runs to the
+// end may hide another by it, and the reply state spares a read that is a table's last piece
+// again by it. It depends on nothing but the arrival's bytes and what the reply state tells it of
+// the table pieces it may meet (PieceHints), and it walks the arrival without copying it.
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -26,6 +28,8 @@ struct PieceHints {
   // The piece the answer under way expects next, as long as the table's size gives it. Where its
   // number comes, no other length applies.
   Numbered expected;
+  // With `expected`: the table bytes the answer under way still needs.
+  int left = 0;
   // The last piece of the answer to the latest request once it is whole, and of the table taken
   // while no answer to the latest request has begun: the exchange's own last piece of that table
   // is as long as the piece that completed it.
@@ -50,10 +54,15 @@ struct Frame {
 // The reply `rest` begins with. A reply ends short of the end of `rest` only where its length is
 // certain: a reply of fixed length (4 to 29 bytes) or a first piece (its head and the bytes its
 // size field gives it, up to a full packet) where another reply's head follows, and a further
-// piece at a length `hints` gives where all that follows reads as whole replies (replies of fixed
-// length and first pieces, each whole, up to the end or up to a reply of no certain length that
-// is the rest). Anything else is all of `rest`.
+// piece at a length `hints` gives where what follows reads as replies. Anything else is all of
+// `rest`.
 Frame frameReply(QByteArrayView rest, const PieceHints& hints);
+
+// Whether all of `bytes` reads as replies (ReplyFraming.cpp): replies of fixed length and first
+// pieces, each whole, up to the end, or up to a further piece that `hints` vouch for or that has a
+// full piece's bytes before the end, which is framed in its turn. A data reply vouches for no
+// length: it is not read as a reply here.
+bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints);
 
 // Whether a reply the parser acts on begins at `from`: 21 00, any byte, and a reply code.
 bool replyAt(QByteArrayView bytes, qsizetype from);

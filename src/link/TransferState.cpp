@@ -38,16 +38,19 @@
 // piece of the answer to the latest request once whole, and (4) that of the table taken while no
 // answer to the latest request has begun, each as long as the piece that completed the table.
 // These lengths take the exchange's pieces as it sends them: every piece but the last of a table
-// full. A piece is cut at such a length only where what follows reads as replies; a piece of
-// another answer that no cut fits is judged whole, as on Serial. A reply that ran to the end of
-// the arrival may hide another behind it where it is longer than any reply, or where a reply's
-// head inside it is followed, to the end, by what reads as replies (table bytes that look like a
-// head with more table bytes behind them hide nothing). Such a reply crosses the answer under way
-// or awaited (asked for again), and, unless it is the exchange's own last piece of the table
-// completed last followed by a reply's head (that piece is seen), gives that table up: asked for
-// again while whole and not yet taken, fetched again once taken (mayHideAReply()), since that
-// piece may be the reply unseen. A longer piece that merely begins with the own last piece's bytes
-// is not spared.
+// full. A piece is cut at such a length only where what follows reads as replies (readsAsReplies:
+// replies of fixed length and first pieces, each whole, up to the end or up to a further piece
+// whose number this state vouches for or that has a full piece's bytes before the end; a data
+// reply never reads as a reply there); a piece of another answer that no cut fits is judged whole,
+// as on Serial. A reply that ran to the end of the arrival may hide another behind it where it is
+// longer than any reply, or where a reply's head inside it is followed, to the end, by what reads
+// as replies in the same way; other bytes that look like a reply's head hide nothing. Such a reply
+// crosses the answer under way or awaited (asked for again), and gives the table completed last
+// up, asked for again while whole and not yet taken, fetched again once taken (mayHideAReply()),
+// since its own last piece may be the reply unseen, unless the reply is that table's last piece
+// again with nothing behind it or what reads as replies to the end (AnswerPieces::lastAgainIn(),
+// by the same test: that piece is seen). A longer piece that merely begins with the last piece's
+// bytes, with a reply's head behind them and then table bytes, is not spared.
 //
 // After a data reply (0x84) no further piece is stored or answered until the next first piece;
 // a piece that comes then is still judged as the exchange's own last piece of the table completed
@@ -219,7 +222,7 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
       takenOpen_ = false;  // the answer to the latest request may have begun in it
     } else if (AnswersCrossed) {
       return;  // mayHideAReply() gave the whole answer up: its own last piece may be in this reply
-    } else if ((whole() && answer_.lastAgainIn(reply)) || taken_.lastAgainIn(reply)) {
+    } else if ((whole() && answer_.lastAgainIn(reply, pieceHints())) || taken_.lastAgainIn(reply, pieceHints())) {
       same(QStringLiteral(" with another reply"));
     } else {
       linelog::logLine(QStringLiteral("!Error: ") + pieceText(number) +
@@ -267,17 +270,21 @@ void TransferState::pieceAfterDataReply(const QByteArray& packet, int length) {
 
 void TransferState::mayHideAReply(const QByteArray& packet, int length) {
   const QByteArrayView reply = QByteArrayView(packet).first(length);
+  const PieceHints hints = pieceHints();
   // The table taken, unless the answer to the latest request begins with this reply (the table
   // taken's own pieces came before it).
-  if (takenMayBeSpoiled() && !(length >= 9 && firstPieceAsked(packet)) && !taken_.lastAgainIn(reply))
+  if (takenMayBeSpoiled() && !(length >= 9 && firstPieceAsked(packet)) && !taken_.lastAgainIn(reply, hints))
     spoil(QStringLiteral("more than one reply in one arrival, not all of them seen"));
-  if (wholeMayBeSpoiled() && !answer_.lastAgainIn(reply))
+  if (wholeMayBeSpoiled() && !answer_.lastAgainIn(reply, hints))
     cross(QStringLiteral("more than one reply in one arrival, the last piece not seen"));
 }
 
 PieceHints TransferState::pieceHints() const {
   PieceHints h;
-  if (underWay()) h.expected = {nextPiece_, 5 + std::min(kLongestReply - 5, TableSize - ReceiveCount)};
+  if (underWay()) {
+    h.expected = {nextPiece_, 5 + std::min(kLongestReply - 5, TableSize - ReceiveCount)};
+    h.left = TableSize - ReceiveCount;
+  }
   // The exchange's own last piece is as long as the one that completed the table.
   auto lastOf = [](const AnswerPieces& a) { return PieceHints::Numbered{at(a.last, 1), static_cast<int>(3 + a.last.size())}; };
   if (whole() && answer_.count > 1) h.lastOfAnswer = lastOf(answer_);
@@ -292,10 +299,10 @@ qsizetype AnswerPieces::heldPrefix(QByteArrayView bytes) const {
   return bytes.size() >= kFullPiece && holds(bytes.first(kFullPiece)) ? kFullPiece : 0;
 }
 
-bool AnswerPieces::lastAgainIn(QByteArrayView reply) const {
+bool AnswerPieces::lastAgainIn(QByteArrayView reply, const PieceHints& hints) const {
   const qsizetype end = 3 + last.size();
   return count > 0 && reply.size() >= end && reply.sliced(3).startsWith(last) &&
-         (reply.size() == end || replyAt(reply, end));
+         (reply.size() == end || readsAsReplies(reply.sliced(end), hints));
 }
 
 void TransferState::miniBarRecord(const QByteArray& packet) {

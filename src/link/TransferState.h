@@ -55,9 +55,11 @@ struct AnswerPieces {
   }
   // The length of a full packet's piece held that `bytes` begins with; 0 where none.
   qsizetype heldPrefix(QByteArrayView bytes) const;
-  // Whether `reply` (a whole reply, from its first byte) is the last piece again, followed by
-  // nothing or by a reply's head: that piece is there to be seen, not hidden behind other bytes.
-  bool lastAgainIn(QByteArrayView reply) const;
+  // Whether `reply` (a reply that ran to the end of a LAN arrival, from its first byte) is the
+  // last piece again, followed by nothing or by what reads as replies to the end as `hints` vouch
+  // for them (readsAsReplies, the test the framing cuts by): that piece is there to be seen, not
+  // hidden behind other bytes. A longer piece that merely begins with its bytes is not.
+  bool lastAgainIn(QByteArrayView reply, const PieceHints& hints) const;
   // The piece's code and number are those of the last one (`piece` may run on past it).
   bool numberOfLast(QByteArrayView piece) const {
     return count > 1 && piece.size() > 1 && last.size() > 1 && piece[0] == last[0] && piece[1] == last[1];
@@ -148,8 +150,8 @@ struct TransferState {
   void pieceAfterDataReply(const QByteArray& packet, int length);
   // A reply of a LAN arrival that may hide another behind it (ReplyFraming.h): the exchange's own
   // last piece of the table completed last may be among them, unseen. Unless the reply is that
-  // piece again followed by a reply's head, that table is asked for again (not yet taken) or
-  // fetched again (taken).
+  // piece again followed by what reads as replies (AnswerPieces::lastAgainIn), that table is asked
+  // for again (not yet taken) or fetched again (taken).
   void mayHideAReply(const QByteArray& packet, int length);
   // What the framing of a LAN arrival may take as the length of a further piece (ReplyFraming.h):
   // the piece the answer under way expects next, the pieces held, and the last piece of the

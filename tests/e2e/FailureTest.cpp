@@ -324,24 +324,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.word) + "_" + std::to_string(info.param.version); });
 
 // Closing the window in the middle of a transfer ends every wait at once and takes a serial
-// exchange back to normal mode.
+// exchange back to normal mode. The version answer comes 2.5 s late, inside the 3 s a try waits:
+// a wait the close did not end would go on until that answer came, so the wait ended with the
+// window where that answer had not gone out yet when the transfer ended. Before the wait can
+// end, the close has the exchange set to normal mode; the clocks run at the program's own speed
+// here, so that on a loaded machine too those answers come long before the late one is due.
 TEST_F(Failures, ClosingMidTransferAbortsTheWaits) {
   SIMULATOR_ONLY(Serial, "a slow answer");
+  clk::setSpeed(1);
+  sim.setSpeed(1);
   sim.faults().lateMs = 2500;
   sim.faults().lateCode = 0x0B;  // the version answer is slow
   useType(Serial);
   openWindow();
   scriptConfirmAndLogin({password});
-  qint64 closedAt = 0;
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, &closedAt](const pbxsim::Command& c) {
-    if (c.code == 0x0B) QTimer::singleShot(0, win.get(), [this, &closedAt] {
-      closedAt = clk::nowMs();
+  bool closed = false, versionSent = false;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, win.get(), [this, &closed](const pbxsim::Command& c) {
+    if (c.code == 0x0B) QTimer::singleShot(0, win.get(), [this, &closed] {
+      closed = true;
       win->close();
     });
   });
+  QObject::connect(&sim, &pbxsim::Simulator::traced, win.get(), [&versionSent](const pbxsim::TraceEntry& e) {
+    if (e.dir == pbxsim::Dir::Out && e.text.startsWith(QStringLiteral("data frame: version"))) versionSent = true;
+  });
   QTest::mouseClick(win->cmdLoad, Qt::LeftButton);
-  ASSERT_GT(closedAt, 0);
-  EXPECT_LT(clk::nowMs() - closedAt, 2500) << "the version wait ended with the window";
+  const bool answeredBeforeTheEnd = versionSent;
+  ASSERT_TRUE(closed);
+  EXPECT_FALSE(answeredBeforeTheEnd) << "the version wait ended with the window, before the late answer";
   EXPECT_FALSE(win->isVisible());
   EXPECT_FALSE(win->core().serial().isOpen());
   EXPECT_TRUE(handed.isEmpty());

@@ -1,5 +1,6 @@
 // How one LAN arrival is taken apart into replies, by its bytes and what the reply state vouches
-// for: a table of arrivals and the replies found in each.
+// for: a table of arrivals and the replies found in each; a read that begins with a table's last
+// piece again, spared exactly where the framing cuts that piece from what follows; a large read.
 
 #include "FakePeer.h"
 
@@ -51,14 +52,19 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
   const QByteArray takenData = QByteArray(5, 't') + ok + QByteArray(6, 't');
   const QByteArray takenLast = piece(3, takenData);
   const QByteArray beginsWithIt = piece(3, takenData + ok + reply(0x8E, bytes({7})) + QByteArray(35, 'u'));
+  // The same with the piece behind the OK numbered as the table taken's last (a piece the reply
+  // state vouches for).
+  const QByteArray beginsWithItThenLast = piece(3, takenData + ok + reply(0x8E, bytes({3})) + QByteArray(35, 'u'));
   const AnswerPieces taken = held({first, full2, takenLast}), takenFull = held({first, full2, full3});
   const AnswerPieces answer = held({first, full2});
   // A stray piece of no certain length: short, and with a reply's head in its bytes: followed by
-  // table bytes, by nothing, and by a further piece's head and bytes.
+  // table bytes, by nothing, by a further piece's head (number 2) and bytes, and by a data reply's
+  // head and bytes.
   const QByteArray stray = piece(1, QByteArray(10, 'z'));
   const QByteArray headed = piece(1, QByteArray(10, 'z') + reply(0x80) + QByteArray(10, 'z'));
   const QByteArray endsWithOk = piece(1, QByteArray(10, 'z') + reply(0x80));
   const QByteArray pieceHeadInside = piece(1, QByteArray(10, 'z') + reply(0x8E, bytes({2})) + QByteArray(5, 'z'));
+  const QByteArray dataHeadInside = piece(1, QByteArray(10, 'z') + reply(0x84) + QByteArray(10, 'z'));
   // A short piece of another answer stored under the number the answer under way expected, and
   // the exchange's own full piece of that number, beginning with the same bytes, a data reply's
   // head behind them.
@@ -66,15 +72,23 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
   const QByteArray ownAfterShort = piece(1, QByteArray(10, 'k') + reply(0x84) + QByteArray(45, 'k'));
   const AnswerPieces answerShort = held({first, shortHeld});
 
-  auto expected = [](int number, int length) { PieceHints h; h.expected = {number, length}; return h; };
+  // The piece expected next, the table still needing `left` bytes (by default those of that
+  // piece: it is the table's last).
+  auto expected = [](int number, int length, int left = -1) {
+    PieceHints h;
+    h.expected = {number, length};
+    h.left = left < 0 ? length - 5 : left;
+    return h;
+  };
   auto lastOfTaken = [&](int number, int length) { PieceHints h; h.lastOfTaken = {number, length}; h.taken = &taken; return h; };
   PieceHints none, withTaken, withFull, withAnswer, withShort;
   withTaken.taken = &taken;
   withFull.taken = &takenFull;
   withAnswer.answer = &answer;
   withShort.answer = &answerShort;
-  PieceHints lastOfAnswer;
+  PieceHints lastOfAnswer, lastOf3;
   lastOfAnswer.lastOfAnswer = {3, 12};
+  lastOf3.lastOfTaken = {3, 12};
 
   const struct {
     const char* name;
@@ -88,30 +102,37 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
       {"a first piece, its size field giving its length", first + small + ok, none, {64, 19, 4}},
       {"a further piece of no certain length runs to the end", full3 + ok, none, {68}, 0},
       {"a short one without a reply's head inside hides nothing", stray, none, {15}},
-      {"a short one with a reply's head inside may hide one", stray + last3, none, {27}, 0},
+      // A further piece's head inside may hide a piece only where the reply state vouches for
+      // its number; a data reply's head hides nothing, the replies behind it count by their own.
+      {"a short one with a piece's head inside that the state vouches for may hide it", stray + last3, lastOf3, {27}, 0},
+      {"a short one with a piece's head inside that nothing vouches for hides nothing", stray + last3, none, {27}},
       {"a head with table bytes behind it hides nothing", headed, none, {29}},
       {"a head with nothing behind it may hide a reply", endsWithOk, none, {19}, 0},
-      {"a further piece's head with bytes behind it may hide one", pieceHeadInside, none, {25}, 0},
-      {"a data reply before a piece", data + last3, none, {22}, 0},
+      {"a further piece's head of a number nothing vouches for, with bytes behind it, hides nothing", pieceHeadInside, none, {25}},
+      {"the same where the reply state vouches for its number", pieceHeadInside, [] { PieceHints h; h.lastOfTaken = {2, 10}; return h; }(), {25}, 0},
+      {"a data reply's head with table bytes behind it hides nothing", dataHeadInside, none, {29}},
+      {"a data reply before a piece the state vouches for", data + last3, lastOf3, {22}, 0},
       // The piece expected next, at the length the table still needs.
       {"the piece expected and an OK", last3 + ok, expected(3, 12), {12, 4}},
       {"the piece expected, a first piece and further replies", last3 + first + ok + full2, expected(3, 12), {12, 64, 4, 64}},
       {"the piece expected alone", last3, expected(3, 12), {12}},
       {"a longer piece: an OK's head behind its length, then no reply", okInside, expected(3, 12), {64}},
-      {"a longer piece: a further piece's head behind its length", pieceInside, expected(3, 12), {12, 52}},
+      {"a longer piece: a further piece's head nothing vouches for behind its length", pieceInside, expected(3, 12), {64}},
+      {"a full piece expected and the next, the table's last", full2 + last3, expected(2, 64, 66), {64, 12}},
       {"a longer piece: whole replies of fixed length to its end", repliesInside, expected(3, 12), {12, 4, 4, 5, 39}},
       {"the length expected wins over a piece held", full3 + ok, [&] { PieceHints h = expected(3, 12); h.taken = &takenFull; return h; }(), {68}, 0},
       // A piece held: a full piece of the table taken or of the answer to the latest request; a
       // shorter piece of either gives no length.
       {"a full piece of the table taken again and an OK", full3 + ok, withFull, {64, 4}},
       {"a piece of the answer again and the next", full2 + full3, withAnswer, {64, 64}},
-      {"a piece beginning with the table taken's short last piece", beginsWithIt, withTaken, {64}, 0},
-      {"the own piece beginning with a short piece of the answer held", ownAfterShort, withShort, {64}, 0},
+      {"a piece beginning with the table taken's short last piece", beginsWithIt, withTaken, {64}},
+      {"the own piece beginning with a short piece of the answer held", ownAfterShort, withShort, {64}},
       {"the table taken's short last piece again, all that came: it hides nothing", takenLast, withTaken, {20}},
       // The last piece of a whole answer or of the table taken, at its length.
       {"the last piece of the whole answer and an OK", last3 + ok, lastOfAnswer, {12, 4}},
       {"the table taken's last piece and the next first piece", takenLast + first, lastOfTaken(3, 20), {20, 64}},
-      {"the table taken's last number, whole replies behind its length", beginsWithIt, lastOfTaken(3, 20), {20, 4, 40}},
+      {"the table taken's last number, whole replies behind its length", beginsWithItThenLast, lastOfTaken(3, 20), {20, 4, 40}},
+      {"the table taken's last number, an OK and a piece nothing vouches for behind its length", beginsWithIt, lastOfTaken(3, 20), {64}},
       {"the table taken's last number, bytes behind it that begin no reply", piece(3, takenData + QByteArray(9, 'v')), lastOfTaken(3, 20), {29}},
       {"not a reply at all", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {8}},
   };
@@ -126,6 +147,42 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
     }
     EXPECT_EQ(lengths, c.lengths);
     EXPECT_EQ(holding, c.mayHoldMore);
+  }
+}
+
+// A read that begins with the table taken's last piece again is spared (the piece is seen, not
+// hidden) exactly where the framing takes that piece apart from what follows: behind it, nothing
+// or what reads as replies. A longer piece of another answer that merely begins with its bytes,
+// even with a reply's head behind them, is neither cut there nor spared.
+TEST(ReplyFraming, ALastPieceAgainIsSparedOnlyWhereItIsCutFromWhatFollows) {
+  const QByteArray takenLast = piece(3, QByteArray(15, 't'));  // 20 bytes
+  const AnswerPieces taken = held({reply(0x82, bytes({0, 4, 0, 133, 0}) + QByteArray(55, 'f')), piece(1, QByteArray(59, 'g')),
+                                   piece(2, QByteArray(59, 'h')), takenLast});
+  PieceHints hints;
+  hints.lastOfTaken = {3, 20};
+  hints.taken = &taken;
+  const QByteArray ok = reply(0x80), first = reply(0x82, bytes({0, 5, 0, 10, 0}) + QByteArray(10, 'n'));
+  const struct {
+    const char* name;
+    QByteArray behind;  // what follows the last piece's bytes in the read
+    bool spared;
+  } cases[] = {
+      {"nothing", {}, true},
+      {"an OK", ok, true},
+      {"a first piece and an OK", first + ok, true},
+      {"a full piece of another answer", piece(2, QByteArray(59, 'a')), true},
+      {"the last piece again", takenLast, true},
+      {"an OK's head and table bytes", ok + QByteArray(10, 't'), false},
+      {"an OK's head, table bytes and the own last piece", ok + QByteArray(10, 't') + piece(3, QByteArray(15, 'T')), false},
+      {"a short piece nothing vouches for", piece(1, QByteArray(10, 'a')), false},
+      {"a data reply", reply(0x84, QByteArray(6, 'd')), false},
+      {"a reply's head cut short", bytes({0x21, 0, 0}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray read = takenLast + c.behind;
+    EXPECT_EQ(taken.lastAgainIn(read, hints), c.spared);
+    EXPECT_EQ(frameReply(read, hints).length == takenLast.size(), c.spared);
   }
 }
 

@@ -301,10 +301,17 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   tenThenData.replace(65, 4, reply(0x84));
   const QList<QByteArray> q = pieces(4, tenThenData);
   const QByteArray shortK = reply(0x8E, bytes({1}) + QByteArray(10, 'k'));
-  // A given-up answer of table 4 whose piece 2 holds an OK's head with table bytes behind it.
-  QByteArray okThenBytes(180, 'x');
-  okThenBytes.replace(120, 4, ok);
-  const QList<QByteArray> x = pieces(4, okThenBytes);
+  // Given-up answers of table 4 whose piece 2 holds a reply's head with table bytes behind it: an
+  // OK's, a data reply's, a further piece's (of a number nothing vouches for).
+  auto headAt120 = [&pieces](const QByteArray& head) {
+    QByteArray table(180, 'x');
+    table.replace(120, head.size(), head);
+    return pieces(4, table);
+  };
+  const QList<QByteArray> x = headAt120(ok), x84 = headAt120(reply(0x84)), x8E = headAt120(reply(0x8E));
+  // A piece of another answer that begins with the bytes of a[3], then an OK's head and table
+  // bytes: longer than the last piece, not that piece again.
+  const QByteArray a3ThenOk = reply(0x8E, bytes({3}) + QByteArray(7, 'a') + ok + QByteArray(10, 'a'));
   // Replies that come in one LAN arrival, written as one.
   QHash<QByteArray, QList<QByteArray>> partsOf;
   auto together = [&partsOf](const QList<QByteArray>& parts) {
@@ -427,35 +434,45 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"a longer piece of another answer at the number expected, an OK's head inside", {ask, b[0], b[1], b[2], longer}, 0, 0},
       {"the same, then the exchange's own last piece", {ask, b[0], b[1], b[2], longer, b[3]}, 0, 0},
       // Another answer's piece completes the table, and the exchange's own last piece comes before
-      // the table is taken: behind a data reply, in one arrival with it, or behind the front of a
-      // longer piece cut where a data reply's or a further piece's head stands. The table is
-      // asked for again; its own bytes again change nothing.
+      // the table is taken: behind a data reply, in one arrival with both (a data reply gives no
+      // length, so the piece is not cut before it: one reply that may hide the own piece), or
+      // behind a longer piece that holds a data reply's head at the length needed (not cut there)
+      // or a further piece's head (cut there where the arrival holds a full piece's bytes from that
+      // head: the rest may hide the own piece). The table is asked for again; its own bytes again
+      // change nothing.
       {"another answer's last piece, a data reply, the own last piece, before the take",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], data, b[3]}, 0, 0},
-      {"the same in one arrival", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], together({a[3], data, b[3]})}, 0, 0},
+      {"the same in one arrival", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3] + data + b[3]}, 0, 0},
       {"a whole answer, a data reply, its own last piece again", {ask, b[0], b[1], b[2], b[3], data, b[3]}, 'b', 0},
       {"a longer piece, a data reply's head at the length needed, then the own last piece",
        {ask, b[0], b[1], b[2], longerData, b[3]}, 0, 0},
-      {"the same in one arrival", {ask, b[0], b[1], b[2], together({longerData, b[3]})}, 0, 0},
+      {"the same in one arrival", {ask, b[0], b[1], b[2], longerData + b[3]}, 0, 0},
       {"a longer piece, a further piece's head at the length needed, the own last piece in one arrival",
        {ask, b[0], b[1], b[2], together({longerPiece, b[3]})}, 0, 0},
       // A reply that may hide another is spared only where it is the last piece of the table
-      // completed last again, with a reply's head behind it: a longer piece that merely begins
-      // with those bytes hides the exchange's own.
+      // completed last again, with nothing or what reads as replies behind it: a longer piece
+      // that merely begins with those bytes, even with a reply's head behind them, hides the
+      // exchange's own.
       {"a longer piece beginning like the table taken's last and the own last piece in one arrival",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, longA3 + b[3], n[0], n[1], n[2], n[3]}, 0, 4},
       {"the same before the table is taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], longA3 + b[3]}, 0, 0},
-      {"the whole answer's last piece again, an OK's head and bytes that hide an OK",
-       {ask, b[0], b[1], b[2], b[3], b[3] + ok + QByteArray("zz") + ok}, 'b', 0},
-      {"the same once taken: the table awaited is asked for again, the table taken is not spoiled",
-       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + ok + QByteArray("zz") + ok, n[0], n[1], n[2], n[3]}, 0, 0},
+      {"a longer piece beginning like the last piece, an OK's head, table bytes, the own last piece, before the take",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], a3ThenOk + b[3]}, 0, 0},
+      {"the same once taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, a3ThenOk + b[3], n[0], n[1], n[2], n[3]}, 0, 4},
+      {"the whole answer's last piece again, an OK's head and bytes that hide an OK: not spared",
+       {ask, b[0], b[1], b[2], b[3], b[3] + ok + QByteArray("zz") + ok}, 0, 0},
+      {"the same once taken: the table awaited is asked for again, the table taken fetched again",
+       {ask, b[0], b[1], b[2], b[3], ask5, b[3] + ok + QByteArray("zz") + ok, n[0], n[1], n[2], n[3]}, 0, 4},
       // A short piece of the answer held gives no length: the exchange's own piece of its number
       // that begins with its bytes is not cut there, and the table is asked for again at once.
       {"a short piece of another answer stored, then the own piece beginning with its bytes",
        {ask, q[0], shortK, q[1], q[2], q[3]}, 0, 0},
       // A piece of a given-up answer whose bytes hold a reply's head with table bytes behind it
-      // hides nothing: another answer's, not stored, and the table asked for loads.
+      // hides nothing, whatever the reply's code: another answer's, not stored, and the table
+      // asked for loads.
       {"a given-up answer's piece with an OK's head and bytes behind it", {ask, x[0], x[1], ask, x[2], b[0], b[1], b[2], b[3]}, 'b', 0},
+      {"the same with a data reply's head", {ask, x84[0], x84[1], ask, x84[2], b[0], b[1], b[2], b[3]}, 'b', 0},
+      {"the same with a further piece's head", {ask, x8E[0], x8E[1], ask, x8E[2], b[0], b[1], b[2], b[3]}, 'b', 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
