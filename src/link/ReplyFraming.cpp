@@ -46,15 +46,6 @@ bool actedOn(quint8 code) {
   }
 }
 
-// The certain length of the reply of fixed length or the first piece `bytes` begins with
-// (which may run past the end of `bytes`); 0 for the other replies, and for a first piece too
-// short to give its size.
-int certainLength(QByteArrayView bytes) {
-  const quint8 code = at(bytes, 3);
-  if (code == 0x82) return bytes.size() >= 9 ? 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kLongestReply - 9) : 0;
-  return fixedReplyLength(code);
-}
-
 // Whether all of `bytes` reads as replies: each of fixed length or a first piece, whole, and the
 // last one possibly a reply of no certain length that is the rest.
 bool readsAsReplies(QByteArrayView bytes) {
@@ -63,7 +54,7 @@ bool readsAsReplies(QByteArrayView bytes) {
     const quint8 code = at(bytes, 3);
     if (code == 0x84) return true;
     if (code == 0x8E) return bytes.size() >= 5;
-    const int length = certainLength(bytes);
+    const int length = certainReplyLength(bytes);
     if (length == 0 || length > bytes.size()) return false;
     bytes = bytes.sliced(length);
   }
@@ -93,6 +84,12 @@ int fixedReplyLength(quint8 code) {
   }
 }
 
+int certainReplyLength(QByteArrayView bytes) {
+  const quint8 code = at(bytes, 3);
+  if (code == 0x82) return bytes.size() >= 9 ? 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kLongestReply - 9) : 0;
+  return fixedReplyLength(code);
+}
+
 bool replyAt(QByteArrayView bytes, qsizetype from) {
   return from >= 0 && from + 4 <= bytes.size() && at(bytes, from) == 0x21 && at(bytes, from + 1) == 0x00 &&
          actedOn(at(bytes, from + 3));
@@ -110,7 +107,7 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
   };
   auto headFollows = [](QByteArrayView behind) { return replyAt(behind, 0); };
   if (code != 0x8E) {
-    const int length = certainLength(rest);
+    const int length = certainReplyLength(rest);
     if (fits(length, headFollows)) return {length, false};
   } else if (size >= 5) {
     const int number = at(rest, 4);
