@@ -18,6 +18,8 @@
 
 namespace pbxlink {
 
+class ReadSecrets;
+
 enum CommandCodes : quint8 {
   CmdIdle = 0,
   CmdSendConfig = 1,
@@ -73,9 +75,9 @@ class CommandLayer {
   // where it is longer than any reply, then taken apart as a LAN arrival is).
   void ParseReply(const QByteArray& packet, int length);
   // One LAN arrival: one reply or more, taken apart reply by reply where a reply's length is
-  // certain (ReplyParser.cpp), each judged and answered in turn. Where `secret` is given (as long
-  // as the arrival), the bytes of every reply found that never reach a log line are marked in it.
-  void ParseArrival(const QByteArray& bytes, QBitArray* secret = nullptr);
+  // certain (ReplyParser.cpp), each judged and answered in turn. Where `trace` is given, every
+  // reply found is handed to it before it is judged, for the bytes that never reach a log line.
+  void ParseArrival(const QByteArray& bytes, ReadSecrets* trace = nullptr);
 
  protected:
   virtual bool isServer() const = 0;

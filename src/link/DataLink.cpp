@@ -35,6 +35,7 @@ void DataLink::ResetLink(quint8 lowNibble, quint8 highNibble) {
   AckTimer = 0;
   EnqRetryCount = 0;
   ModemAccumulator.clear();
+  ModemOpen.clear();
   transfer().resetCounters();
   // A new link: nothing is owed on it yet.
   answerLedger().reset();
@@ -213,34 +214,6 @@ void DataLink::OutputBytes(const QByteArray& bytes, const QBitArray& secret) {
     return;
   }
   for (qsizetype at = 0; at < bytes.size(); at += WritePieceSize) port->write(bytes.mid(at, WritePieceSize));
-}
-
-bool furtherPieceSecret() {
-  // Of the answer under way, or of the one the latest first piece began, stored or not, and after
-  // a data reply too: such a piece is not stored, but its bytes are the table's all the same.
-  const TransferState& t = transfer();
-  return isSecretTable(t.TableCounter) || isSecretTable(t.LatestFirstTable);
-}
-
-qsizetype replySecretFrom(QByteArrayView packet) {
-  if (packet.size() < 5 || quint8(packet[0]) != 0x21 || packet[1] != 0) return -1;
-  const quint8 code = quint8(packet[3]);
-  qsizetype from = -1;
-  if (code == 0x82 && packet.size() >= 7) {
-    if (isSecretTable(quint8(packet[5]) + 256 * quint8(packet[6]))) from = 9;
-  } else if (code == 0x8E) {
-    if (furtherPieceSecret()) from = 5;
-  }
-  return from < packet.size() ? from : -1;
-}
-
-QBitArray replySecretMask(const QByteArray& packet) {
-  QBitArray mask;
-  const qsizetype from = replySecretFrom(packet);
-  if (from < 0) return mask;
-  mask.resize(packet.size());
-  mask.fill(true, from, packet.size());
-  return mask;
 }
 
 }  // namespace pbxlink

@@ -6,9 +6,10 @@
 
 #include <QBitArray>
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
+
+#include "link/ReceivedSecrets.h"
 
 namespace pbxlink {
 
@@ -66,6 +67,9 @@ class DataLink {
   int RxCount = 0;
   bool FrameWaiting = false;
   QByteArray ModemAccumulator;
+  // The replies the modem text so far ends inside (the bytes of a frame whose DLE STX the line
+  // lost, a carriage return among them), whose secret bytes the next line of text stars.
+  OpenReplies ModemOpen;
 
   // Results of the modem lines, for the dialling code; ResetLink leaves them alone.
   qint16 ModemResult = 0;
@@ -111,14 +115,5 @@ class DataLink {
 };
 
 DataLink& dataLink();
-
-// The packet bytes of a reply that must not reach a log line (the records of the level-password
-// tables), judged by the reply itself and, for a further piece, by the table being received and
-// the table the latest first piece named.
-QBitArray replySecretMask(const QByteArray& packet);
-// Where those bytes begin (they run to the packet's end); -1: none.
-qsizetype replySecretFrom(QByteArrayView packet);
-// Whether a further piece that comes now may carry a level-password table's bytes.
-bool furtherPieceSecret();
 
 }  // namespace pbxlink

@@ -1,6 +1,9 @@
 // The receiving half of the data link: one byte at a time from the serial port or the LAN to
 // Serial socket. Bytes outside frames are modem text; DLE sequences start frames and control
 // frames; a good data frame is acknowledged and handed to the command layer before returning.
+// The trace lines of what came star the level-password bytes (ReceivedSecrets.h): a frame's
+// "DLS RECV:" line those of every reply in its packet, and a line of modem text those of every
+// reply that may begin in it or in the text before it that a carriage return cut.
 
 #include "link/AnswerLedger.h"
 #include "link/DataLink.h"
@@ -8,6 +11,18 @@
 #include "link/LinkLog.h"
 
 namespace pbxlink {
+namespace {
+
+// The bytes of modem text as characters, "*" where `secret` marks one.
+QString textLine(const QByteArray& text, const QBitArray& secret) {
+  QString line = QString::fromLatin1(text);
+  for (qsizetype i = 0; i < line.size(); ++i)
+    if (secret.testBit(i)) line[i] = QLatin1Char('*');
+  return line;
+}
+
+}  // namespace
+
 void DataLink::dropFrame(const QString& trace) {
   RxState = Idle;
   RxCount = 0;
@@ -19,13 +34,16 @@ void DataLink::modemText(quint8 value) {
     // Text without a carriage return is kept only up to a bound; a longer run is noise.
     if (ModemAccumulator.size() >= kMaxModemText) {
       linelog::traceLine(QStringLiteral("!Error: modem text too long."));
+      // Not written, but a reply it ends inside goes on in the text that follows.
+      ModemOpen.markText(ModemAccumulator);
       ModemAccumulator.clear();
     }
     ModemAccumulator.append(char(value));
     return;
   }
   const QByteArray text = ModemAccumulator;
-  linelog::traceLine(QString::fromLatin1(text));
+  // The stream goes on past the carriage return, which may be a byte of a reply cut here.
+  linelog::traceLine(textLine(text, ModemOpen.markText(text + char(13))));
   const QByteArray tail = text.mid(1);
   if ((tail.startsWith("OK") || tail.startsWith("ERROR")) && ModemAnswersDue > 0) {
     --ModemAnswersDue;
@@ -166,7 +184,7 @@ void DataLink::acceptChecksum(quint8 checksum) {
     return;
   }
   const QByteArray packet = RxBuffer.mid(1, RxCount - 1);
-  const QString recv = QStringLiteral("DLS RECV: ") + linelog::hexBytes(packet, replySecretMask(packet), QStringLiteral("h "));
+  const QString recv = QStringLiteral("DLS RECV: ") + linelog::hexBytes(packet, packetSecrets(packet), QStringLiteral("h "));
   if (!VerifyChecksum(RxBuffer, RxCount, checksum)) {
     linelog::traceLine(recv);
     RxCount = 0;

@@ -28,15 +28,18 @@ void SocketReceiver::arrival(int connectionType, const QByteArray& bytes) {
     // met on the way, taken apart where a reply's length is certain (ReplyFraming.h).
     if (bytes.isEmpty()) return;
     if (!TraceOn) {
+      // What the reads end inside is kept for the trace only: the next traced read begins afresh.
+      lanOpen_.clear();
       l3Serial().ParseArrival(bytes);
       return;
     }
-    // The trace line masks the secret bytes of every reply the parse finds in the arrival, so it
-    // is made once the parse is done, and the lines the parse writes are held back until then.
-    QBitArray secret(bytes.size());
+    // The trace line masks the secret bytes of every reply the parse finds in the arrival, and of
+    // those the reads before it left open, so it is made once the parse is done, and the lines
+    // the parse writes are held back until then.
     linelog::HeldLines held;
-    l3Serial().ParseArrival(bytes, &secret);
-    held.first(QStringLiteral("Recv: ") + linelog::hexBytes(bytes, secret, QStringLiteral("H ")));
+    ReadSecrets secrets(&lanOpen_, bytes);
+    l3Serial().ParseArrival(bytes, &secrets);
+    held.first(QStringLiteral("Recv: ") + linelog::hexBytes(bytes, secrets.finish(), QStringLiteral("H ")));
     if (bytes.size() > kMaxPacket)
       held.first(QStringLiteral("!Error: arrival of ") + QString::number(bytes.size()) +
                  QStringLiteral(" bytes is longer than a reply."));

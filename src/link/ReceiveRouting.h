@@ -2,9 +2,13 @@
 // What a transfer window does with the bytes its serial port or socket brings: the serial input
 // and the LAN to Serial stream go byte by byte to the data-link receiver; a LAN arrival is one
 // reply or more, taken apart by the reply parser; the Server stream is cut into replies by their
-// 8-byte heads, however the arrivals were merged or split on the way.
+// 8-byte heads, however the arrivals were merged or split on the way. With the trace on, a LAN
+// arrival's "Recv:" line stars the level-password bytes of every reply in it, and of those the
+// arrivals before it ended inside (ReceivedSecrets.h).
 
 #include <QByteArray>
+
+#include "link/ReceivedSecrets.h"
 
 namespace pbxlink {
 
@@ -18,12 +22,18 @@ class SocketReceiver {
 
   // One arrival on the socket of a window of `connectionType`.
   void arrival(int connectionType, const QByteArray& bytes);
-  void reset() { pending_.clear(); }
+  // A new connection: nothing of the stream before it is kept.
+  void reset() {
+    pending_.clear();
+    lanOpen_.clear();
+  }
   qsizetype pending() const { return pending_.size(); }
 
  private:
   void serverArrival(const QByteArray& bytes);
   QByteArray pending_;
+  // The replies the LAN arrivals so far ended inside, kept for the trace while it is on.
+  OpenReplies lanOpen_;
 };
 
 SocketReceiver& socketReceiver();

@@ -64,15 +64,6 @@ bool actedOn(quint8 code) {
   }
 }
 
-// The certain length of the reply of fixed length or the first piece `bytes` begins with
-// (which may run past the end of `bytes`); 0 for the other replies, and for a first piece too
-// short to give its size.
-int certainLength(QByteArrayView bytes) {
-  const quint8 code = at(bytes, 3);
-  if (code == 0x82) return bytes.size() >= 9 ? 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kLongestReply - 9) : 0;
-  return fixedReplyLength(code);
-}
-
 // What the reply state vouches for once the piece it expects next (at its length) is stored: the
 // piece after it, or, where it completes the table, that piece as the last of the whole answer.
 PieceHints afterExpected(const PieceHints& hints) {
@@ -111,6 +102,12 @@ int fixedReplyLength(quint8 code) {
   }
 }
 
+int certainReplyLength(QByteArrayView bytes) {
+  const quint8 code = at(bytes, 3);
+  if (code == 0x82) return bytes.size() >= 9 ? 9 + std::min(at(bytes, 7) + 256 * at(bytes, 8), kLongestReply - 9) : 0;
+  return fixedReplyLength(code);
+}
+
 bool replyAt(QByteArrayView bytes, qsizetype from) {
   return from >= 0 && from + 4 <= bytes.size() && at(bytes, from) == 0x21 && at(bytes, from + 1) == 0x00 &&
          actedOn(at(bytes, from + 3));
@@ -125,7 +122,7 @@ bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {
       const int number = at(bytes, 4);
       return number == hints.expected.number || number == hints.lastOfAnswer.number || number == hints.lastOfTaken.number;
     }
-    const int length = certainLength(bytes);  // 0 for a data reply
+    const int length = certainReplyLength(bytes);  // 0 for a data reply
     if (length == 0 || length > bytes.size()) return false;
     bytes = bytes.sliced(length);
   }
@@ -143,7 +140,7 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
     return length > 0 && (length == size || (length < size && readsAsReplies(rest.sliced(length), behind)));
   };
   if (code != 0x8E) {
-    const int length = certainLength(rest);
+    const int length = certainReplyLength(rest);
     if (length > 0 && (length == size || (length < size && replyAt(rest, length)))) return {length, false};
   } else if (size >= 5) {
     const int number = at(rest, 4);

@@ -67,6 +67,12 @@ bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints);
 // Whether a reply the parser acts on begins at `from`: 21 00, any byte, and a reply code.
 bool replyAt(QByteArrayView bytes, qsizetype from);
 
+// The certain length of the reply of fixed length or the first piece (its 9 head bytes and the
+// table bytes its size field announces, up to a full packet) that `bytes` (4 bytes or more)
+// begin with, which may run past the end of `bytes`; 0 for the other replies, and for a first
+// piece too short to give its size.
+int certainReplyLength(QByteArrayView bytes);
+
 // The length of a reply that always has the same length (OK, error, enquiry, sequence, version,
 // mini-bar record); 0 for the other codes.
 int fixedReplyLength(quint8 code);

@@ -15,6 +15,9 @@
 // one before it began (a first piece's answer under way). Serial and Server packets are one reply
 // each; one longer than any reply is taken apart in the same way.
 //
+// With the trace on, each reply found is marked for the read's "Recv:" line as it is about to be
+// judged (ReceivedSecrets.h).
+//
 // Table pieces and mini-bar records are judged by the transfer state against the answer under
 // way and what was taken last (TransferState.cpp); every piece is answered all the same, but a
 // further piece after a data reply (0x84), until the next first piece.
@@ -25,6 +28,7 @@
 #include "link/L3Serial.h"
 #include "link/LinkGlobals.h"
 #include "link/LinkLog.h"
+#include "link/ReceivedSecrets.h"
 #include "link/ReplyFraming.h"
 #include "link/TransferState.h"
 
@@ -47,25 +51,9 @@ int minimumLength(quint8 code) {
   return std::max(4, fixedReplyLength(code));
 }
 
-// Marks in `secret`, from `at`, the bytes of `reply` that never reach a log line: those of a
-// level-password piece, judged as the parser is about to judge the reply (a further piece by the
-// answer it may belong to), and those of such a piece that may stand inside it unjudged (a reply
-// that may hide another), each to the reply's end. Bytes that begin no reply (the rest of a reply
-// split over two reads) are marked all where such a piece may come.
-void markSecret(QBitArray* secret, qsizetype at, QByteArrayView reply) {
-  const bool reads = reply.size() >= 2 && quint8(reply[0]) == 0x21 && reply[1] == 0;
-  qsizetype from = reads ? replySecretFrom(reply) : furtherPieceSecret() ? 0 : -1;
-  for (qsizetype i = reply.indexOf('\x21', 1); i >= 0; i = reply.indexOf('\x21', i + 1)) {
-    if (from >= 0 && i >= from) break;
-    const qsizetype inside = replyAt(reply, i) ? replySecretFrom(reply.sliced(i)) : -1;
-    if (inside >= 0 && (from < 0 || i + inside < from)) from = i + inside;
-  }
-  if (from >= 0) secret->fill(true, at + from, at + reply.size());
-}
-
 }  // namespace
 
-void CommandLayer::ParseArrival(const QByteArray& bytes, QBitArray* secret) {
+void CommandLayer::ParseArrival(const QByteArray& bytes, ReadSecrets* trace) {
   const QByteArrayView arrival(bytes);
   for (qsizetype from = 0; from < arrival.size();) {
     // Each reply is judged before the next is framed: the next is read with what it began.
@@ -73,7 +61,7 @@ void CommandLayer::ParseArrival(const QByteArray& bytes, QBitArray* secret) {
     const Frame f = frameReply(rest, transfer().pieceHints());
     const int length = std::max(1, f.length);
     const QByteArray reply = rest.first(length).toByteArray();
-    if (secret) markSecret(secret, from, reply);
+    if (trace) trace->reply(from, reply);
     parseOne(reply, length, f.mayHoldMore);
     from += length;
   }

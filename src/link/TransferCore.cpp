@@ -290,6 +290,7 @@ void TransferCore::openModem(Opening how) {
   DataLink& link = dataLink();
   link.ModemResult = 0;
   link.ModemAccumulator.clear();
+  link.ModemOpen.clear();
   link.ModemAnswersDue = 0;
   link.ModemDialling = false;
   // Each command line is answered by one line of the modem's.

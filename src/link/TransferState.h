@@ -84,8 +84,9 @@ struct TransferState {
   qint16 ReceivedSeq = 0;
   qint16 ConfigVersion = 0;
   qint32 TableCounter = 0;
-  // The table the latest first piece named, stored or not: the further pieces after it may be of
-  // its answer (the trace masks them where it is a level-password table).
+  // The table the latest first piece named, stored or not, or a level-password table a first
+  // piece the trace found named where the parse never judged it: the further pieces after it may
+  // be of its answer (the trace masks them where it is a level-password table).
   qint32 LatestFirstTable = 0;
   qint32 TableSize = 0;
   qint32 ReceiveCount = 0;

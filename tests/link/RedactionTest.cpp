@@ -3,6 +3,8 @@
 
 #include "LinkFixture.h"
 
+#include <QRegularExpression>
+
 namespace testlink {
 namespace {
 
@@ -15,7 +17,15 @@ class RedactionTest : public LinkTest {
            all.contains(QStringLiteral("-52-")) || all.contains(QStringLiteral("56h")) ||
            all.contains(QStringLiteral("56H")) || all.contains(QStringLiteral("-86-"));
   }
+  // The "Recv:" lines of the LAN reads so far.
+  QStringList recvLines() const { return log.lines.filter(QRegularExpression(QStringLiteral("^Recv: "))); }
 };
+
+// Table bytes of the pieces below: recognisable in every form a line could carry them.
+const QByteArray kTableBytes = bytes({0x34, 0x56, 0x34, 0x56, 0x34, 0x56, 0x34, 0x56});
+QByteArray firstPiece(int table, const QByteArray& tableBytes = kTableBytes) {
+  return reply(0x82, bytes({0, table, 0, static_cast<int>(tableBytes.size()), 0}) + tableBytes);
+}
 
 TEST_F(RedactionTest, PasswordIsStarredOnEveryConnectionType) {
   for (const int type : {int(Serial), int(LanToSerial), int(Lan), 0}) {
@@ -84,6 +94,10 @@ TEST_F(RedactionTest, LanTraceStarsTheSecretBytesOfEveryReplyInARead) {
       {"an OK, a first piece and the last piece", 29, {ok + first29 + last29}, 60, true},
       {"a first piece nobody asked for, a data reply, then its last piece", 0, {first29 + data + last29}, 60, false},
       {"the last piece split over two reads", 29, {first29 + last29.left(7), last29.mid(7)}, 60, false},
+      // The parse never sees a first piece cut in its head: the further pieces after it are its
+      // table's all the same.
+      {"a first piece cut in its head, its last piece behind it", 0, {first29.left(5), first29.mid(5) + last29}, 60, false},
+      {"a first piece cut in its head, its last piece in a read of its own", 0, {first29.left(5), first29.mid(5), last29}, 60, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -112,6 +126,121 @@ TEST_F(RedactionTest, LanTraceStarsTheSecretBytesOfEveryReplyInARead) {
       EXPECT_LT(firstRecv, getConfig);
     }
     EXPECT_EQ(transfer().DataArrived, c.whole);
+  }
+}
+
+// A LAN read may end anywhere in a reply, the next read bringing the rest. Cut into two reads at
+// every place, a level-password first piece shows none of its table bytes in any line, whatever
+// comes before it; a first piece of table 28 cut in the same places shows all of its table bytes.
+TEST_F(RedactionTest, LanTraceStarsAPieceCutAnywhereOverTwoReads) {
+  constexpr int kOwn = -1;  // the piece's own table is asked for
+  const struct {
+    const char* name;
+    int asked;  // the table the PC asked for, or 0
+    QByteArray before, after;
+  } layouts[] = {
+      {"the piece alone", kOwn, {}, {}},
+      {"behind an OK", 0, reply(0x80), {}},
+      {"behind an error", kOwn, reply(0x8F), {}},
+      {"behind a data reply", 0, reply(0x84, QByteArray(6, 'd')), {}},
+      {"inside a data reply", 0, reply(0x84, "ddd"), "ddd"},
+      {"after a first piece of table 29 under way", 29, reply(0x82, bytes({0, 29, 0, 60, 0}) + QByteArray(55, 0x34)), {}},
+  };
+  QStringList wrong;
+  for (const int table : {30, 28}) {
+    for (const auto& l : layouts) {
+      const QByteArray all = l.before + firstPiece(table) + l.after;
+      for (qsizetype cut = 1; cut < all.size(); ++cut) {
+        SetUp();
+        log.lines.clear();
+        TraceOn = true;
+        openWindow(Lan, windows::kConnect, false);
+        if (l.asked) transfer().newAnswer(DataRequest::Table, l.asked == kOwn ? table : l.asked);
+        socketReceiver().arrival(Lan, all.left(cut));
+        socketReceiver().arrival(Lan, all.mid(cut));
+        const QString shown = recvLines().join(QLatin1Char('\n'));
+        // Table 28's eight bytes are all shown, and nothing of table 29's before it.
+        const bool right = table == 30 ? !leaks() : shown.count(QStringLiteral("34H")) + shown.count(QStringLiteral("56H")) == 8;
+        if (!right) wrong << QStringLiteral("table %1 %2, cut after %3 bytes:\n%4").arg(table).arg(QLatin1String(l.name)).arg(cut).arg(shown);
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " cuts:\n" << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
+// What is certainly no secret stays in clear, with a level-password table under way: an OK split
+// over two reads, and a read that begins with a reply of its own.
+TEST_F(RedactionTest, LanTraceShowsRepliesThatCarryNoSecret) {
+  const QByteArray first29 = reply(0x82, bytes({0, 29, 0, 60, 0}) + QByteArray(55, 0x34));
+  const struct {
+    const char* name;
+    QList<QByteArray> reads;
+    QString last;  // the "Recv:" line of the last read
+  } cases[] = {
+      {"an OK split over two reads", {first29, bytes({0x21, 0}), bytes({0, 0x80})}, QStringLiteral("Recv: 0H 80H ")},
+      {"an OK behind a read that ends in a further piece", {first29, reply(0x8E, bytes({1, 0x56})), reply(0x80)},
+       QStringLiteral("Recv: 21H 0H 0H 80H ")},
+      {"a first piece of table 28 behind the rest of a level-password piece", {first29 + firstPiece(30).left(7), firstPiece(30).mid(7) + firstPiece(28)},
+       QStringLiteral("Recv: 8H 0H *H *H *H *H *H *H *H *H 21H 0H 0H 82H 0H 1CH 0H 8H 0H 34H 56H 34H 56H 34H 56H 34H 56H ")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    log.lines.clear();
+    TraceOn = true;
+    openWindow(Lan, windows::kConnect, false);
+    transfer().newAnswer(DataRequest::Table, 29);
+    for (const QByteArray& read : c.reads) socketReceiver().arrival(Lan, read);
+    ASSERT_FALSE(recvLines().isEmpty());
+    EXPECT_EQ(recvLines().last(), c.last);
+  }
+}
+
+// On the serial line a data frame's packet may hold more than one reply, and the bytes of a
+// frame whose DLE STX the line lost come as modem text, a carriage return in them ending a line:
+// the trace stars the level-password bytes of every reply in either, and shows table 28's.
+TEST_F(RedactionTest, FramedLinesStarEveryReplyInAFrameAndOutsideFrames) {
+  const QByteArray ok = reply(0x80), error = reply(0x8F);
+  // 13 table bytes: the size field holds a carriage return.
+  const QByteArray thirteen = kTableBytes + kTableBytes.left(5);
+  // The line without its DLE STX: the address (a doubled DLE) is dropped, the rest is modem text.
+  auto lostStx = [](const QByteArray& packet) { return exchangeFrame(packet).mid(2) + "\r"; };
+  const struct {
+    const char* name;
+    QByteArray line;
+    bool secret;
+  } cases[] = {
+      {"an OK and a first piece in one frame", exchangeFrame(ok + firstPiece(30)), true},
+      {"an error and a first piece in one frame", exchangeFrame(error + firstPiece(31)), true},
+      {"a first piece outside a frame", lostStx(firstPiece(30)), true},
+      {"an OK and a first piece outside a frame", lostStx(ok + firstPiece(29)), true},
+      {"a first piece outside a frame, its size a carriage return", lostStx(firstPiece(30, thirteen)), true},
+      {"an OK and a first piece of table 28 in one frame", exchangeFrame(ok + firstPiece(28)), false},
+      {"a first piece of table 28 outside a frame", lostStx(firstPiece(28)), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    log.lines.clear();
+    TraceOn = true;
+    openWindow(Serial, windows::kConnect, false);
+    dataLink().ResetLink(1, 0);
+    receiveSerialBytes(c.line);
+    // The lines of what came: a frame's, in hexadecimal, and the modem text's, as characters (the
+    // packet's NUL bytes mark them). The table bytes are 34h 56h, the characters '4' and 'V'.
+    QString frames, text;
+    for (const QString& line : std::as_const(log.lines)) {
+      if (line.startsWith(QLatin1String("DLS RECV: "))) frames += line;
+      if (line.contains(QChar(0))) text += line;
+    }
+    if (c.secret) {
+      EXPECT_FALSE(frames.contains(QStringLiteral("34h")) || frames.contains(QStringLiteral("56h"))) << frames.toStdString();
+      EXPECT_FALSE(text.contains(QLatin1Char('4')) || text.contains(QLatin1Char('V'))) << text.toStdString();
+      EXPECT_GE(frames.count(QLatin1Char('*')) + text.count(QLatin1Char('*')), 8);
+    } else {
+      EXPECT_TRUE(frames.contains(QStringLiteral("34h 56h 34h 56h 34h 56h 34h 56h ")) || text.contains(QStringLiteral("4V4V4V4V")))
+          << frames.toStdString() << text.toStdString();
+    }
   }
 }
 

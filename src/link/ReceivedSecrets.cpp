@@ -1,0 +1,210 @@
+// Which received bytes a trace line writes as "*" (ReceivedSecrets.h).
+//
+// A level-password piece's secret bytes are its table bytes: from byte 9 of a first piece that
+// names table 29, 30 or 31, and from byte 5 of a further piece that comes while the answer under
+// way, or the one the latest first piece began, is such a table's. Within the bytes a line shows,
+// they are marked from the earliest such byte to the end of the reply they are found in. A first
+// piece of such a table found anywhere counts as the latest first piece (LatestFirstTable), so
+// the further pieces after it are starred even where the parse never judged it.
+//
+// Across a stream's cuts (LAN reads, lines of modem text), a reply whose head or bytes run past
+// the end is kept and completed with the next bytes: a first piece cut before its table number
+// is judged by the number the next bytes bring, and its table bytes are marked up to its end
+// (its size field), whatever they look like. The rest of a reply kept at a reply's boundary is
+// that reply's alone: what follows it begins a reply of its own, and the rest of a reply that is
+// no level-password piece (an OK, a first piece of another table) is shown. A read that begins a
+// reply is judged on its own. Bytes that begin no reply and continue none kept (the rest of a
+// further piece, a data reply) are marked all where a further piece of a level-password table
+// may come.
+
+#include "link/ReceivedSecrets.h"
+
+#include "link/ReplyFraming.h"
+#include "link/TransferState.h"
+
+#include <algorithm>
+
+namespace pbxlink {
+namespace {
+
+quint8 byteAt(QByteArrayView bytes, qsizetype i) { return static_cast<quint8>(bytes[i]); }
+
+bool beginsWithHead(QByteArrayView bytes) { return bytes.size() >= 2 && byteAt(bytes, 0) == 0x21 && bytes[1] == 0; }
+
+// Whether a further piece that comes now may carry a level-password table's bytes: of the answer
+// under way, or of the one the latest first piece began, stored or not, and after a data reply
+// too (such a piece is not stored, but its bytes are the table's all the same).
+bool furtherPieceSecret() {
+  const TransferState& t = transfer();
+  return isSecretTable(t.TableCounter) || isSecretTable(t.LatestFirstTable);
+}
+
+// Where the level-password bytes of the reply `packet` begins with begin; -1: none. A first
+// piece of a level-password table counts from here on as the latest first piece, whether the
+// parse judges it or never sees it (its head cut over two reads, inside another reply, in a
+// frame behind another reply or in modem text): the further pieces after it are starred.
+qsizetype replySecretFrom(QByteArrayView packet) {
+  if (packet.size() < 5 || !beginsWithHead(packet)) return -1;
+  const quint8 code = byteAt(packet, 3);
+  qsizetype from = -1;
+  if (code == 0x82 && packet.size() >= 7) {
+    const qint32 table = byteAt(packet, 5) + 256 * byteAt(packet, 6);
+    if (isSecretTable(table)) {
+      from = 9;
+      transfer().LatestFirstTable = table;
+    }
+  } else if (code == 0x8E) {
+    if (furtherPieceSecret()) from = 5;
+  }
+  return from < packet.size() ? from : -1;
+}
+
+// From `from` (-1: none), the earliest secret byte of `bytes` that a reply beginning at a
+// reply's head inside them (past their first byte) gives.
+qsizetype earliestInside(QByteArrayView bytes, qsizetype from) {
+  for (qsizetype i = bytes.indexOf('\x21', 1); i >= 0; i = bytes.indexOf('\x21', i + 1)) {
+    if (from >= 0 && i >= from) break;
+    const qsizetype inside = replyAt(bytes, i) ? replySecretFrom(bytes.sliced(i)) : -1;
+    if (inside >= 0 && (from < 0 || i + inside < from)) from = i + inside;
+  }
+  return from;
+}
+
+void markFrom(QBitArray* secret, qsizetype at, QByteArrayView bytes, qsizetype from) {
+  if (from >= 0) secret->fill(true, at + from, at + bytes.size());
+}
+
+// Marks in `secret`, from `at`, the secret bytes of replies that begin in `bytes`, at their first
+// byte or inside them.
+void markHeads(QBitArray* secret, qsizetype at, QByteArrayView bytes) {
+  markFrom(secret, at, bytes, earliestInside(bytes, replySecretFrom(bytes)));
+}
+
+// The same for one reply of a LAN read; where it begins no reply (the rest of one the reads cut),
+// all of it where a further piece of a level-password table may come.
+void markReply(QBitArray* secret, qsizetype at, QByteArrayView reply) {
+  if (beginsWithHead(reply))
+    markHeads(secret, at, reply);
+  else
+    markFrom(secret, at, reply, earliestInside(reply, furtherPieceSecret() ? 0 : -1));
+}
+
+// The length of the reply `bytes` begin with, where it is certain (a reply of fixed length, a
+// first piece by its size field); -1 where its head is too short to tell (fewer than 4 bytes that
+// may begin a reply, a first piece's first 8 bytes or fewer); 0 where no reply of certain length
+// begins there.
+qsizetype certainLengthOf(QByteArrayView bytes) {
+  if (bytes.size() < 4)
+    return !bytes.isEmpty() && byteAt(bytes, 0) == 0x21 && (bytes.size() < 2 || bytes[1] == 0) ? -1 : 0;
+  if (!replyAt(bytes, 0)) return 0;
+  if (byteAt(bytes, 3) == 0x82 && bytes.size() < 9) return -1;
+  return certainReplyLength(bytes);
+}
+
+// Whether `bytes` begin with what may be a first piece that runs past their end.
+bool firstPieceRunsOn(QByteArrayView bytes) {
+  const qsizetype length = certainLengthOf(bytes);
+  return length < 0 || (length > bytes.size() && byteAt(bytes, 3) == 0x82);
+}
+
+// The reply kept in `open` (its first bytes), completed with the first of `next`: marks in
+// `secret` the secret bytes of `next` it holds and returns how many of `next` are its rest. Where
+// it still runs on past `next`, `open` takes all of `next`; where it has ended, or turns out to
+// be no reply of certain length (then 0 is returned), `open` is emptied.
+qsizetype continueReply(QByteArray* open, QByteArrayView next, QBitArray* secret) {
+  const qsizetype had = open->size();
+  const QByteArray whole = *open + next.first(std::min<qsizetype>(next.size(), kLongestReply - had)).toByteArray();
+  const qsizetype length = certainLengthOf(whole);
+  if (length == 0) {
+    open->clear();
+    return 0;
+  }
+  // A head still too short to tell is shorter than 9 bytes: it took all of `next`, which holds no
+  // table byte yet. A reply that runs on past `next` took all of it too (no reply is longer than
+  // `whole` may be).
+  if (length < 0) {
+    *open = whole;
+    return next.size();
+  }
+  const qsizetype end = std::min(length, whole.size());
+  QBitArray marks(end);
+  markHeads(&marks, 0, QByteArrayView(whole).first(end));
+  for (qsizetype i = had; i < end; ++i)
+    if (marks.testBit(i)) secret->setBit(i - had);
+  if (length > whole.size()) {
+    *open = whole;
+    return next.size();
+  }
+  open->clear();
+  return length - had;
+}
+
+}  // namespace
+
+QBitArray packetSecrets(QByteArrayView packet) {
+  QBitArray secret(packet.size());
+  markHeads(&secret, 0, packet);
+  return secret;
+}
+
+qsizetype OpenReplies::continueWith(QByteArrayView next, QBitArray* secret) {
+  const qsizetype rest = boundary_.isEmpty() ? 0 : continueReply(&boundary_, next, secret);
+  QList<QByteArray> inside;
+  for (QByteArray open : std::as_const(inside_)) {
+    continueReply(&open, next, secret);
+    if (!open.isEmpty()) inside.append(open);
+  }
+  inside_ = inside;
+  return rest;
+}
+
+void OpenReplies::leaveOpen(QByteArrayView last, qsizetype boundary) {
+  const qsizetype size = last.size();
+  // First pieces are looked for past this place: inside the reply at the boundary that runs past
+  // the end, or the first of no certain length.
+  qsizetype past = -1;
+  if (boundary_.isEmpty() && boundary >= 0) {
+    qsizetype at = boundary;
+    while (at < size) {
+      const qsizetype length = certainLengthOf(last.sliced(at));
+      if (length == 0) break;
+      if (length < 0 || at + length > size) {
+        boundary_ = last.sliced(at).toByteArray();
+        break;
+      }
+      at += length;
+    }
+    past = at;
+  }
+  // No reply is longer than 64 bytes: one that begins earlier has ended.
+  for (qsizetype i = std::max(past + 1, size - (kLongestReply - 1)); i < size; ++i)
+    if (byteAt(last, i) == 0x21 && firstPieceRunsOn(last.sliced(i))) inside_.append(last.sliced(i).toByteArray());
+}
+
+QBitArray OpenReplies::markText(QByteArrayView text) {
+  QBitArray secret(text.size());
+  continueWith(text, &secret);
+  markHeads(&secret, 0, text);
+  leaveOpen(text, -1);
+  return secret;
+}
+
+ReadSecrets::ReadSecrets(OpenReplies* open, QByteArrayView read) : open_(open), read_(read), secret_(read.size()) {
+  rest_ = open_->continueWith(read, &secret_);
+}
+
+void ReadSecrets::reply(qsizetype at, QByteArrayView reply) {
+  last_ = at;
+  if (at == 0 && rest_ > 0 && !beginsWithHead(reply)) {
+    if (rest_ < reply.size()) markReply(&secret_, rest_, reply.sliced(rest_));
+    return;
+  }
+  markReply(&secret_, at, reply);
+}
+
+QBitArray ReadSecrets::finish() {
+  open_->leaveOpen(read_, rest_ > 0 ? rest_ : last_);
+  return secret_;
+}
+
+}  // namespace pbxlink
