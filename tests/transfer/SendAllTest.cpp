@@ -21,7 +21,8 @@ TEST_P(SendAllTest, EveryTableArrivesAsBuilt) {
 
   const QList<int> tables = sentTables(version);
   for (int code : tables) EXPECT_EQ(sim.exchange().table(code), built(configPath, code, version)) << "table " << code;
-  EXPECT_EQ(tablesOf(0x01), tables);
+  EXPECT_EQ(tablesOf(0x01), tables);  // one command each: no second try
+  EXPECT_TRUE(sim.commands(0x0B).isEmpty()) << "a send that went by the book recounted its answers";
   EXPECT_EQ(sim.exchange().clock().size(), 6);
   EXPECT_EQ(sim.exchange().mode(), 0);
 
