@@ -19,6 +19,15 @@ class RedactionTest : public LinkTest {
   }
   // The "Recv:" lines of the LAN reads so far.
   QStringList recvLines() const { return log.lines.filter(QRegularExpression(QStringLiteral("^Recv: "))); }
+  // A fresh LAN window with the trace on, table `asked` asked for (0: none), then `reads`.
+  void readOnLan(int asked, const QList<QByteArray>& reads) {
+    SetUp();
+    log.lines.clear();
+    TraceOn = true;
+    openWindow(Lan, windows::kConnect, false);
+    if (asked) transfer().newAnswer(DataRequest::Table, asked);
+    for (const QByteArray& read : reads) socketReceiver().arrival(Lan, read);
+  }
 };
 
 // Table bytes of the pieces below: recognisable in every form a line could carry them.
@@ -101,12 +110,7 @@ TEST_F(RedactionTest, LanTraceStarsTheSecretBytesOfEveryReplyInARead) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    log.lines.clear();
-    TraceOn = true;
-    openWindow(Lan, windows::kConnect, false);
-    if (c.asked) transfer().newAnswer(DataRequest::Table, c.asked);
-    for (const QByteArray& read : c.reads) socketReceiver().arrival(Lan, read);
+    readOnLan(c.asked, c.reads);
     EXPECT_FALSE(leaks()) << log.all().toStdString();
     qsizetype firstRecv = -1, getConfig = -1, starred = 0, shown = 0, read = 0;
     for (qsizetype i = 0; i < log.lines.size(); ++i) {
@@ -151,13 +155,7 @@ TEST_F(RedactionTest, LanTraceStarsAPieceCutAnywhereOverTwoReads) {
     for (const auto& l : layouts) {
       const QByteArray all = l.before + firstPiece(table) + l.after;
       for (qsizetype cut = 1; cut < all.size(); ++cut) {
-        SetUp();
-        log.lines.clear();
-        TraceOn = true;
-        openWindow(Lan, windows::kConnect, false);
-        if (l.asked) transfer().newAnswer(DataRequest::Table, l.asked == kOwn ? table : l.asked);
-        socketReceiver().arrival(Lan, all.left(cut));
-        socketReceiver().arrival(Lan, all.mid(cut));
+        readOnLan(l.asked == kOwn ? table : l.asked, {all.left(cut), all.mid(cut)});
         const QString shown = recvLines().join(QLatin1Char('\n'));
         // Table 28's eight bytes are all shown, and nothing of table 29's before it.
         const bool right = table == 30 ? !leaks() : shown.count(QStringLiteral("34H")) + shown.count(QStringLiteral("56H")) == 8;
@@ -185,12 +183,7 @@ TEST_F(RedactionTest, LanTraceShowsRepliesThatCarryNoSecret) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    log.lines.clear();
-    TraceOn = true;
-    openWindow(Lan, windows::kConnect, false);
-    transfer().newAnswer(DataRequest::Table, 29);
-    for (const QByteArray& read : c.reads) socketReceiver().arrival(Lan, read);
+    readOnLan(29, c.reads);
     ASSERT_FALSE(recvLines().isEmpty());
     EXPECT_EQ(recvLines().last(), c.last);
   }
