@@ -1,16 +1,24 @@
 // Sends to a slow exchange that refuses one command in the middle: every answer comes after
-// the program has tried again, and the exchange answers the repeat as well. A billing send and
-// a send-all (the Write of frmConnect) either complete with the exchange holding what was sent,
-// or fail with their message; never complete with a command the exchange refused. Without an
-// error the send completes.
+// the program has tried again, and the exchange answers the repeat as well. A billing send (of
+// one-packet sectors and of sectors in several pieces), a send-all (the Write of frmConnect) and
+// the mini-bar send either complete with the exchange holding what was sent, or fail with their
+// message; never complete with a command the exchange refused. Without an error the send
+// completes; a command refused at every try fails it. On Serial, LAN and the relay server.
 #include "WholeTransfer.h"
 
 #include "billing/BillingFiles.h"
 #include "billing/frmBilling.h"
+#include "billing/frmMiniBarCon.h"
+#include "platform/ProfileFile.h"
+#include "records/MiniBarRecords.h"
+#include "records/RecordCodec.h"
 
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <climits>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace e2e {
@@ -25,10 +33,11 @@ constexpr double kSlowSpeed = 10;
 // Makes every answer of the simulator late: a packet is answered `firstMs` after it came, the
 // same packet sent again `repeatMs` after. A repeat answered sooner than the first packet puts
 // the answer owed to one command's repeat inside the first wait of the next command, whatever
-// the machine's pace.
+// the machine's pace. With `enquiriesAtOnce` an enquiry is answered as it comes, before the OK
+// still owed to the piece it asks about.
 class LateAnswers {
  public:
-  LateAnswers(pbxsim::Simulator& sim, int firstMs, int repeatMs) : sim_(sim) {
+  LateAnswers(pbxsim::Simulator& sim, int firstMs, int repeatMs, bool enquiriesAtOnce = false) : sim_(sim) {
     sim.faults().lateMs = firstMs;
     auto last = std::make_shared<QByteArray>();
     watch_ = QObject::connect(&sim, &pbxsim::Simulator::traced, &context_,
@@ -43,10 +52,16 @@ class LateAnswers {
                                 sim.faults().lateMs = e.bytes == *last ? repeatMs : firstMs;
                                 *last = e.bytes;
                               });
+    // An enquiry is recorded as it comes, after its packet was traced and before it is answered.
+    if (enquiriesAtOnce)
+      enquiries_ = QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &context_, [&sim](const pbxsim::Command& c) {
+        if (c.code == 0x0D) sim.faults().lateMs = 0;
+      });
   }
   // Every answer from here on comes at once.
   void stop() {
     QObject::disconnect(watch_);
+    QObject::disconnect(enquiries_);
     sim_.faults().lateMs = 0;
   }
 
@@ -54,6 +69,7 @@ class LateAnswers {
   pbxsim::Simulator& sim_;
   QObject context_;
   QMetaObject::Connection watch_;
+  QMetaObject::Connection enquiries_;
 };
 
 // Error replies to the first `count` times the exchange would carry out a command `target`
@@ -72,21 +88,32 @@ std::shared_ptr<int> refuse(pbxsim::Simulator& sim, QObject* context,
   return given;
 }
 
+// Error replies to every try of the command in the middle.
+constexpr int kEveryTry = INT_MAX;
+
 struct Case {
   int type;
   const char* typeName;
   int firstMs;   // how late the answer to a packet comes
   int repeatMs;  // and the answer to the same packet sent again
-  int errors;    // error replies to the command in the middle
+  int errors;    // error replies to the command in the middle (kEveryTry: to all its tries)
+  int version = 110;  // the exchange's configuration version
+  bool enquiriesAtOnce = false;  // enquiries answered as they come (LateAnswers)
 };
 
+std::string errorsWord(int errors) { return errors == kEveryTry ? "EveryTry" : std::to_string(errors) + "Errors"; }
+
 void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.typeName << " late " << c.firstMs << "/" << c.repeatMs << " ms, " << c.errors << " errors";
+  *os << c.typeName << " at " << c.version << " late " << c.firstMs << "/" << c.repeatMs << " ms, " << errorsWord(c.errors)
+      << (c.enquiriesAtOnce ? ", enquiries answered at once" : "");
 }
+
+// The connection types: the data link's two ends of a line and the relay server's envelope.
+const std::pair<int, const char*> kTypes[] = {{Lan, "Lan"}, {Serial, "Serial"}, {0, "Server"}};
 
 std::vector<Case> cases() {
   std::vector<Case> out;
-  for (const auto& [type, name] : {std::pair<int, const char*>{Lan, "Lan"}, {Serial, "Serial"}}) {
+  for (const auto& [type, name] : kTypes) {
     out.push_back({type, name, 3100, 3100, 0});
     out.push_back({type, name, 3500, 3100, 1});
     out.push_back({type, name, 3500, 3100, 2});
@@ -96,60 +123,93 @@ std::vector<Case> cases() {
 
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   const Case& c = info.param;
-  return std::string(c.typeName) + "_Late" + std::to_string(c.firstMs) + "Repeat" + std::to_string(c.repeatMs) + "_" +
-         std::to_string(c.errors) + "Errors";
+  return std::string(c.typeName) + (c.version == 110 ? "" : "_At" + std::to_string(c.version)) + "_Late" +
+         std::to_string(c.firstMs) + "Repeat" + std::to_string(c.repeatMs) + "_" + errorsWord(c.errors) +
+         (c.enquiriesAtOnce ? "_EnquiriesAtOnce" : "");
 }
 
-// The billing send: three files of one packet each, the first sector of table 1 refused.
-class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::WithParamInterface<Case> {};
+// The billing send of files of the given sizes (tables 0, 1, ...), one sector refused.
+class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::WithParamInterface<Case> {
+ protected:
+  void send(const QList<int>& sizes, int refusedTable, int refusedSector) {
+    const Case c = GetParam();
+    SIMULATOR_ONLY(c.type, "its fault knobs");
+    clk::setSpeed(kSlowSpeed);
+    sim.setSpeed(kSlowSpeed);
+    useType(c.type);
+    if (HasFatalFailure()) return;
+    sim.setVersion(c.version);
+    const QString folder = dir.filePath(QStringLiteral("billing"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QList<QByteArray> files;
+    for (int table = 0; table < sizes.size(); ++table) {
+      QByteArray bytes(sizes[table], '\0');
+      for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 13 + table + 1);
+      QFile f(billing::billingFilePath(folder, table));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(bytes);
+      files << bytes;
+    }
+    openWindow();
+    LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce);
+    const auto refused = refuse(sim, win.get(), [refusedTable, refusedSector](const pbxsim::Command& cmd) {
+      return cmd.code == 0x03 && cmd.payload.size() >= 2 && cmd.payload[0] == refusedTable && cmd.payload[1] == refusedSector;
+    }, c.errors);
+    scriptLogin({password});
+    win->txtFolder->setText(folder);
+    dialogs.answers.push_back(platform::vbYes);  // send the billing files
+    dialogs.answers.push_back(platform::vbYes);  // although some are missing
+    const qint64 start = clk::nowMs();
+    run(win->cmdWrite);
+    RecordProperty("program_ms", static_cast<int>(clk::nowMs() - start));
 
-TEST_P(SlowBillingSend, CompletesOnlyWithTheFilesOnTheExchange) {
-  const Case c = GetParam();
-  SIMULATOR_ONLY(c.type, "its fault knobs");
-  clk::setSpeed(kSlowSpeed);
-  sim.setSpeed(kSlowSpeed);
-  useType(c.type);
-  if (HasFatalFailure()) return;
-  const QString folder = dir.filePath(QStringLiteral("billing"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  QList<QByteArray> files;
-  for (int table = 0; table < 3; ++table) {
-    QByteArray bytes(20 + 10 * table, '\0');
-    for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 13 + table + 1);
-    QFile f(billing::billingFilePath(folder, table));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    files << bytes;
+    const QStringList lines = logLines();
+    const QString log = win->logText().right(2500);
+    // Refused at every try: as many times as the program tries a command.
+    EXPECT_EQ(*refused, c.errors == kEveryTry ? pbxlink::kMaxTries : c.errors) << log.toStdString();
+    RecordProperty("completed", lines.last() == QStringLiteral("Send billing files completed.") ? 1 : 0);
+    if (lines.last() == QStringLiteral("Send billing files completed.")) {
+      EXPECT_NE(c.errors, kEveryTry) << "completed with a sector the exchange refused at every try\n" << log.toStdString();
+      for (int table = 0; table < sizes.size(); ++table)
+        EXPECT_EQ(sim.exchange().billingTable(table).toHex().toStdString(), files[table].toHex().toStdString())
+            << "completed, but the exchange holds another table " << table << "\n" << log.toStdString();
+    } else {
+      EXPECT_GT(c.errors, 0) << "a slow exchange without errors gets every file\n" << log.toStdString();
+      EXPECT_EQ(lines.last(), QStringLiteral("Cannot send data (RE)")) << log.toStdString();
+      ASSERT_FALSE(dialogs.boxes.empty());
+      EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Cannot send data (RE)"));
+    }
   }
-  openWindow();
-  LateAnswers late(sim, c.firstMs, c.repeatMs);
-  const auto refused = refuse(sim, win.get(), [](const pbxsim::Command& cmd) {
-    return cmd.code == 0x03 && cmd.payload.size() >= 2 && cmd.payload[0] == 1 && cmd.payload[1] == 0;
-  }, c.errors);
-  scriptLogin({password});
-  win->txtFolder->setText(folder);
-  dialogs.answers.push_back(platform::vbYes);  // send the billing files
-  dialogs.answers.push_back(platform::vbYes);  // although some are missing
-  const qint64 start = clk::nowMs();
-  run(win->cmdWrite);
-  RecordProperty("program_ms", static_cast<int>(clk::nowMs() - start));
+};
 
-  const QStringList lines = logLines();
-  const QString log = win->logText().right(2500);
-  EXPECT_EQ(*refused, c.errors) << log.toStdString();
-  RecordProperty("completed", lines.last() == QStringLiteral("Send billing files completed.") ? 1 : 0);
-  if (lines.last() == QStringLiteral("Send billing files completed.")) {
-    for (int table = 0; table < 3; ++table)
-      EXPECT_EQ(sim.exchange().billingTable(table).toHex().toStdString(), files[table].toHex().toStdString())
-          << "completed, but the exchange holds another table " << table << "\n" << log.toStdString();
-  } else {
-    EXPECT_GT(c.errors, 0) << "a slow exchange without errors gets every file\n" << log.toStdString();
-    EXPECT_EQ(lines.last(), QStringLiteral("Cannot send data (RE)")) << log.toStdString();
-    EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Cannot send data (RE)"));
-  }
-}
+// Three files of one packet each, the first sector of table 1 refused.
+TEST_P(SlowBillingSend, CompletesOnlyWithTheFilesOnTheExchange) { send({20, 30, 40}, 1, 0); }
 
 INSTANTIATE_TEST_SUITE_P(TestClock, SlowBillingSend, ::testing::ValuesIn(cases()), caseName);
+
+// Sectors in several pieces (a piece carries 59 bytes of a sector's head and bytes): table 0 of
+// 200 bytes in four pieces, table 1 of 300 bytes in six, table 2 of 80 bytes in two; the last
+// piece of table 1 is refused. An OK that comes after its full piece's wait (4 seconds, 3
+// through the relay server) is chased with enquiries; answered at once, they let the next piece
+// go while that OK is still on its way.
+class SlowMultiPieceBillingSend : public SlowBillingSend {};
+
+TEST_P(SlowMultiPieceBillingSend, CompletesOnlyWithTheFilesOnTheExchange) { send({200, 300, 80}, 1, 0); }
+
+std::vector<Case> multiPieceCases() {
+  std::vector<Case> out;
+  for (const auto& [type, name] : kTypes) {
+    out.push_back({type, name, 4500, 3100, 0});
+    out.push_back({type, name, 3100, 3100, 1});
+    out.push_back({type, name, 3500, 4500, 2});
+    out.push_back({type, name, 4500, 3500, 2, 110, true});
+    out.push_back({type, name, 3500, 3100, kEveryTry});
+    out.push_back({type, name, 4500, 3100, kEveryTry, 110, true});
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestClock, SlowMultiPieceBillingSend, ::testing::ValuesIn(multiPieceCases()), caseName);
 
 // The send-all: every answer late until table 4 (27,500 bytes, 467 pieces, each of them answered
 // late would take half an hour) is under way, the PABX Mode table (2) refused.
@@ -162,12 +222,12 @@ TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
   sim.setSpeed(kSlowSpeed);
   useType(c.type);
   if (HasFatalFailure()) return;
-  const int version = 110;
+  const int version = c.version;
   sim.setVersion(version);
   writeTables(config, version, 7);
   ASSERT_NE(sim.exchange().table(2), built(config, 2, version)) << "the refused table must show when it is missed";
   openRealWindow();
-  LateAnswers late(sim, c.firstMs, c.repeatMs);
+  LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce);
   QObject::connect(win->Text1, &QPlainTextEdit::textChanged, win.get(), [this, &late] {
     if (win->logText().contains(QStringLiteral("\r\nSending Port..."))) late.stop();
   });
@@ -194,7 +254,89 @@ TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TestClock, SlowSendAll, ::testing::ValuesIn(cases()), caseName);
+// At 1.08 the send carries fewer tables, in the same order up to table 4. The answers come 3.5
+// seconds late (past a try's 3-second wait, within a full piece's 4 seconds but through the
+// relay server, whose full piece waits 3) or 5.5 seconds (past every wait), the enquiries that
+// chase a full piece's OK answered in turn or at once.
+std::vector<Case> sendAllCases() {
+  std::vector<Case> out = cases();
+  for (const auto& [type, name] : kTypes) {
+    out.push_back({type, name, 3500, 3100, 1, 108});
+    out.push_back({type, name, 3500, 3100, 2, 108, true});
+    out.push_back({type, name, 5500, 3100, 1, 108, true});
+    out.push_back({type, name, 5500, 3100, 2, 108});
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestClock, SlowSendAll, ::testing::ValuesIn(sendAllCases()), caseName);
+
+// The mini-bar send (frmMiniBarCon): every answer 3.5 seconds late from item 250 to item 260
+// (numbered from 0, as the exchange numbers them), item 255 refused twice; the other items'
+// answers come at once, so that the 512 items take seconds.
+class SlowMiniBarSend : public TransferWindowE2E<frmMiniBarCon>, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(SlowMiniBarSend, FinishesOnlyWithEveryItemOnTheExchange) {
+  const Case c = GetParam();
+  SIMULATOR_ONLY(c.type, "its fault knobs");
+  constexpr int kRefused = 255, kLateFrom = 250, kLateTo = 260;
+  clk::setSpeed(kSlowSpeed);
+  sim.setSpeed(kSlowSpeed);
+  useType(c.type);
+  if (HasFatalFailure()) return;
+  sim.setVersion(c.version);
+  // Items around the refused one, each with a name and a price, so that a block the exchange
+  // missed shows.
+  {
+    platform::ProfileBatch batch;
+    for (int index = kLateFrom - 2; index <= kLateTo + 2; ++index)
+      WriteKey(config, QStringLiteral("MiniBar"), QStringLiteral("%1").arg(index + 1, 3, 10, QLatin1Char('0')),
+               QStringLiteral("Item %1|%2").arg(index).arg(index * 3));
+    batch.commit();
+  }
+  QList<QByteArray> blocks;
+  const records::KeyReader in(config);
+  for (int item = 1; item <= records::kMiniBarItems; ++item) blocks << records::Build_MiniBarBlock(in, item).bytes;
+  ASSERT_NE(sim.exchange().miniBar(kRefused), blocks[kRefused]) << "the refused item must show when it is missed";
+  openWindow();
+  // The bar shows the item under way (from 1) before it goes out.
+  std::optional<LateAnswers> late;
+  const QMetaObject::Connection watch = QObject::connect(win->ProgressBar1, &QProgressBar::valueChanged, win.get(), [&](int value) {
+    if (value == kLateFrom + 1 && !late) late.emplace(sim, c.firstMs, c.repeatMs);
+    if (value == kLateTo + 1 && late) late->stop();
+  });
+  const auto refused = refuse(sim, win.get(), [](const pbxsim::Command& cmd) {
+    return cmd.code == 0x11 && cmd.payload.size() >= 2 && quint8(cmd.payload[0]) + 256 * quint8(cmd.payload[1]) == kRefused;
+  }, c.errors);
+  scriptLogin({password});
+  dialogs.answers.push_back(platform::vbYes);  // send the items
+  const qint64 start = clk::nowMs();
+  run(win->cmdWrite);
+  RecordProperty("program_ms", static_cast<int>(clk::nowMs() - start));
+  QObject::disconnect(watch);
+
+  const QString log = win->logText().right(2500);
+  ASSERT_TRUE(late) << log.toStdString();
+  EXPECT_EQ(*refused, c.errors) << log.toStdString();
+  ASSERT_FALSE(dialogs.boxes.empty());
+  const bool finished = dialogs.boxes.back().text == QStringLiteral("Send Mini Bar Data Config Finished");
+  RecordProperty("completed", finished ? 1 : 0);
+  if (finished) {
+    EXPECT_EQ(logLines().last(), QStringLiteral("Send Mini Bar Data Config Finished !!!")) << log.toStdString();
+    for (int index = 0; index < records::kMiniBarItems; ++index)
+      EXPECT_EQ(sim.exchange().miniBar(index).toHex().toStdString(), blocks[index].toHex().toStdString())
+          << "finished, but the exchange holds another item " << index << "\n" << log.toStdString();
+  } else {
+    EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Sending Mini Bar Failed (RE)")) << log.toStdString();
+    EXPECT_TRUE(win->logText().endsWith(dots(18) + QStringLiteral("Failed"))) << log.toStdString();
+    EXPECT_FALSE(win->logText().contains(QStringLiteral("Finished"))) << log.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TestClock, SlowMiniBarSend,
+                         ::testing::Values(Case{Serial, "Serial", 3500, 3500, 2}, Case{Lan, "Lan", 3500, 3500, 2},
+                                           Case{0, "Server", 3500, 3500, 2}),
+                         caseName);
 
 }  // namespace
 }  // namespace e2e
