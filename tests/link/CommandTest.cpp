@@ -452,44 +452,42 @@ TEST_P(MatchingTest, ALastPieceRefusedIsNeverReportedSent) {
   const QList<int> lateMs{3100, 4500, 3300, 4200, 3700};
   const QByteArray sector(200, 's');  // a payload of 204 bytes: 59, 59, 59 and 27
   for (const PiecesCase& c : cases) {
-    {
-      SCOPED_TRACE(c.name);
-      useType();
-      int answered = 0, refused = 0, lastTaken = 0;
-      peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
-        const quint8 code = quint8(p[3]);
-        peer->inOrder = !(c.enquiryAtOnce && code == CmdEnquiry);
-        peer->delayMs = peer->inOrder ? lateMs[answered++ % lateMs.size()] : 0;
-        if (code != CmdSendBillingTable && code != CmdContinuation) return std::nullopt;
-        const int seq = quint8(p[4]);
-        if (seq != peer->expectedSeq && !(code == CmdSendBillingTable && seq == 0)) {
-          // A piece again whose OK was late: answered again, as the exchange answers a repeat.
-          if (seq + 1 == peer->expectedSeq && p.size() == 64) return QList<QByteArray>{reply(0x80)};
-          return QList<QByteArray>();
-        }
-        if (p.size() == 64) {
-          peer->expectedSeq = seq + 1;
-          return QList<QByteArray>{reply(0x80)};
-        }
-        if (refused < c.refusals) {
-          ++refused;
-          return QList<QByteArray>{reply(0x8F)};
-        }
-        ++lastTaken;
+    SCOPED_TRACE(c.name);
+    useType();
+    int answered = 0, refused = 0, lastTaken = 0;
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      const quint8 code = quint8(p[3]);
+      peer->inOrder = !(c.enquiryAtOnce && code == CmdEnquiry);
+      peer->delayMs = peer->inOrder ? lateMs[answered++ % lateMs.size()] : 0;
+      if (code != CmdSendBillingTable && code != CmdContinuation) return std::nullopt;
+      const int seq = quint8(p[4]);
+      if (seq != peer->expectedSeq && !(code == CmdSendBillingTable && seq == 0)) {
+        // A piece again whose OK was late: answered again, as the exchange answers a repeat.
+        if (seq + 1 == peer->expectedSeq && p.size() == 64) return QList<QByteArray>{reply(0x80)};
+        return QList<QByteArray>();
+      }
+      if (p.size() == 64) {
         peer->expectedSeq = seq + 1;
         return QList<QByteArray>{reply(0x80)};
-      };
-      const bool sent = layer().SendBillingTable(sector, 200, 1, 0, 15, 15);
-      EXPECT_EQ(sent, c.sent) << log.all().right(4000).toStdString();
-      EXPECT_EQ(sent, lastTaken > 0);
-      drain();
-      // The count is right for the next command.
-      peer->script = nullptr;
-      peer->inOrder = true;
-      peer->delayMs = 0;
-      EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
-      drain();
-    }
+      }
+      if (refused < c.refusals) {
+        ++refused;
+        return QList<QByteArray>{reply(0x8F)};
+      }
+      ++lastTaken;
+      peer->expectedSeq = seq + 1;
+      return QList<QByteArray>{reply(0x80)};
+    };
+    const bool sent = layer().SendBillingTable(sector, 200, 1, 0, 15, 15);
+    EXPECT_EQ(sent, c.sent) << log.all().right(4000).toStdString();
+    EXPECT_EQ(sent, lastTaken > 0);
+    drain();
+    // The count is right for the next command.
+    peer->script = nullptr;
+    peer->inOrder = true;
+    peer->delayMs = 0;
+    EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
+    drain();
   }
 }
 
