@@ -24,7 +24,9 @@
 //   taken for the recount refused (and the count may still be off: recounted again);
 // - a sequence answer goes to the oldest enquiry, a table's first piece to the oldest request for
 //   a table, a mini-bar record to the oldest request for one, a version answer to the oldest
-//   version request or recount (and every entry older than it goes).
+//   version request or recount (and every entry older than it goes);
+// - an error that nothing is owed, right behind a table's pieces with no packet sent since its
+//   request, ends that answer (the exchange breaks an answer off so).
 //
 // The count may have shifted (an answer came that nothing was owed, an error reply came, a try's
 // wait ended before its answer came, the exchange enquired whether its last frame came): a lost
@@ -32,7 +34,10 @@
 // answers that already came; a repeated answer is taken for a later packet, so a command could
 // take it for its own. The command layer then sends a version request before the next command
 // (CommandLayer.cpp), whose answer brings the count back. A lost answer costs later commands a
-// try until then; a repeat may pass the command it lands in, and no later one.
+// try until then. A repeat may pass the command it lands in; where nothing marked the count as
+// uncertain (the exchange answers within the waits and refuses nothing, and the repeat came
+// after the next command went out) each later command takes the answer of the one before, until
+// one of those marks comes.
 //
 // One instance for the program (one link is open at a time); DataLink::ResetLink, called
 // whenever a link is opened, starts it afresh.
@@ -49,7 +54,7 @@ enum class Owes : quint8 {
   OkOrError,  // a command or a piece of one
   Sequence,   // an enquiry
   Version,    // a version request (the version or an error)
-  Recount,    // a version request sent to bring the count back (AnswerLedger.h)
+  Recount,    // a version request sent only to bring the count back
   Table,      // a request for a table (its first piece or an error)
   MiniBar,    // a request for a mini-bar record (the record or an error)
 };
