@@ -38,6 +38,8 @@
 namespace e2e {
 
 inline constexpr double kSpeed = 20;
+// The clock of the slow-exchange tests.
+inline constexpr double kSlowSpeed = 10;
 
 namespace clk = platform::clock;
 
@@ -183,6 +185,17 @@ class PeerE2E : public ::testing::Test {
         key("IPPort", QString::number(port));
       }
     }
+  }
+
+  // The simulator as a slow exchange on connection type `type`, answering as `version`: a slower
+  // clock than the other transfers' keeps the order of a busy machine's events around the
+  // command layer's 3-second repeat as it is in real time.
+  void useSlowSimulator(int type, int version) {
+    clk::setSpeed(kSlowSpeed);
+    sim.setSpeed(kSlowSpeed);
+    useType(type);
+    if (HasFatalFailure()) return;
+    sim.setVersion(version);
   }
 
   pbxsim::Simulator sim;

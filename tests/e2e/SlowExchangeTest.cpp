@@ -12,8 +12,6 @@ namespace {
 
 using namespace pbxlink;
 
-constexpr double kSlowSpeed = 10;
-
 struct Case {
   int type;
   const char* typeName;
@@ -28,13 +26,8 @@ class SlowExchange : public WholeTransfer, public ::testing::WithParamInterface<
 TEST_P(SlowExchange, LoadFinishesWithTheExchangesTables) {
   const Case c = GetParam();
   SIMULATOR_ONLY(c.type, "its fault knobs");
-  // The answers come around the command layer's 3-second repeat: a slower clock than the other
-  // transfers' keeps the order of a busy machine's events as it is in real time.
-  clk::setSpeed(kSlowSpeed);
-  sim.setSpeed(kSlowSpeed);
-  useType(c.type);
+  useSlowSimulator(c.type, c.version);
   if (HasFatalFailure()) return;
-  sim.setVersion(c.version);
   const QString canon = dir.filePath(QStringLiteral("canon.tov"));
   writeTables(canon, c.version, 5);
   for (int code : sentTables(c.version)) ASSERT_TRUE(sim.exchange().setTable(code, built(canon, code, c.version))) << code;

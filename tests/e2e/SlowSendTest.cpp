@@ -26,10 +26,6 @@ namespace {
 
 using namespace pbxlink;
 
-// The answers come around the command layer's 3-second repeat: a slower clock than the other
-// transfers' keeps the order of a busy machine's events as it is in real time.
-constexpr double kSlowSpeed = 10;
-
 // Makes every answer of the simulator late: a packet is answered `firstMs` after it came, the
 // same packet sent again `repeatMs` after. A repeat answered sooner than the first packet puts
 // the answer owed to one command's repeat inside the first wait of the next command, whatever
@@ -134,11 +130,8 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
   void send(const QList<int>& sizes, int refusedTable, int refusedSector) {
     const Case c = GetParam();
     SIMULATOR_ONLY(c.type, "its fault knobs");
-    clk::setSpeed(kSlowSpeed);
-    sim.setSpeed(kSlowSpeed);
-    useType(c.type);
+    useSlowSimulator(c.type, c.version);
     if (HasFatalFailure()) return;
-    sim.setVersion(c.version);
     const QString folder = dir.filePath(QStringLiteral("billing"));
     ASSERT_TRUE(QDir().mkpath(folder));
     QList<QByteArray> files;
@@ -218,12 +211,9 @@ class SlowSendAll : public WholeTransfer, public ::testing::WithParamInterface<C
 TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
   const Case c = GetParam();
   SIMULATOR_ONLY(c.type, "its fault knobs");
-  clk::setSpeed(kSlowSpeed);
-  sim.setSpeed(kSlowSpeed);
-  useType(c.type);
+  useSlowSimulator(c.type, c.version);
   if (HasFatalFailure()) return;
   const int version = c.version;
-  sim.setVersion(version);
   writeTables(config, version, 7);
   ASSERT_NE(sim.exchange().table(2), built(config, 2, version)) << "the refused table must show when it is missed";
   openRealWindow();
@@ -280,11 +270,8 @@ TEST_P(SlowMiniBarSend, FinishesOnlyWithEveryItemOnTheExchange) {
   const Case c = GetParam();
   SIMULATOR_ONLY(c.type, "its fault knobs");
   constexpr int kRefused = 255, kLateFrom = 250, kLateTo = 260;
-  clk::setSpeed(kSlowSpeed);
-  sim.setSpeed(kSlowSpeed);
-  useType(c.type);
+  useSlowSimulator(c.type, c.version);
   if (HasFatalFailure()) return;
-  sim.setVersion(c.version);
   // Items around the refused one, each with a name and a price, so that a block the exchange
   // missed shows.
   {
