@@ -217,7 +217,6 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
     const QByteArray piece = buildPiece(pieceSize, secret);
     QList<AnswerLedger::Ticket> tries;
     for (;;) {
-      t.ReplyOK = false;
       if (tries.size() >= kMaxTries) return false;
       if (!first || !tries.isEmpty()) {
         if (clk::abortRequested()) return false;  // a closed window gets no further packet
@@ -238,7 +237,6 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
       for (int n = 1; n <= kMaxEnquiriesPerTry && !answered; ++n) {
         if (clk::abortRequested()) return false;
         linelog::logLine(QStringLiteral("Send Enquiry Seq : ") + QString::number(n));
-        t.ReplySeq = false;
         enquiries << owed.owe(Owes::Sequence);
         SendEnquiry(pid, cid);
         answered = wait([&] { return acknowledged() || enquiryAnswered(); }, kEnquiryWaitMs);
