@@ -17,12 +17,19 @@ TEST_P(SendAllTest, EveryTableArrivesAsBuilt) {
   const auto [type, version] = GetParam();
   writePatternedFile(configPath, version);  // a value in every table
   open(type, version);
+  // The exchange asks whether its last frame came where the acknowledgement is late (a busy
+  // machine): it may send that frame again, and the send recounts its answers.
+  int exchangeEnquiries = 0;
+  QObject watching;
+  QObject::connect(&sim, &pbxsim::Simulator::traced, &watching, [&exchangeEnquiries](const pbxsim::TraceEntry& e) {
+    if (e.dir == pbxsim::Dir::Out && e.text.startsWith(QStringLiteral("enquiry"))) ++exchangeEnquiries;
+  });
   transfer::SendData_All(host, version);
 
   const QList<int> tables = sentTables(version);
   for (int code : tables) EXPECT_EQ(sim.exchange().table(code), built(configPath, code, version)) << "table " << code;
   EXPECT_EQ(tablesOf(0x01), tables);  // one command each: no second try
-  EXPECT_TRUE(sim.commands(0x0B).isEmpty()) << "a send that went by the book recounted its answers";
+  EXPECT_LE(sim.commands(0x0B).size(), exchangeEnquiries) << "the send recounted its answers where nothing made the count uncertain";
   EXPECT_EQ(sim.exchange().clock().size(), 6);
   EXPECT_EQ(sim.exchange().mode(), 0);
 
