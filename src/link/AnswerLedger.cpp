@@ -15,10 +15,25 @@ void AnswerLedger::beginCommand() {
   answers_.clear();
 }
 
-AnswerLedger::Ticket AnswerLedger::owe(Owes what) {
+void AnswerLedger::endCommand() {
+  for (Entry& e : owed_) {
+    if (e.command != command_) continue;
+    if (versionRequest(e))
+      e.ended = true;
+    else if (e.what == Owes::OkOrError || e.what == Owes::Sequence)
+      shiftFrom(e.ticket);
+  }
+}
+
+void AnswerLedger::recountLost() {
+  for (Entry& e : owed_)
+    if (e.command == command_ && e.what == Owes::Recount) e.ended = true;
+}
+
+AnswerLedger::Ticket AnswerLedger::owe(Owes what, qint32 code) {
   const Ticket ticket = ++last_;
-  owed_.push_back({ticket, what, command_});
-  if (what == Owes::Version || what == Owes::Recount) lastVersion_ = ticket;
+  owed_.push_back({ticket, what, command_, code});
+  if (what == Owes::Table || what == Owes::MiniBar) dataCommand_ = command_;
   return ticket;
 }
 
@@ -47,19 +62,18 @@ void AnswerLedger::record(const Entry& e, Answer a) {
   answers_[e.ticket] = a;
 }
 
-void AnswerLedger::okOrError(bool ok) {
+bool AnswerLedger::okOrError(bool ok) {
   ++answersCount_;
   for (auto it = owed_.begin(); it != owed_.end(); ++it) {
+    if (it->ended) continue;  // takes only a version answer
     bool takes = false;
     switch (it->what) {
       case Owes::Sequence:
         continue;
       case Owes::Recount:
-        // Every packet before the recount that an OK could be for has its answer or is gone: it
-        // answers one of them again. An error may be the recount refused.
-        if (ok) return;
-        takes = true;
-        break;
+        // Every packet before the recount that this answer could be for has its answer or is
+        // gone: it answers one of them again, or in another's place.
+        return false;
       case Owes::Version:
       case Owes::Table:
       case Owes::MiniBar:
@@ -72,45 +86,67 @@ void AnswerLedger::okOrError(bool ok) {
     if (!takes) continue;
     const Entry e = *it;
     owed_.erase(it);
+    // The tries of an ended version request sent before this packet would have been answered
+    // before it: their answers were lost.
+    owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
+                               [&e](const Entry& o) { return o.ended && o.ticket < e.ticket; }),
+                owed_.end());
     record(e, {ok ? Got::Ok : Got::Error, -1});
+    if (ok) return false;
     // An error may answer another packet than the one it is taken for (a request refused while
-    // an earlier packet's answer is lost, an answer broken off, a recount refused or not).
-    if (!ok) shiftFrom(e.ticket);
-    return;
+    // an earlier packet's answer is lost, an answer broken off).
+    shiftFrom(e.ticket);
+    return (e.what == Owes::Table || e.what == Owes::MiniBar) && e.command == dataCommand_;
   }
   // Nothing is owed an answer of this kind. An error right behind a table's pieces, with no
   // packet sent since its request, ends that answer (the exchange breaks an answer off so);
   // anything else answers a packet whose answer already came.
   if (!ok && lastData_ != 0 && lastData_ == last_) {
     lastData_ = 0;
-    return;
+    return true;
   }
   shiftFrom(last_);
+  return false;
 }
 
 void AnswerLedger::sequence(int value) {
   const auto it = std::find_if(owed_.begin(), owed_.end(), [](const Entry& e) { return e.what == Owes::Sequence; });
-  if (it == owed_.end()) return;
+  if (it == owed_.end()) {
+    shiftFrom(last_);  // nothing was owed one
+    return;
+  }
   const Entry e = *it;
   owed_.erase(it);
   record(e, {Got::Data, value});
 }
 
 void AnswerLedger::version() {
-  const auto it = std::find_if(owed_.begin(), owed_.end(),
-                               [](const Entry& e) { return e.what == Owes::Version || e.what == Owes::Recount; });
-  if (it == owed_.end()) return;
+  const auto it = std::find_if(owed_.begin(), owed_.end(), [](const Entry& e) { return versionRequest(e); });
+  if (it == owed_.end()) {
+    shiftFrom(last_);  // nothing was owed one
+    return;
+  }
   const Entry e = *it;
-  // Answered after every packet before it: what those still owe is lost.
+  // Answered after every packet before it: what those still owe is lost, unless this answer came
+  // again ahead of theirs. Of an OK, an error or a sequence answer that may still come, the count
+  // cannot tell.
+  const bool missing = std::any_of(owed_.begin(), it, [](const Entry& o) {
+    return o.what == Owes::OkOrError || o.what == Owes::Sequence;
+  });
   owed_.erase(owed_.begin(), std::next(it));
   record(e, {Got::Data, -1});
+  counted_ = std::max(counted_, e.ticket);
+  if (missing) shiftFrom(e.ticket);
 }
 
-void AnswerLedger::data(Owes what) {
-  const auto it = std::find_if(owed_.begin(), owed_.end(), [what](const Entry& e) { return e.what == what; });
+void AnswerLedger::data(Owes what, qint32 code) {
+  auto it = std::find_if(owed_.begin(), owed_.end(), [what, code](const Entry& e) { return e.what == what && e.code == code; });
+  if (it == owed_.end()) it = std::find_if(owed_.begin(), owed_.end(), [what](const Entry& e) { return e.what == what; });
   if (it == owed_.end()) return;
   const Entry e = *it;
-  owed_.erase(it);
+  // The requests of its kind sent before it were answered before it: what they still owe is lost.
+  owed_.erase(std::remove_if(owed_.begin(), owed_.end(), [&e](const Entry& o) { return o.what == e.what && o.ticket <= e.ticket; }),
+              owed_.end());
   if (what == Owes::Table) lastData_ = e.ticket;
   record(e, {Got::Data, -1});
 }

@@ -18,26 +18,53 @@
 //   version is passed over (it is answered with data), an enquiry too (its answer is a sequence
 //   number);
 // - an error reply goes to the oldest command packet or request still owed;
-// - an OK that meets an unanswered recount (a version request sent only to bring the count back)
-//   before any packet it can answer is an answer to a packet sent before the recount whose entry
-//   is gone (a repeat): dropped, whatever packets the recount has behind it; an error there is
-//   taken for the recount refused (and the count may still be off: recounted again);
-// - a sequence answer goes to the oldest enquiry, a table's first piece to the oldest request for
-//   a table, a mini-bar record to the oldest request for one, a version answer to the oldest
-//   version request or recount (and every entry older than it goes);
+// - an OK or an error that meets a recount still awaited (a version request sent only to bring the
+//   count back) before any packet it can answer answers a packet sent before the recount whose
+//   entry is gone (a repeat, or an answer whose packet's entry took another's): dropped;
+// - a sequence answer goes to the oldest enquiry; a table's first piece to the oldest request for
+//   that table (for any table where none asked for it), a mini-bar record to the oldest request
+//   for that record in the same way: the exchange answers requests for data in turn, so the
+//   requests of its kind sent before it and still owed were lost on their way (an OK may still
+//   overtake a slow answer of data, so nothing else leaves);
+// - a version answer goes to the oldest version request or recount, and only to one: every entry
+//   older than it goes (come or lost). Where an OK, an error or an enquiry was still owed before
+//   it, the count stays uncertain: those answers were lost, or this version answer came again
+//   ahead of them (a repeat), and then they are still on their way; a recount asks once more;
+// - the tries of a version request still owed when their command has ended take only a version
+//   answer, and leave once an OK or an error is taken for a packet sent after them (it would
+//   have come after their answer): a lost version answer never holds back a later version
+//   request's answer beyond that;
 // - an error that nothing is owed, right behind a table's pieces with no packet sent since its
 //   request, ends that answer (the exchange breaks an answer off so).
 //
-// The count may have shifted (an answer came that nothing was owed, an error reply came, a try's
-// wait ended before its answer came, the exchange enquired whether its last frame came): a lost
-// answer leaves an entry that takes the answer of a later packet, so later commands wait for
-// answers that already came; a repeated answer is taken for a later packet, so a command could
-// take it for its own. The command layer then sends a version request before the next command
-// (CommandLayer.cpp), whose answer brings the count back. A lost answer costs later commands a
-// try until then. A repeat may pass the command it lands in; where nothing marked the count as
-// uncertain (the exchange answers within the waits and refuses nothing, and the repeat came
-// after the next command went out) each later command takes the answer of the one before, until
-// one of those marks comes.
+// The count is uncertain (mayHaveShifted()) where it may really have shifted: an answer came that
+// nothing was owed (an OK, an error, a sequence answer or a version answer), an error reply came,
+// a command ended with an answer to one of its pieces, tries or enquiries still missing (after its
+// bounded wait: an answer that came in it shifts nothing), the exchange enquired whether its last
+// frame came (it may send it again), or a version answer came with such answers still owed before
+// it. A lost answer leaves an entry that takes the answer of a later packet; a repeated answer is
+// taken for a later packet. The command layer then awaits a recount before the next command's
+// first packet (CommandLayer.cpp): only the answer to a version request sent after the count
+// became uncertain, with nothing of those kinds still owed before it, makes it certain again. A
+// request for data whose try is still owed when the data came does not make the count uncertain:
+// its answer is data, which no command takes, or an error, which fails nothing.
+//
+// Where the wait for an answer ended before it came and it then came in its command's bounded
+// wait (answeredLate()), the count holds; a repeat could still have taken its place unseen, so the
+// next command sends a recount ahead of its first packet without awaiting it: the answers that
+// come before that recount's answer are dropped. Where its answer is lost, the command's next try
+// gives it up (recountLost()).
+//
+// What one fault costs, and what nothing marks (an OK carries nothing that names its packet):
+// - an answer lost costs a try of the command it belongs to, or of the one in flight (the recount
+//   included); it never completes a command, and never fails a later command the exchange takes;
+// - an answer repeated is taken for the oldest packet owed one of its kind. Where that packet
+//   belongs to a command in flight, the repeat can stand for its answer: a refused command can
+//   be reported done by it (one), and the answer that command's packet was really given is then
+//   taken for the next packet owed one, so each later command takes the answer of the one before
+//   until an answer nothing owes, an error reply or a missing answer marks the count uncertain.
+//   The first of those commands the exchange refuses is the one reported done: a refused
+//   command's own error reply ends the run. So one repeat passes at most one refused command.
 //
 // One instance for the program (one link is open at a time); DataLink::ResetLink, called
 // whenever a link is opened, starts it afresh.
@@ -71,8 +98,13 @@ class AnswerLedger {
   // A command begins: the OKs its packets take are counted from here (okOfCommand()), and the
   // answers recorded for the packets of earlier commands are forgotten.
   void beginCommand();
-  // A packet goes out that owes an answer; its ticket, to ask what came for it.
-  Ticket owe(Owes what);
+  // The command has been judged: an OK, an error or a sequence answer still owed to one of its
+  // packets makes the count uncertain; its version requests still owed take only a version
+  // answer from now on.
+  void endCommand();
+  // A packet goes out that owes an answer; its ticket, to ask what came for it. `code`: the
+  // table or mini-bar record a request for data asks for.
+  Ticket owe(Owes what, qint32 code = -1);
 
   Got got(Ticket ticket) const;
   // The sequence number the answer to enquiry `ticket` carried; -1 when none came.
@@ -82,21 +114,32 @@ class AnswerLedger {
   int okOfCommand() const { return okOfCommand_; }
   // Packets the exchange says it never took (an enquiry's answer): no answer will come for them.
   void notTaken(Ticket ticket);
-  // The wait for the answer to `ticket` ended while it was still owed: lost or late, the count
-  // may shift from there.
-  void tryUnanswered(Ticket ticket) { shiftFrom(ticket); }
   // The exchange asked whether its last frame came: it may send that frame again.
   void mayRepeat() { shiftFrom(last_); }
-  // Whether the count may have shifted since the last version request went out.
-  bool mayHaveShifted() const { return shiftAt_ != 0 && shiftAt_ >= lastVersion_; }
+  // Whether the count may have shifted since the answer to the last version request came.
+  bool mayHaveShifted() const { return shiftAt_ != 0 && shiftAt_ >= counted_; }
+  // The wait for the answer to `ticket` ended while it was still owed: it came late, if at all.
+  // Where it then came in its command's bounded wait the count holds, but an answer repeated
+  // meanwhile could have taken its place unseen.
+  void waitEnded(Ticket ticket) {
+    if (owed(ticket)) lateAt_ = std::max(lateAt_, ticket);
+  }
+  // Whether an answer came late since the answer to the last version request came.
+  bool answeredLate() const { return lateAt_ != 0 && lateAt_ >= counted_; }
+  // The recount sent ahead of the command under way, unawaited, got no answer by the time the
+  // command tries again: its answer was lost. It takes only a version answer from now on.
+  void recountLost();
 
   // Answers from the exchange.
   void ok() { okOrError(true); }
-  void error() { okOrError(false); }
+  // Returns whether the error answered the latest request for data (a try of it, or its answer
+  // broken off): only then is that request refused.
+  bool error() { return okOrError(false); }
   void sequence(int value);
   void version();
-  void tableFirstPiece() { data(Owes::Table); }
-  void miniBarRecord() { data(Owes::MiniBar); }
+  // A table's first piece or a mini-bar record, naming its table or record.
+  void tableFirstPiece(qint32 code) { data(Owes::Table, code); }
+  void miniBarRecord(qint32 number) { data(Owes::MiniBar, number); }
 
   // OK and error replies that came on this link.
   int answers() const { return answersCount_; }
@@ -108,23 +151,28 @@ class AnswerLedger {
     Ticket ticket = 0;
     Owes what = Owes::OkOrError;
     quint64 command = 0;
+    qint32 code = -1;    // the table or record a request for data asks for
+    bool ended = false;  // a version request whose command has ended
   };
   struct Answer {
     Got got = Got::Nothing;
     int sequence = -1;
   };
-  void okOrError(bool ok);
-  void data(Owes what);
+  bool okOrError(bool ok);
+  void data(Owes what, qint32 code);
   void record(const Entry& e, Answer a);
   void shiftFrom(Ticket ticket) { shiftAt_ = std::max(shiftAt_, ticket); }
+  static bool versionRequest(const Entry& e) { return e.what == Owes::Version || e.what == Owes::Recount; }
 
   std::deque<Entry> owed_;                      // oldest first
   std::unordered_map<Ticket, Answer> answers_;  // what came for the current command's packets
   Ticket last_ = 0;                             // the newest ticket
-  Ticket lastVersion_ = 0;                      // the newest version request
+  Ticket counted_ = 0;                          // the newest version request answered with a count it vouches for
   Ticket shiftAt_ = 0;                          // the newest ticket when the count may have shifted
+  Ticket lateAt_ = 0;                           // the newest ticket whose wait ended before its answer
   Ticket lastData_ = 0;                         // the newest table request answered with data
   quint64 command_ = 0;
+  quint64 dataCommand_ = 0;                     // the latest command that asked for data
   int okOfCommand_ = 0;
   int answersCount_ = 0;
 };

@@ -17,9 +17,21 @@
 // for the rest up to two tries' waits after the latest try went out, and then judges what came.
 // An answer that has not come by then stays owed in the ledger and is taken for its try whenever
 // it comes. A try that got no answer at all is repeated at once, so an exchange that stays silent
-// fails a command after 9 seconds. Where the count may have shifted (AnswerLedger.h), the next
-// command is preceded by a version request, not awaited, whose answer brings the count back.
-// Once the window is closed (the abort flag) a command sends nothing more.
+// fails a command after 9 seconds. Once the window is closed (the abort flag) a command sends
+// nothing more.
+//
+// Where the count of answers owed may have shifted (AnswerLedger.h: an answer nothing was owed,
+// an error reply, an answer still missing when a command was judged, the exchange's enquiry about
+// its last frame), the next command is preceded by a recount: a version request awaited with up
+// to three tries, whose answer comes after those of every packet sent before it; an OK or an
+// error that comes while it waits answers one of those packets and is dropped. A command whose
+// recount brings no answer that settles the count fails unsent. Where an answer only came late
+// (after its try's wait, within the command's bounded wait), the count holds, and the next command
+// is preceded by a recount it does not await, which costs it no wait: an answer repeated in
+// another's place that comes before that recount's answer is dropped. If that recount's answer
+// does not come before the command tries again, it was lost, and the command's answers are taken
+// again from there on. Around a version request, a recount's own answers, lost or late, are
+// matched as the ledger says; one lost costs the recount a try.
 
 #include "link/CommandLayer.h"
 
@@ -54,12 +66,24 @@ bool* replyFlag(qint16 replyKind) {
   }
 }
 
+// Waits for `done`, pumping events, for up to `ms`; the wait's start is kept for the send arrows.
+bool waitFor(const std::function<bool()>& done, int ms) {
+  transfer().WaitStart = clk::nowMs();
+  return clk::pumpUntil(done, ms);
+}
+
 // The payload with its data: `length` bytes of `data`, zero-filled when it holds fewer.
 QByteArray dataBytes(const QByteArray& data, qint32 length) {
   return data.left(std::max(0, length)).leftJustified(std::max(0, length), '\0', true);
 }
 
 }  // namespace
+
+QByteArray packetHead(quint8 pid, quint8 cid, quint8 code) {
+  QByteArray packet;
+  packet.append(char(0x12)).append(char((pid * 16 + cid) & 0xFF)).append(char(0x00)).append(char(code));
+  return packet;
+}
 
 QByteArray answerPacket(quint8 address, quint8 code) {
   QByteArray packet;
@@ -157,9 +181,7 @@ bool CommandLayer::SendMiniBar(const QByteArray& block, qint32 length, qint16 in
 void CommandLayer::SendEnquiry(quint8 pid, quint8 cid) {
   linelog::logLine(QStringLiteral("Send Enquriy"));
   ++transfer().EnquiryCount;
-  QByteArray packet;
-  packet.append(char(0x12)).append(char((pid * 16 + cid) & 0xFF)).append(char(0x00)).append(char(CmdEnquiry));
-  transmit(packet, QBitArray(), pid, cid);
+  transmit(packetHead(pid, cid, CmdEnquiry), QBitArray(), pid, cid);
 }
 
 void CommandLayer::RespondOK(quint8 address) {
@@ -175,110 +197,158 @@ bool CommandLayer::SendCommand(const QByteArray& payload, qint32 length, quint8 
   return sendPieces(payload, length, command, pid, cid, replyKind, noSequence, secretFrom);
 }
 
-bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
-                              qint16 replyKind, bool noSequence, int secretFrom) {
-  TransferState& t = transfer();
-  AnswerLedger& owed = answerLedger();
-  // A version request's answer brings the count back by itself.
-  if (owed.mayHaveShifted() && command != CmdGetVersion) recount(pid, cid);
-  owed.beginCommand();
-  t.TxSeq = 0;
-  const int pieceSize = noSequence ? kMaxPacket - 4 : kMaxPacket - 5;
-  const QByteArray data = payload.left(std::clamp<qint64>(length, 0, payload.size()));
-  qsizetype offset = 0;
-  bool first = true;
+// One command on its way out: its payload and the piece under way.
+struct CommandLayer::Outgoing {
+  QByteArray data;
+  quint8 command = 0;
+  quint8 pid = 0;
+  quint8 cid = 0;
+  bool noSequence = true;
+  int secretFrom = -1;
+  qsizetype offset = 0;  // payload bytes acknowledged
+  bool first = true;     // the piece under way is the command's first
 
-  auto buildPiece = [&](qsizetype count, QBitArray& secret) {
-    QByteArray piece;
-    piece.append(char(0x12)).append(char((pid * 16 + cid) & 0xFF)).append(char(0x00));
-    piece.append(char(first ? command : quint8(CmdContinuation)));
-    if (!noSequence) piece.append(char(t.TxSeq));
-    const qsizetype head = piece.size();
-    piece += data.mid(offset, count);
+  qsizetype pieceSize() const { return noSequence ? kMaxPacket - 4 : kMaxPacket - 5; }
+  // The next piece, of `count` payload bytes from `offset`; `secret` marks its bytes that never
+  // reach a log line.
+  QByteArray piece(qsizetype count, QBitArray& secret) const {
+    QByteArray p = packetHead(pid, cid, first ? command : quint8(CmdContinuation));
+    if (!noSequence) p.append(char(transfer().TxSeq));
+    const qsizetype head = p.size();
+    p += data.mid(offset, count);
     secret.clear();
     if (secretFrom >= 0) {
-      secret.resize(piece.size());
+      secret.resize(p.size());
       for (qsizetype i = 0; i < count; ++i)
         if (offset + i >= secretFrom) secret.setBit(head + i);
     }
-    return piece;
-  };
-  auto wait = [&](const std::function<bool()>& done, int ms) {
-    t.WaitStart = clk::nowMs();
-    return clk::pumpUntil(done, ms);
-  };
+    return p;
+  }
+};
 
-  // Full pieces: each waits for its OK, then chases a lost one with enquiries. An OK that one of
-  // this command's packets takes while a piece waits acknowledges it: its own, or, where an
-  // earlier piece was acknowledged by an enquiry's answer and its OK had not come, that OK or
-  // this piece's own taken in its place (OKs come in order); the count of OKs owed stays right.
-  while (data.size() - offset > pieceSize) {
-    QBitArray secret;
-    const QByteArray piece = buildPiece(pieceSize, secret);
-    QList<AnswerLedger::Ticket> tries;
-    for (;;) {
-      if (tries.size() >= kMaxTries) return false;
-      if (!first || !tries.isEmpty()) {
-        if (clk::abortRequested()) return false;  // a closed window gets no further packet
-      }
-      const int oksBefore = owed.okOfCommand();
-      const auto acknowledged = [&] { return owed.okOfCommand() > oksBefore; };
-      tries << owed.owe(Owes::OkOrError);
-      transmit(piece, secret, pid, cid);
-      if (wait(acknowledged, fullPieceWaitMs())) break;
-      if (clk::abortRequested()) return false;
-      owed.tryUnanswered(tries.last());
-      // The enquiries of this try; only their answers count for it.
-      QList<AnswerLedger::Ticket> enquiries;
-      const auto enquiryAnswered = [&] {
-        return std::any_of(enquiries.begin(), enquiries.end(), [&](AnswerLedger::Ticket e) { return owed.got(e) != Got::Nothing; });
-      };
-      bool answered = false;
-      for (int n = 1; n <= kMaxEnquiriesPerTry && !answered; ++n) {
-        if (clk::abortRequested()) return false;
-        linelog::logLine(QStringLiteral("Send Enquiry Seq : ") + QString::number(n));
-        enquiries << owed.owe(Owes::Sequence);
-        SendEnquiry(pid, cid);
-        answered = wait([&] { return acknowledged() || enquiryAnswered(); }, kEnquiryWaitMs);
-        if (!answered && clk::abortRequested()) return false;
-      }
-      if (!answered) return false;
-      if (acknowledged()) break;
-      // The exchange answers with the sequence number it expects next; compared modulo 256,
-      // since the pieces of a long table wrap TxSeq. The latest answer of this try's enquiries.
-      int received = 0;
-      for (const AnswerLedger::Ticket e : enquiries)
-        if (owed.sequenceOf(e) >= 0) received = owed.sequenceOf(e);
-      const int ahead = (received - t.TxSeq) & 0xFF;
-      const QString pair = QStringLiteral("Rev = ") + QString::number(received) + QStringLiteral(", Send = ") +
-                           QString::number(t.TxSeq);
-      if (ahead == 1) {
-        linelog::logLine(QStringLiteral("Seq OK, ") + pair);
-        break;
-      }
-      if (ahead == 0 || first) {
-        // The exchange did not take the piece: no answer will come for the tries sent so far.
-        for (const AnswerLedger::Ticket p : tries) owed.notTaken(p);
-        linelog::logLine(QStringLiteral("Seq OK, ") + pair);
-        linelog::logLine(ahead == 0 ? QStringLiteral("Send again") : QStringLiteral("First pack Send again"));
-        continue;
-      }
-      linelog::logLine(QStringLiteral("Seq conflict, ") + pair);
-      return false;
-    }
+bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
+                              qint16 replyKind, bool noSequence, int secretFrom) {
+  refused_ = false;
+  AnswerLedger& owed = answerLedger();
+  // Where the count may have shifted, a recount brings it back before the command's first packet;
+  // a version request's own answer does that by itself.
+  if (owed.mayHaveShifted() && command != CmdGetVersion && !recount(pid, cid)) return false;
+  owed.beginCommand();
+  // However the command ends, it is judged: what its packets are still owed counts from here.
+  struct Judged {
+    AnswerLedger& owed;
+    ~Judged() { owed.endCommand(); }
+  } judged{owed};
+  TransferState& t = transfer();
+  t.TxSeq = 0;
+  // Where an answer came late, a recount goes ahead of the command unawaited: an answer repeated
+  // meanwhile, in another's place, meets it and is dropped. It costs the command no wait.
+  if (owed.answeredLate() && command != CmdGetVersion) {
+    linelog::logLine(QStringLiteral("Get version (recount the answers)"));
+    owed.owe(Owes::Recount);
+    transmit(packetHead(pid, cid, CmdGetVersion), QBitArray(), pid, cid);
+  }
+  Outgoing out;
+  out.data = payload.left(std::clamp<qint64>(length, 0, payload.size()));
+  out.command = command;
+  out.pid = pid;
+  out.cid = cid;
+  out.noSequence = noSequence;
+  out.secretFrom = secretFrom;
+  while (out.data.size() - out.offset > out.pieceSize()) {
+    if (!sendFullPiece(out)) return false;
     ++t.TxSeq;
     ++t.PacketCount;
-    t.BytesSent += pieceSize;
-    offset += pieceSize;
-    first = false;
+    t.BytesSent += static_cast<qint32>(out.pieceSize());
+    out.offset += out.pieceSize();
+    out.first = false;
   }
+  return sendLastPiece(out, replyKind);
+}
 
-  // The last piece (or the whole command): up to three tries for the awaited reply. Only an
-  // answer that one of its own tries took counts: an OK (success), an error reply (the next try,
-  // after the wait), the data asked for.
-  const qsizetype remaining = data.size() - offset;
+// A full piece waits for its OK, then chases a lost one with enquiries. An OK that one of this
+// command's packets takes while the piece waits acknowledges it: its own, or, where an earlier
+// piece was acknowledged by an enquiry's answer and its OK had not come, that OK or this piece's
+// own taken in its place (OKs come in order); the count of OKs owed stays right.
+bool CommandLayer::sendFullPiece(Outgoing& out) {
+  AnswerLedger& owed = answerLedger();
   QBitArray secret;
-  const QByteArray piece = buildPiece(remaining, secret);
+  const QByteArray piece = out.piece(out.pieceSize(), secret);
+  QList<AnswerLedger::Ticket> tries;
+  for (;;) {
+    if (tries.size() >= kMaxTries) return false;
+    if (!out.first || !tries.isEmpty()) {
+      if (clk::abortRequested()) return false;  // a closed window gets no further packet
+    }
+    const int oksBefore = owed.okOfCommand();
+    const auto acknowledged = [&] { return owed.okOfCommand() > oksBefore; };
+    tries << owed.owe(Owes::OkOrError);
+    transmit(piece, secret, out.pid, out.cid);
+    if (waitFor(acknowledged, fullPieceWaitMs())) return true;
+    if (clk::abortRequested()) return false;
+    owed.waitEnded(tries.last());
+    owed.recountLost();
+    switch (enquire(out, acknowledged)) {
+      case Enquiry::Acknowledged:
+        return true;
+      case Enquiry::NotTaken:
+        // No answer will come for the tries sent so far.
+        for (const AnswerLedger::Ticket p : tries) owed.notTaken(p);
+        continue;
+      case Enquiry::Failed:
+        return false;
+    }
+  }
+}
+
+// The enquiries of one try of a full piece; only their answers count for it.
+CommandLayer::Enquiry CommandLayer::enquire(Outgoing& out, const std::function<bool()>& acknowledged) {
+  AnswerLedger& owed = answerLedger();
+  QList<AnswerLedger::Ticket> enquiries;
+  const auto enquiryAnswered = [&] {
+    return std::any_of(enquiries.begin(), enquiries.end(), [&](AnswerLedger::Ticket e) { return owed.got(e) != Got::Nothing; });
+  };
+  bool answered = false;
+  for (int n = 1; n <= kMaxEnquiriesPerTry && !answered; ++n) {
+    if (clk::abortRequested()) return Enquiry::Failed;
+    linelog::logLine(QStringLiteral("Send Enquiry Seq : ") + QString::number(n));
+    enquiries << owed.owe(Owes::Sequence);
+    SendEnquiry(out.pid, out.cid);
+    answered = waitFor([&] { return acknowledged() || enquiryAnswered(); }, kEnquiryWaitMs);
+    if (!answered && clk::abortRequested()) return Enquiry::Failed;
+  }
+  if (!answered) return Enquiry::Failed;
+  if (acknowledged()) return Enquiry::Acknowledged;
+  // The exchange answers with the sequence number it expects next; compared modulo 256, since the
+  // pieces of a long table wrap TxSeq. The latest answer of this try's enquiries.
+  int received = 0;
+  for (const AnswerLedger::Ticket e : enquiries)
+    if (owed.sequenceOf(e) >= 0) received = owed.sequenceOf(e);
+  const int sent = transfer().TxSeq;
+  const int ahead = (received - sent) & 0xFF;
+  const QString pair = QStringLiteral("Rev = ") + QString::number(received) + QStringLiteral(", Send = ") + QString::number(sent);
+  if (ahead == 1) {
+    linelog::logLine(QStringLiteral("Seq OK, ") + pair);
+    return Enquiry::Acknowledged;
+  }
+  if (ahead == 0 || out.first) {
+    linelog::logLine(QStringLiteral("Seq OK, ") + pair);
+    linelog::logLine(ahead == 0 ? QStringLiteral("Send again") : QStringLiteral("First pack Send again"));
+    return Enquiry::NotTaken;
+  }
+  linelog::logLine(QStringLiteral("Seq conflict, ") + pair);
+  return Enquiry::Failed;
+}
+
+// The last piece (or the whole command): up to three tries for the awaited reply. Only an answer
+// that one of its own tries took counts: an OK (success), an error reply (the next try, after the
+// wait), the data asked for.
+bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
+  TransferState& t = transfer();
+  AnswerLedger& owed = answerLedger();
+  const qsizetype remaining = out.data.size() - out.offset;
+  QBitArray secret;
+  const QByteArray piece = out.piece(remaining, secret);
   ++t.PacketCount;
   t.BytesSent += static_cast<qint32>(remaining);
   bool* flag = replyFlag(replyKind);
@@ -288,17 +358,14 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
                     : replyKind == ReplyKindVersion   ? Owes::Version
                                                       : Owes::OkOrError;
   QList<AnswerLedger::Ticket> tries;
-  const auto ownAnswer = [&](Got kind) {
-    return std::any_of(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) == kind; });
+  const auto ownAnswers = [&](Got kind) {
+    return std::count_if(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) == kind; });
   };
   // Requests for table data succeed on the reply state's flag, which only the answer to the
   // table or record asked for raises (TransferState); the others on an answer of their own.
   const auto succeeded = [&] {
     if (dataRequest) return *flag;
-    return ownAnswer(owes == Owes::Version ? Got::Data : Got::Ok);
-  };
-  const auto ownErrors = [&] {
-    return std::count_if(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) == Got::Error; });
+    return ownAnswers(owes == Owes::Version ? Got::Data : Got::Ok) > 0;
   };
   // Answers the tries still await: one per try, less those its tries took (a lost answer's try
   // may take the answer of a later one: they are counted, not named) and those awaited to the
@@ -307,6 +374,10 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   const auto awaited = [&] {
     const auto took = std::count_if(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) != Got::Nothing; });
     return static_cast<int>(tries.size() - took) - givenUp;
+  };
+  const auto judged = [&](bool ok) {
+    refused_ = ownAnswers(Got::Error) > 0;
+    return ok;
   };
   const int answersBefore = owed.answers();
   qsizetype errorsBefore = 0;
@@ -318,22 +389,23 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
     else
       t.ReplyError = false;
     *flag = false;
-    if (n > 1 || !first) {
-      if (clk::abortRequested()) return false;  // a closed window gets no further packet
+    if (n > 1 || !out.first) {
+      if (clk::abortRequested()) return judged(false);  // a closed window gets no further packet
     }
-    tries << owed.owe(owes);
-    transmit(piece, secret, pid, cid);
+    if (n > 1) owed.recountLost();
+    tries << owed.owe(owes, dataRequest ? askingCode_ : -1);
+    transmit(piece, secret, out.pid, out.cid);
     const qint64 sentMs = clk::nowMs();
-    wait(succeeded, kLastPieceWaitMs);
-    if (clk::abortRequested()) return false;
-    if (owed.owed(tries.last())) owed.tryUnanswered(tries.last());
+    waitFor(succeeded, kLastPieceWaitMs);
+    if (clk::abortRequested()) return judged(false);
+    owed.waitEnded(tries.last());
     if (owes == Owes::OkOrError && owed.answers() != answersBefore && awaited() > 0) {
       // An exchange that answered something since the first try is slow, not gone: the answers
       // still owed to the tries are awaited until two tries' waits after the latest went out,
       // and only then is what came judged. One that has not come by then stays owed (the ledger
       // takes it for its try whenever it comes) and is not awaited again.
       if (!clk::pumpUntil([&] { return awaited() <= 0; }, sentMs + 2 * kLastPieceWaitMs - clk::nowMs())) {
-        if (clk::abortRequested()) return false;
+        if (clk::abortRequested()) return judged(false);
         givenUp += std::max(0, awaited());
       }
     }
@@ -342,23 +414,48 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
     // step that polls the answer, which counts it there as an error in the middle of the table.
     // How the bytes were grouped into reads then makes no difference. An OK to one try of a
     // command is success whatever its other tries got: the exchange carried it out.
-    if (succeeded()) return true;
-    if (ownErrors() > errorsBefore) {
-      errorsBefore = ownErrors();
-      if (PasswordDialogOpen) return false;
+    if (succeeded()) return judged(true);
+    if (ownAnswers(Got::Error) > errorsBefore) {
+      errorsBefore = ownAnswers(Got::Error);
+      if (PasswordDialogOpen) return judged(false);
       linelog::logLine(QStringLiteral("get res err send this pack again"));
     }
   }
-  return false;
+  return judged(false);
 }
 
-void CommandLayer::recount(quint8 pid, quint8 cid) {
+// A version request, awaited with up to three tries of 3 seconds. The exchange answers it after
+// every packet sent before it, so its answer brings the count back (AnswerLedger.h), unless an
+// OK, an error or an enquiry's answer was still owed before it: lost, or that version answer came
+// again ahead of theirs; then it asks once more. An OK or an error that comes while it waits
+// answers a packet sent before it and is dropped.
+bool CommandLayer::recount(quint8 pid, quint8 cid) {
+  AnswerLedger& owed = answerLedger();
   linelog::logLine(QStringLiteral("Get version (recount the answers)"));
   transfer().TxSeq = 0;
-  QByteArray packet;
-  packet.append(char(0x12)).append(char((pid * 16 + cid) & 0xFF)).append(char(0x00)).append(char(CmdGetVersion));
-  answerLedger().owe(Owes::Recount);
-  transmit(packet, QBitArray(), pid, cid);
+  const QByteArray packet = packetHead(pid, cid, CmdGetVersion);
+  owed.beginCommand();
+  QList<AnswerLedger::Ticket> tries;
+  const auto answered = [&] {
+    return std::count_if(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) == Got::Data; });
+  };
+  const auto counted = [&] { return answered() > 0 && !owed.mayHaveShifted(); };
+  const int answersBefore = owed.answers();
+  qint64 sentMs = 0;
+  for (int n = 1; n <= kMaxTries && !counted(); ++n) {
+    if (clk::abortRequested()) break;
+    const auto before = answered();
+    tries << owed.owe(Owes::Recount);
+    transmit(packet, QBitArray(), pid, cid);
+    sentMs = clk::nowMs();
+    waitFor([&] { return answered() > before; }, kLastPieceWaitMs);
+  }
+  // An exchange that answered something meanwhile is slow, not gone: the answers owed to the
+  // tries are awaited until two tries' waits after the latest went out, as a command's are.
+  if (!counted() && !clk::abortRequested() && (answered() > 0 || owed.answers() != answersBefore))
+    clk::pumpUntil(counted, sentMs + 2 * kLastPieceWaitMs - clk::nowMs());
+  owed.endCommand();
+  return counted() && !clk::abortRequested();
 }
 
 CommandLayer& commandLayerFor(int connectionType) {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <array>
+#include <functional>
 
 #include "link/TransferState.h"
 
@@ -79,6 +80,10 @@ class CommandLayer {
   // reply found is handed to it before it is judged, for the bytes that never reach a log line.
   void ParseArrival(const QByteArray& bytes, ReadSecrets* trace = nullptr);
 
+  // Whether the exchange refused the last command: an error reply was taken for one of its own
+  // tries (an error owed to another packet is not its refusal).
+  bool refused() const { return refused_; }
+
  protected:
   virtual bool isServer() const = 0;
   virtual void transmit(const QByteArray& packet, const QBitArray& secret, quint8 pid, quint8 cid) = 0;
@@ -86,12 +91,21 @@ class CommandLayer {
   virtual void answerEnquiry() = 0;
 
  private:
+  struct Outgoing;
+  enum class Enquiry { Acknowledged, NotTaken, Failed };
   bool sendPieces(const QByteArray& payload, qint32 length, quint8 command, quint8 pid, quint8 cid,
                   qint16 replyKind, bool noSequence, int secretFrom);
+  // One full piece, with its tries and their enquiries; false when the command fails.
+  bool sendFullPiece(Outgoing& out);
+  // The enquiries of one try of a full piece, until one is answered or it is acknowledged.
+  Enquiry enquire(Outgoing& out, const std::function<bool()>& acknowledged);
+  // The last piece (or the whole command) with its tries; the command's result.
+  bool sendLastPiece(Outgoing& out, qint16 replyKind);
   bool requestData(DataRequest kind, qint16 code, quint8 command, qint16 replyKind, quint8 pid, quint8 cid);
-  // A version request sent without waiting, where the count of answers owed may have shifted:
-  // its answer comes after those of every packet sent before it (AnswerLedger.h).
-  void recount(quint8 pid, quint8 cid);
+  // Where the count of answers owed may have shifted: a version request awaited with its tries,
+  // whose answer comes after those of every packet sent before it (AnswerLedger.h). False when no
+  // answer brought the count back; the command then fails unsent.
+  bool recount(quint8 pid, quint8 cid);
   // Judges and answers one reply of `length` bytes; `mayHoldMore`: a LAN arrival's reply that
   // may hide another behind it (ReplyFraming.h).
   void parseOne(const QByteArray& packet, int length, bool mayHoldMore);
@@ -99,10 +113,14 @@ class CommandLayer {
   // The data the request being sent asks for (a table, a mini-bar record), if any.
   DataRequest asking_ = DataRequest::None;
   qint32 askingCode_ = 0;
+  bool refused_ = false;
 };
 
 // The variant for a connection type: 1 to 4 the serial layer, every other value the server's.
 CommandLayer& commandLayerFor(int connectionType);
+
+// The head of a packet of the PC: 0x12, the address of `pid` and `cid`, 0x00 and `code`.
+QByteArray packetHead(quint8 pid, quint8 cid, quint8 code);
 
 // The answer packet of the PC (OK, or sequence with `sequence`).
 QByteArray answerPacket(quint8 address, quint8 code);

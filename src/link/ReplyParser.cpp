@@ -105,9 +105,10 @@ void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMo
       break;
     case 0x8F:
       linelog::logLine(QStringLiteral("Ack Error Command"));
-      t.ReplyError = true;
       ++t.ErrorCount;
-      answerLedger().error();
+      // The request for data it answered (or whose answer it broke off) is refused; an error the
+      // ledger takes for another packet is that packet's.
+      if (answerLedger().error()) t.ReplyError = true;
       break;
     case 0x8B:
       t.ConfigVersion = static_cast<qint16>(at(packet, 4) + 256 * at(packet, 5));
@@ -116,7 +117,7 @@ void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMo
       answerLedger().version();
       break;
     case 0x88:
-      answerLedger().miniBarRecord();
+      answerLedger().miniBarRecord(at(packet, 5) + 256 * at(packet, 6));
       t.miniBarRecord(packet);
       RespondOK(LinkAddress);
       break;
@@ -125,8 +126,8 @@ void CommandLayer::parseOne(const QByteArray& packet, int length, bool mayHoldMo
       RespondOK(LinkAddress);
       break;
     case 0x82: {
-      answerLedger().tableFirstPiece();
       t.LatestFirstTable = at(packet, 5) + 256 * at(packet, 6);
+      answerLedger().tableFirstPiece(t.LatestFirstTable);
       const qint32 size = at(packet, 7) + 256 * at(packet, 8);
       if (size > kReceiveBufferSize) {
         // No table of the exchange comes near the buffer: the reply is refused unanswered, so a

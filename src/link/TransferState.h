@@ -78,6 +78,8 @@ struct TransferState {
   bool ReplySeq = false;
   bool ReplyMiniBar = false;
   bool ReplyVersion = false;
+  // An error reply refused the latest request for data (the answer ledger took it for one of its
+  // tries, or it broke that request's answer off); an error reply to any other packet leaves it.
   bool ReplyError = false;
   bool DataArrived = false;
 

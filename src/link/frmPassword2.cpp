@@ -232,7 +232,6 @@ void frmPassword2::Command1_Click() {
   if (chkPSW->isChecked() && !checkNewPasswords()) return;
   ++AttemptCount;
   const std::array<quint8, 3> packed = PackPasswordDigits(Text1->text());
-  transfer().ReplyError = false;
   TransferPort* w = caller();
   const QString form = w ? w->formName : QString();
   CommandLayer& layer = commandLayerFor(w ? w->ConnectionType : 0);
@@ -257,7 +256,6 @@ void frmPassword2::Command1_Click() {
   }
   if (form != windows::kConnect) appendToLog(QStringLiteral("Send set mode..................................OK"));
 
-  transfer().ReplyError = false;
   if (layer.CheckPassword(packed, pid, cid)) {
     PasswordAccepted = true;
     if (form == windows::kConnect && chkPSW->isChecked() && !UpdatePasswords()) {
@@ -274,9 +272,10 @@ void frmPassword2::Command1_Click() {
     finish();
     return;
   }
-  // No answer at all: a refusal only when the exchange still answers an idle command;
-  // otherwise the link is gone, which is no wrong password and costs no attempt.
-  if (!transfer().ReplyError && !layer.SendIdle(pid, cid)) {
+  // Refused: an error reply answered one of the password's own tries. No answer at all: a
+  // refusal only when the exchange still answers an idle command; otherwise the link is gone,
+  // which is no wrong password and costs no attempt.
+  if (!layer.refused() && !layer.SendIdle(pid, cid)) {
     --AttemptCount;
     PasswordLinkLost = true;
     appendToLog(QStringLiteral("No answer from PBX to the password."));

@@ -12,65 +12,102 @@ namespace {
 using namespace pbxlink;
 
 // One step: a packet that owes an answer ('o' OK or error, 'q' sequence, 'v' version, 'r'
-// recount, 't' table, 'm' mini-bar record) or an answer ('K' OK, 'E' error, 'Q' sequence, 'V'
-// version, 'T' table's first piece, 'M' mini-bar record), or 'x' the exchange says it never took
-// the packet sent last.
+// recount, 't' and 'u' tables 1 and 2, 'm' mini-bar record 1) or an answer ('K' OK, 'E' error,
+// 'Q' sequence, 'V' version, 'T' and 'U' first pieces of tables 1 and 2, 'M' mini-bar record 1),
+// 'x' the exchange says it never took the packet sent last, or '|' the command under way is
+// judged and the next begins.
 struct LedgerCase {
   const char* name;
   std::string steps;
   std::string got;  // per packet but recounts, in the order sent: 'K', 'E', 'D' (data), '-' nothing
   int owed;         // entries still owed
   bool shifted;
+  int refusals = 0;  // error replies that refused the latest request for data
 };
 
 TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
   const LedgerCase cases[] = {
       {"answers in order", "ooKE", "KE", 0, true},
       {"an OK passes over a request for data and an enquiry", "tqoK", "--K", 2, false},
-      {"an error goes to the request for data before the command", "toEK", "EK", 0, true},
+      {"an error goes to the request for data before the command", "toEK", "EK", 0, true, 1},
       {"a late answer goes to its own packet, not to the next command's", "ooKoK", "KK-", 1, false},
       {"an OK nothing is owed", "oKK", "K", 0, true},
+      {"a sequence answer nothing is owed", "qQQ", "D", 0, true},
+      {"a version answer nothing is owed", "vVV", "D", 0, true},
       {"an answer that meets a recount first answers a packet before it", "oKroKVK", "KK", 0, false},
-      {"a recount refused", "oKroEK", "KK", 0, true},
-      {"a recount's answer: what was sent before it and has not come is lost", "oorVoK", "--K", 0, false},
+      {"an error that meets a recount too", "oKroEVK", "KK", 0, false},
+      {"a command judged with an answer missing", "oK|o|", "K-", 1, true},
+      {"a request for data judged with a try's answer missing", "ttT|", "D-", 1, false},
+      {"an enquiry judged with its answer missing", "oqK|", "K-", 1, true},
+      // A version answer behind an OK still owed: lost, or it came again ahead of that OK; the
+      // recount asks once more, and the answer to the next try, with nothing owed before it,
+      // brings the count back.
+      {"a recount's answer: what was sent before it and has not come is lost", "oorVoK", "--K", 0, true},
+      {"the next recount with nothing owed before it", "oorVrV", "--", 0, false},
+      {"a version answer repeated while a recount waits: the late OK is dropped", "o|rVrKV|oK", "-K", 0, false},
+      // The tries of a version request still owed when it has ended take only a version answer,
+      // and leave once a later packet's OK or error comes.
+      {"the first try of a version request lost", "vvV|oK|oK", "D-KK", 0, false},
+      {"a recount's answer lost, the next one's taken", "oE|r|oK|rV|oK", "EKK", 0, false},
+      {"a version request ended owes its late answer", "vvV|V|oK", "D-K", 0, false},
+      {"an error a version request ended is not owed", "vv|oE", "--E", 0, true},
       {"a version request is answered with data; an OK passes over it", "voKV", "DK", 0, false},
       {"a sequence answer goes to the oldest enquiry", "qqQ", "D-", 1, false},
       {"a piece the exchange never took is owed nothing", "oxoK", "-K", 0, false},
-      {"an error right behind a table's pieces ends that answer", "tTE", "D", 0, false},
+      {"an error right behind a table's pieces ends that answer", "tTE", "D", 0, false, 1},
       {"an error after another packet went out is not a table's", "tToE", "DE", 0, true},
+      {"an error owed to an earlier command is not the request's", "o|tET", "-D", 0, true},
       {"a table's first piece goes to the oldest request for one", "ttTmM", "D-D", 1, false},
+      // Requests for data are answered in turn: those of a first piece's kind sent before its
+      // request got no answer.
+      {"a first piece goes to the request for its table", "tuoUK", "-DK", 0, false},
+      {"a first piece of a table none asked for, to the oldest request", "tuT", "D-", 1, false},
+      {"an error for the request after one whose answer was lost", "t|uUtE", "-DE", 0, true, 1},
   };
   for (const LedgerCase& c : cases) {
     SCOPED_TRACE(c.name);
     AnswerLedger ledger;
     ledger.beginCommand();
-    std::vector<AnswerLedger::Ticket> sent;  // the command's packets
+    std::vector<AnswerLedger::Ticket> sent;  // the packets of the command under way
+    std::string got;                         // what came for those of the commands judged
+    const auto judge = [&] {
+      for (const AnswerLedger::Ticket t : sent) {
+        const Got g = ledger.got(t);
+        got += g == Got::Ok ? 'K' : g == Got::Error ? 'E' : g == Got::Data ? 'D' : '-';
+      }
+      sent.clear();
+    };
     AnswerLedger::Ticket last = 0;
+    int refusals = 0;
     for (const char step : c.steps) {
       switch (step) {
         case 'o': sent.push_back(last = ledger.owe(Owes::OkOrError)); break;
         case 'q': sent.push_back(last = ledger.owe(Owes::Sequence)); break;
         case 'v': sent.push_back(last = ledger.owe(Owes::Version)); break;
-        case 't': sent.push_back(last = ledger.owe(Owes::Table)); break;
-        case 'm': sent.push_back(last = ledger.owe(Owes::MiniBar)); break;
+        case 't': sent.push_back(last = ledger.owe(Owes::Table, 1)); break;
+        case 'u': sent.push_back(last = ledger.owe(Owes::Table, 2)); break;
+        case 'm': sent.push_back(last = ledger.owe(Owes::MiniBar, 1)); break;
         case 'r': last = ledger.owe(Owes::Recount); break;
         case 'x': ledger.notTaken(last); break;
         case 'K': ledger.ok(); break;
-        case 'E': ledger.error(); break;
+        case 'E': refusals += ledger.error() ? 1 : 0; break;
         case 'Q': ledger.sequence(1); break;
         case 'V': ledger.version(); break;
-        case 'T': ledger.tableFirstPiece(); break;
-        case 'M': ledger.miniBarRecord(); break;
+        case 'T': ledger.tableFirstPiece(1); break;
+        case 'U': ledger.tableFirstPiece(2); break;
+        case 'M': ledger.miniBarRecord(1); break;
+        case '|':
+          judge();
+          ledger.endCommand();
+          ledger.beginCommand();
+          break;
       }
     }
-    std::string got;
-    for (const AnswerLedger::Ticket t : sent) {
-      const Got g = ledger.got(t);
-      got += g == Got::Ok ? 'K' : g == Got::Error ? 'E' : g == Got::Data ? 'D' : '-';
-    }
+    judge();
     EXPECT_EQ(got, c.got);
     EXPECT_EQ(ledger.owedCount(), c.owed);
     EXPECT_EQ(ledger.mayHaveShifted(), c.shifted);
+    EXPECT_EQ(refusals, c.refusals);
   }
 }
 

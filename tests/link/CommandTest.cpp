@@ -214,14 +214,21 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
   EXPECT_EQ(tries, 1);
   PasswordDialogOpen = false;
 
-  // Silence: three tries of 3 s each, then failure.
+  // Silence: three tries of 3 s each, then failure. The error reply above left the count of
+  // answers owed uncertain, so the tries are first those of the recount, and the command fails
+  // unsent; on a link opened afresh they are the command's own.
   peer->script = nullptr;
   peer->silent = true;
-  peer->packets.clear();
-  took = timed([&] { EXPECT_FALSE(l3.SendIdle(15, 15)); });
-  EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, 0})), 3);
-  EXPECT_GE(took, 9000);
-  EXPECT_LT(took, 20000);
+  for (const bool uncertain : {true, false}) {
+    SCOPED_TRACE(uncertain ? "after an error reply" : "on a link opened afresh");
+    if (!uncertain) dataLink().ResetLink(1, 0);
+    peer->packets.clear();
+    took = timed([&] { EXPECT_FALSE(l3.SendIdle(15, 15)); });
+    EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, CmdGetVersion})), uncertain ? 3 : 0);
+    EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, 0})), uncertain ? 0 : 3);
+    EXPECT_GE(took, 9000);
+    EXPECT_LT(took, 20000);
+  }
 }
 
 TEST_F(CommandTest, SlowOkIsTakenByTheNextTry) {
@@ -604,16 +611,20 @@ TEST_F(LineFaultTest, CorruptFrameFromTheExchangeIsNakedAndResent) {
 
 TEST_F(LineFaultTest, GarbageAndDuplicateFramesBetweenAnswers) {
   peer->noise = QByteArray("\r\n+++ noise ~~\r\n");
-  peer->script = [](const QByteArray& p) -> std::optional<QList<QByteArray>> {
-    if (quint8(p[3]) == CmdGetVersion) return QList<QByteArray>{reply(0x8B, bytes({0x6E, 0})), reply(0x8B, bytes({0x6E, 0}))};
-    return std::nullopt;
+  bool repeated = false;
+  peer->script = [&repeated](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+    if (quint8(p[3]) != CmdGetVersion || repeated) return std::nullopt;
+    repeated = true;
+    return QList<QByteArray>{reply(0x8B, bytes({0x6E, 0})), reply(0x8B, bytes({0x6E, 0}))};
   };
   EXPECT_TRUE(l3.GetVersion(15, 15));
   EXPECT_TRUE(l3.SendIdle(15, 15));
   EXPECT_EQ(transfer().ConfigVersion, 110);
   clk::pumpFor(200);
-  // Every good frame is counted and acknowledged, the duplicate too.
-  EXPECT_EQ(dataLink().RxFrameCount, 3);
+  // Every good frame is counted and acknowledged, the duplicate too. The duplicate is an answer
+  // nothing was owed: a recount (answered) comes before the idle command.
+  EXPECT_EQ(dataLink().RxFrameCount, 4);
+  EXPECT_EQ(log.count(QStringLiteral("Get version (recount the answers)")), 1);
 }
 
 TEST_F(LineFaultTest, ClosedPortFailsByTimeOut) {

@@ -3,6 +3,8 @@
 
 #include "LinkFixture.h"
 
+#include "link/AnswerLedger.h"
+
 #include <QRandomGenerator>
 #include <algorithm>
 
@@ -19,6 +21,13 @@ class ReplyParserTest : public LinkTest {
   // A LAN arrival: a table piece in it may have another reply behind it.
   void arrive(const QByteArray& p) { l3Serial().ParseArrival(p); }
   QList<QByteArray> answers() const { return socket.writes; }
+  // A request for data as the command layer sends one: its try owes an answer, and a new answer
+  // to it begins.
+  void ask(DataRequest kind, qint32 code) {
+    answerLedger().beginCommand();
+    answerLedger().owe(kind == DataRequest::Table ? Owes::Table : Owes::MiniBar, code);
+    t.newAnswer(kind, code);
+  }
   TransferState& t = transfer();
 };
 
@@ -32,10 +41,17 @@ TEST_F(ReplyParserTest, SimpleRepliesSetTheirFlags) {
   parse(bytes({0x22, 0, 0, 0x80}));
   EXPECT_FALSE(t.ReplyOK);
 
+  // An error reply is counted and logged; it refuses a request for data only where it answers
+  // one (the answer ledger takes it for the request's try).
   parse(reply(0x8F));
-  EXPECT_TRUE(t.ReplyError);
+  EXPECT_FALSE(t.ReplyError);
   EXPECT_EQ(t.ErrorCount, 1);
   EXPECT_TRUE(log.has(QStringLiteral("Ack Error Command")));
+  answerLedger().beginCommand();
+  answerLedger().owe(Owes::Table);
+  parse(reply(0x8F));
+  EXPECT_TRUE(t.ReplyError);
+  EXPECT_EQ(t.ErrorCount, 2);
 
   parse(reply(0x89, bytes({7})));
   EXPECT_TRUE(t.ReplySeq);
@@ -213,7 +229,7 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
   const struct {
     const char* name;
     QByteArray arrival;
-    bool ok, error, seq;
+    bool ok, error, seq;  // error: an error reply read
     qint16 version;
     int enquiries;  // sequence answers the PC wrote
   } cases[] = {
@@ -229,7 +245,7 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
     socket.writes.clear();
     arrive(c.arrival);
     EXPECT_EQ(t.ReplyOK, c.ok);
-    EXPECT_EQ(t.ReplyError, c.error);
+    EXPECT_EQ(t.ErrorCount, c.error ? 1 : 0);
     EXPECT_EQ(t.ReplySeq, c.seq);
     EXPECT_EQ(t.ConfigVersion, c.version);
     EXPECT_EQ(answers().size(), c.enquiries);
@@ -477,10 +493,14 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     t.reset();
+    answerLedger().reset();
     socket.writes.clear();
     qsizetype next = 0;
-    // What comes up to the piece that begins an answer comes while the request waits for it.
+    // What comes up to the piece that begins an answer comes while the request waits for it. A
+    // version request (a recount, where a reply nothing was owed made the count uncertain) is
+    // answered at once.
     socket.onWrite = [&](const QByteArray& w) {
+      if (w.size() >= 4 && quint8(w[3]) == CmdGetVersion) arrive(reply(0x8B, bytes({0x6E, 0})));
       if (w.size() < 4 || quint8(w[3]) != CmdGetConfig) return;
       while (next < c.packets.size() && c.packets[next].size() > 1 && !t.ReplyConfig) arrive(c.packets[next++]);
     };
@@ -587,11 +607,12 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     t.reset();
+    answerLedger().reset();
     int table = 0;
     for (const Step& step : c.steps) {
       if (step.ask) {
         table = step.ask;
-        t.newAnswer(DataRequest::Table, table);
+        ask(DataRequest::Table, table);
         continue;
       }
       for (const QByteArray& r : step.replies) parse(r);
