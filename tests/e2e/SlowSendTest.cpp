@@ -3,7 +3,10 @@
 // one-packet sectors and of sectors in several pieces), a send-all (the Write of frmConnect) and
 // the mini-bar send either complete with the exchange holding what was sent, or fail with their
 // message; never complete with a command the exchange refused. Without an error the send
-// completes; a command refused at every try fails it. On Serial, LAN and the relay server.
+// completes; a command refused at every try fails it. Where the line loses the answer to a
+// version request (the recount an error reply brings about, or the first try of the transfer's
+// own "Get version"), the billing send and the send-all complete all the same: a lost answer
+// costs tries, never a later command. On Serial, LAN and the relay server.
 #include "WholeTransfer.h"
 
 #include "billing/BillingFiles.h"
@@ -13,8 +16,12 @@
 #include "records/MiniBarRecords.h"
 #include "records/RecordCodec.h"
 
+#include "DataLink.h"
+
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <memory>
@@ -87,6 +94,110 @@ std::shared_ptr<int> refuse(pbxsim::Simulator& sim, QObject* context,
 // Error replies to every try of the command in the middle.
 constexpr int kEveryTry = INT_MAX;
 
+// A version request whose answer the line loses.
+enum class Lost {
+  None,
+  RecountAnswer,       // the first version request after the exchange gave an error reply
+  FirstVersionAnswer,  // the first try of the transfer's own "Get version"
+};
+
+// Loses on the line (the simulator's wire fault knob) the answer to the version request `which`
+// names. Which request a version request is, the program's send.log tells: the program writes
+// its line there before it sends the request. A lost answer has no time of its own, so it goes
+// out (and is lost) as its request comes, whatever the lateness (LateAnswers gives the next
+// packet its own again): it is then the next frame the connection sends, which the knob counts
+// exactly. A data-link line sends a frame again until it is acknowledged, so there every time
+// the exchange sends it is lost, until the exchange gives the frame up; the PC then acknowledges
+// the next frame as it did the one before, so the exchange sends it again and the PC takes it
+// twice.
+class LostVersionAnswer {
+ public:
+  static constexpr const char* kVersionLine = "Get version";
+  static constexpr const char* kRecountLine = "Get version (recount the answers)";
+
+  LostVersionAnswer(pbxsim::Simulator& sim, Lost which, const QString& sendLog, bool dataLink) : sim_(sim) {
+    if (which == Lost::None) return;
+    QObject::connect(&sim, &pbxsim::Simulator::traced, &context_, [this](const pbxsim::TraceEntry& e) {
+      if (e.dir != pbxsim::Dir::Out) return;
+      if (e.bytes.contains(kErrorReply)) errorGiven_ = true;
+      if (e.text.contains(QLatin1String("lost (fault)"))) lost_ << e.bytes;
+    });
+    QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &context_, [=, this](const pbxsim::Command& c) {
+      if (c.code != 0x0B || !request_.isEmpty()) return;
+      const QString line = lastVersionLine(sendLog);
+      if (which == Lost::RecountAnswer ? errorGiven_ : line == QLatin1String(kVersionLine)) {
+        request_ = line;
+        loseNextFrame(c.connection, dataLink ? 1 + pbxsim::DataLink::MaxEnquiries : 1);
+      }
+    });
+  }
+
+  // The program's line of the version request whose answer was lost ("" while none was).
+  const QString& request() const { return request_; }
+  // Whether the frames lost were the version answer, every time it was to be lost.
+  bool lostOnlyTheVersionAnswer() const {
+    return times_ > 0 && lost_.size() == times_ &&
+           std::all_of(lost_.begin(), lost_.end(), [](const QByteArray& b) { return b.contains(kVersionReply); });
+  }
+  int framesLost() const { return static_cast<int>(lost_.size()); }
+
+ private:
+  inline static const QByteArray kErrorReply = QByteArray::fromHex("2100008F");
+  inline static const QByteArray kVersionReply = QByteArray::fromHex("2100008B");
+
+  // The next frame `connection` sends, and `times` frames in all, are lost; the answer about to
+  // be made goes out at once.
+  void loseNextFrame(int connection, int times) {
+    int sent = 0;
+    for (const pbxsim::TraceEntry& e : sim_.trace().entries())
+      if (e.connection == connection && e.dir == pbxsim::Dir::Out && isFrame(e.text)) ++sent;
+    for (int k = 1; k <= times; ++k)
+      sim_.faults().wire.append({pbxsim::Dir::Out, pbxsim::Unit::Frame, pbxsim::Action::Drop, sent + k});
+    times_ = times;
+    sim_.faults().lateMs = 0;
+  }
+  // A data frame, a bare packet or an envelope the exchange sent (or lost on the way).
+  static bool isFrame(const QString& text) {
+    return text.startsWith(QLatin1String("data frame:")) || text.startsWith(QLatin1String("packet: ")) ||
+           text.startsWith(QLatin1String("reply: ")) || text == QLatin1String("packet lost (fault)");
+  }
+  static QString lastVersionLine(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QStringList lines = QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+      if (it->startsWith(QLatin1String(kVersionLine))) return *it;
+    return {};
+  }
+
+  pbxsim::Simulator& sim_;
+  QObject context_;
+  bool errorGiven_ = false;
+  QString request_;
+  int times_ = 0;
+  QList<QByteArray> lost_;
+};
+
+// The line lost the answer `which` names, and no other frame.
+void expectLost(const LostVersionAnswer& lost, Lost which, const QString& log) {
+  if (which == Lost::None) return;
+  const char* request = which == Lost::RecountAnswer ? LostVersionAnswer::kRecountLine : LostVersionAnswer::kVersionLine;
+  EXPECT_EQ(lost.request(), QLatin1String(request))
+      << "the version request whose answer the line was to lose never came\n" << log.toStdString();
+  EXPECT_TRUE(lost.lostOnlyTheVersionAnswer()) << lost.framesLost() << " frames lost\n" << log.toStdString();
+}
+
+// The exchange refuses no password: the login goes through whatever answers were late or lost.
+void expectPasswordAccepted(const QString& windowLog, const ScriptedDialogs& dialogs) {
+  EXPECT_FALSE(windowLog.contains(QStringLiteral("No answer from PBX to the password.")))
+      << windowLog.right(2500).toStdString();
+  for (const QString& text : dialogs.texts())
+    EXPECT_FALSE(text.startsWith(QStringLiteral("Cannot connect to PBX")) || text == QStringLiteral("Password incorrect"))
+        << text.toStdString();
+}
+
+bool dataLinkType(int type) { return type == Serial || type == Modem || type == LanToSerial; }
+
 struct Case {
   int type;
   const char* typeName;
@@ -95,13 +206,24 @@ struct Case {
   int errors;    // error replies to the command in the middle (kEveryTry: to all its tries)
   int version = 110;  // the exchange's configuration version
   bool enquiriesAtOnce = false;  // enquiries answered as they come (LateAnswers)
+  Lost lost = Lost::None;        // a version answer the line loses
 };
+
+const char* lostWord(Lost lost) {
+  switch (lost) {
+    case Lost::None: return "";
+    case Lost::RecountAnswer: return "RecountAnswerLost";
+    case Lost::FirstVersionAnswer: return "FirstVersionAnswerLost";
+  }
+  return "";
+}
 
 std::string errorsWord(int errors) { return errors == kEveryTry ? "EveryTry" : std::to_string(errors) + "Errors"; }
 
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.typeName << " at " << c.version << " late " << c.firstMs << "/" << c.repeatMs << " ms, " << errorsWord(c.errors)
-      << (c.enquiriesAtOnce ? ", enquiries answered at once" : "");
+      << (c.enquiriesAtOnce ? ", enquiries answered at once" : "") << (c.lost == Lost::None ? "" : ", ")
+      << lostWord(c.lost);
 }
 
 // The connection types: the data link's two ends of a line and the relay server's envelope.
@@ -113,6 +235,10 @@ std::vector<Case> cases() {
     out.push_back({type, name, 3100, 3100, 0});
     out.push_back({type, name, 3500, 3100, 1});
     out.push_back({type, name, 3500, 3100, 2});
+    // One refusal, and the line loses the answer to a version request: the recount it brings
+    // about, or the first try of the transfer's own "Get version" (its next try is answered).
+    out.push_back({type, name, 3100, 3100, 1, 110, false, Lost::RecountAnswer});
+    out.push_back({type, name, 3100, 3100, 1, 110, false, Lost::FirstVersionAnswer});
   }
   return out;
 }
@@ -121,7 +247,7 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   const Case& c = info.param;
   return std::string(c.typeName) + (c.version == 110 ? "" : "_At" + std::to_string(c.version)) + "_Late" +
          std::to_string(c.firstMs) + "Repeat" + std::to_string(c.repeatMs) + "_" + errorsWord(c.errors) +
-         (c.enquiriesAtOnce ? "_EnquiriesAtOnce" : "");
+         (c.enquiriesAtOnce ? "_EnquiriesAtOnce" : "") + (c.lost == Lost::None ? "" : "_") + lostWord(c.lost);
 }
 
 // The billing send of files of the given sizes (tables 0, 1, ...), one sector refused.
@@ -145,6 +271,7 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
     }
     openWindow();
     LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce);
+    LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), dataLinkType(c.type));
     const auto refused = refuse(sim, win.get(), [refusedTable, refusedSector](const pbxsim::Command& cmd) {
       return cmd.code == 0x03 && cmd.payload.size() >= 2 && cmd.payload[0] == refusedTable && cmd.payload[1] == refusedSector;
     }, c.errors);
@@ -158,8 +285,14 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
 
     const QStringList lines = logLines();
     const QString log = win->logText().right(2500);
+    expectLost(lost, c.lost, log);
+    expectPasswordAccepted(win->logText(), dialogs);
     // Refused at every try: as many times as the program tries a command.
     EXPECT_EQ(*refused, c.errors == kEveryTry ? pbxlink::kMaxTries : c.errors) << log.toStdString();
+    if (c.lost != Lost::None) {
+      EXPECT_EQ(lines.last(), QStringLiteral("Send billing files completed."))
+          << "a lost answer costs tries, never the send\n" << log.toStdString();
+    }
     RecordProperty("completed", lines.last() == QStringLiteral("Send billing files completed.") ? 1 : 0);
     if (lines.last() == QStringLiteral("Send billing files completed.")) {
       EXPECT_NE(c.errors, kEveryTry) << "completed with a sector the exchange refused at every try\n" << log.toStdString();
@@ -218,6 +351,7 @@ TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
   ASSERT_NE(sim.exchange().table(2), built(config, 2, version)) << "the refused table must show when it is missed";
   openRealWindow();
   LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce);
+  LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), dataLinkType(c.type));
   QObject::connect(win->Text1, &QPlainTextEdit::textChanged, win.get(), [this, &late] {
     if (win->logText().contains(QStringLiteral("\r\nSending Port..."))) late.stop();
   });
@@ -229,8 +363,14 @@ TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
   RecordProperty("program_ms", static_cast<int>(clk::nowMs() - start));
 
   const QString log = win->logText().right(2500);
+  expectLost(lost, c.lost, log);
+  expectPasswordAccepted(win->logText(), dialogs);
   EXPECT_EQ(*refused, c.errors) << log.toStdString();
   const bool finished = dialogs.texts() == QStringList{QStringLiteral("Send All Data Config Finished")};
+  if (c.lost != Lost::None) {
+    EXPECT_TRUE(finished) << "a lost answer costs tries, never the send\n"
+                          << dialogs.texts().join(QLatin1Char('|')).toStdString() << "\n" << log.toStdString();
+  }
   RecordProperty("completed", finished ? 1 : 0);
   if (finished) {
     for (int code : sentTables(version))
