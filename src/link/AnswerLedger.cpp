@@ -105,14 +105,14 @@ bool AnswerLedger::okOrError(bool ok) {
     lastData_ = 0;
     return true;
   }
-  shiftFrom(last_);
+  unsettled_ = true;
   return false;
 }
 
 void AnswerLedger::sequence(int value) {
   const auto it = std::find_if(owed_.begin(), owed_.end(), [](const Entry& e) { return e.what == Owes::Sequence; });
   if (it == owed_.end()) {
-    shiftFrom(last_);  // nothing was owed one
+    unsettled_ = true;  // nothing was owed one
     return;
   }
   const Entry e = *it;
@@ -123,7 +123,7 @@ void AnswerLedger::sequence(int value) {
 void AnswerLedger::version() {
   const auto it = std::find_if(owed_.begin(), owed_.end(), [](const Entry& e) { return versionRequest(e); });
   if (it == owed_.end()) {
-    shiftFrom(last_);  // nothing was owed one
+    unsettled_ = true;  // nothing was owed one
     return;
   }
   const Entry e = *it;
@@ -136,6 +136,7 @@ void AnswerLedger::version() {
   owed_.erase(owed_.begin(), std::next(it));
   record(e, {Got::Data, -1});
   counted_ = std::max(counted_, e.ticket);
+  unsettled_ = false;
   if (missing) shiftFrom(e.ticket);
 }
 

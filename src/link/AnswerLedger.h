@@ -115,9 +115,9 @@ class AnswerLedger {
   // Packets the exchange says it never took (an enquiry's answer): no answer will come for them.
   void notTaken(Ticket ticket);
   // The exchange asked whether its last frame came: it may send that frame again.
-  void mayRepeat() { shiftFrom(last_); }
-  // Whether the count may have shifted since the answer to the last version request came.
-  bool mayHaveShifted() const { return shiftAt_ != 0 && shiftAt_ >= counted_; }
+  void mayRepeat() { unsettled_ = true; }
+  // Whether the count may have shifted and no version answer has settled it yet.
+  bool mayHaveShifted() const { return unsettled_ || (shiftAt_ != 0 && shiftAt_ >= counted_); }
   // The wait for the answer to `ticket` ended while it was still owed: it came late, if at all.
   // Where it then came in its command's bounded wait the count holds, but an answer repeated
   // meanwhile could have taken its place unseen.
@@ -170,6 +170,10 @@ class AnswerLedger {
   Ticket counted_ = 0;                          // the newest version request answered with a count it vouches for
   Ticket shiftAt_ = 0;                          // the newest ticket when the count may have shifted
   Ticket lateAt_ = 0;                           // the newest ticket whose wait ended before its answer
+  // An answer came that nothing was owed, or the exchange enquired about its last frame: what
+  // such an answer answers (or repeats) was sent before any version request whose answer comes
+  // after it, so that answer settles it.
+  bool unsettled_ = false;
   Ticket lastData_ = 0;                         // the newest table request answered with data
   quint64 command_ = 0;
   quint64 dataCommand_ = 0;                     // the latest command that asked for data

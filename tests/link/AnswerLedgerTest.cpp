@@ -14,8 +14,8 @@ using namespace pbxlink;
 // One step: a packet that owes an answer ('o' OK or error, 'q' sequence, 'v' version, 'r'
 // recount, 't' and 'u' tables 1 and 2, 'm' mini-bar record 1) or an answer ('K' OK, 'E' error,
 // 'Q' sequence, 'V' version, 'T' and 'U' first pieces of tables 1 and 2, 'M' mini-bar record 1),
-// 'x' the exchange says it never took the packet sent last, or '|' the command under way is
-// judged and the next begins.
+// 'x' the exchange says it never took the packet sent last, 'n' the exchange enquires whether its
+// last frame came, or '|' the command under way is judged and the next begins.
 struct LedgerCase {
   const char* name;
   std::string steps;
@@ -34,6 +34,11 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
       {"an OK nothing is owed", "oKK", "K", 0, true},
       {"a sequence answer nothing is owed", "qQQ", "D", 0, true},
       {"a version answer nothing is owed", "vVV", "D", 0, true},
+      {"the exchange enquired about its last frame", "oKn", "K", 0, true},
+      // What an answer nothing owed or a repeated frame answers was sent before any version request
+      // whose answer comes after it.
+      {"a version answer after the enquiry settles it, asked before it", "orKnV", "K", 0, false},
+      {"a version answer after an OK nothing owed settles it", "oKKrV", "K", 0, false},
       {"an answer that meets a recount first answers a packet before it", "oKroKVK", "KK", 0, false},
       {"an error that meets a recount too", "oKroEVK", "KK", 0, false},
       {"a command judged with an answer missing", "oK|o|", "K-", 1, true},
@@ -89,6 +94,7 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
         case 'm': sent.push_back(last = ledger.owe(Owes::MiniBar, 1)); break;
         case 'r': last = ledger.owe(Owes::Recount); break;
         case 'x': ledger.notTaken(last); break;
+        case 'n': ledger.mayRepeat(); break;
         case 'K': ledger.ok(); break;
         case 'E': refusals += ledger.error() ? 1 : 0; break;
         case 'Q': ledger.sequence(1); break;
