@@ -28,6 +28,25 @@ class RedactionTest : public LinkTest {
     if (asked) transfer().newAnswer(DataRequest::Table, asked);
     for (const QByteArray& read : reads) socketReceiver().arrival(Lan, read);
   }
+  // A fresh serial window with the trace on, fed `line`; the lines of modem text it writes (each
+  // ended by a carriage return outside frames), as characters.
+  QStringList readOnSerial(const QByteArray& line) {
+    SetUp();
+    log.lines.clear();
+    TraceOn = true;
+    openWindow(Serial, windows::kConnect, false);
+    dataLink().ResetLink(1, 0);
+    QStringList text;
+    for (const char c : line) {
+      const bool endsText = c == '\r' && dataLink().RxState == Idle && !dataLink().EscapePending;
+      const qsizetype before = log.lines.size();
+      receiveSerialBytes(QByteArray(1, c));
+      if (endsText) text += log.lines.mid(before);
+    }
+    return text;
+  }
+  // The "DLS RECV:" lines of the frames so far.
+  QString frameLines() const { return log.lines.filter(QRegularExpression(QStringLiteral("^DLS RECV: "))).join(QLatin1Char('\n')); }
 };
 
 // Table bytes of the pieces below: recognisable in every form a line could carry them.
@@ -201,35 +220,25 @@ TEST_F(RedactionTest, FramedLinesStarEveryReplyInAFrameAndOutsideFrames) {
   const struct {
     const char* name;
     QByteArray line;
-    bool secret;
+    int starred;  // password bytes the lines carry, each starred; 0: none, table 28's shown
   } cases[] = {
-      {"an OK and a first piece in one frame", exchangeFrame(ok + firstPiece(30)), true},
-      {"an error and a first piece in one frame", exchangeFrame(error + firstPiece(31)), true},
-      {"a first piece outside a frame", lostStx(firstPiece(30)), true},
-      {"an OK and a first piece outside a frame", lostStx(ok + firstPiece(29)), true},
-      {"a first piece outside a frame, its size a carriage return", lostStx(firstPiece(30, thirteen)), true},
-      {"an OK and a first piece of table 28 in one frame", exchangeFrame(ok + firstPiece(28)), false},
-      {"a first piece of table 28 outside a frame", lostStx(firstPiece(28)), false},
+      {"an OK and a first piece in one frame", exchangeFrame(ok + firstPiece(30)), 8},
+      {"an error and a first piece in one frame", exchangeFrame(error + firstPiece(31)), 8},
+      {"a first piece outside a frame", lostStx(firstPiece(30)), 8},
+      {"an OK and a first piece outside a frame", lostStx(ok + firstPiece(29)), 8},
+      {"a first piece outside a frame, its size a carriage return", lostStx(firstPiece(30, thirteen)), 8},
+      {"an OK and a first piece of table 28 in one frame", exchangeFrame(ok + firstPiece(28)), 0},
+      {"a first piece of table 28 outside a frame", lostStx(firstPiece(28)), 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    log.lines.clear();
-    TraceOn = true;
-    openWindow(Serial, windows::kConnect, false);
-    dataLink().ResetLink(1, 0);
-    receiveSerialBytes(c.line);
-    // The lines of what came: a frame's, in hexadecimal, and the modem text's, as characters (the
-    // packet's NUL bytes mark them). The table bytes are 34h 56h, the characters '4' and 'V'.
-    QString frames, text;
-    for (const QString& line : std::as_const(log.lines)) {
-      if (line.startsWith(QLatin1String("DLS RECV: "))) frames += line;
-      if (line.contains(QChar(0))) text += line;
-    }
-    if (c.secret) {
+    // The lines of what came: a frame's, in hexadecimal, and the modem text's, as characters. The
+    // table bytes are 34h 56h, the characters '4' and 'V'.
+    const QString text = readOnSerial(c.line).join(QLatin1Char('\n')), frames = frameLines();
+    if (c.starred > 0) {
       EXPECT_FALSE(frames.contains(QStringLiteral("34h")) || frames.contains(QStringLiteral("56h"))) << frames.toStdString();
       EXPECT_FALSE(text.contains(QLatin1Char('4')) || text.contains(QLatin1Char('V'))) << text.toStdString();
-      EXPECT_GE(frames.count(QLatin1Char('*')) + text.count(QLatin1Char('*')), 8);
+      EXPECT_GE(frames.count(QLatin1Char('*')) + text.count(QLatin1Char('*')), c.starred);
     } else {
       EXPECT_TRUE(frames.contains(QStringLiteral("34h 56h 34h 56h 34h 56h 34h 56h ")) || text.contains(QStringLiteral("4V4V4V4V")))
           << frames.toStdString() << text.toStdString();
