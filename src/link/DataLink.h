@@ -67,9 +67,9 @@ class DataLink {
   int RxCount = 0;
   bool FrameWaiting = false;
   QByteArray ModemAccumulator;
-  // The replies the modem text so far ends inside (the bytes of a frame whose DLE STX the line
-  // lost, a carriage return among them), whose secret bytes the next line of text stars.
-  OpenReplies ModemOpen;
+  // The marks of the modem text's line so far and the replies the text ends inside (the bytes of
+  // a broken frame, a carriage return among them), whose secret bytes the next line stars.
+  TextSecrets ModemOpen;
 
   // Results of the modem lines, for the dialling code; ResetLink leaves them alone.
   qint16 ModemResult = 0;
@@ -111,7 +111,11 @@ class DataLink {
   void acceptChecksum(quint8 checksum);
   void acceptAck(quint8 address, bool ack0);
   void modemText(quint8 value);
-  void dropFrame(const QString& trace);
+  // What a DLE and `b` after it are to the modem text's stream (TextSecrets).
+  void textAtEscape(quint8 b);
+  // Drops the frame under way (a data frame's bytes, if any, and `last`, the byte that broke it,
+  // go on in the stream outside frames unseen) with the trace line `trace`.
+  void dropFrame(const QString& trace, QByteArrayView last = {});
 };
 
 DataLink& dataLink();

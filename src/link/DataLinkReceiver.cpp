@@ -3,7 +3,12 @@
 // frames; a good data frame is acknowledged and handed to the command layer before returning.
 // The trace lines of what came star the level-password bytes (ReceivedSecrets.h): a frame's
 // "DLS RECV:" line those of every reply in its packet, and a line of modem text those of every
-// reply that may begin in it or in the text before it that a carriage return cut.
+// reply that may begin in it, in the text before it that a carriage return or the bound cut, or
+// in the bytes of a broken frame the receiver took without writing them (TextSecrets): a
+// doubled DLE outside a frame, the byte a DLE made an escape of, a frame it dropped, refused or
+// left for a DLE STX or a control kind inside it (the line lost one DLE of a doubled packet
+// byte, or the frame's end). Each other DLE that begins or ends a frame or a control frame ends
+// the replies of the text.
 
 #include "link/AnswerLedger.h"
 #include "link/DataLink.h"
@@ -23,7 +28,10 @@ QString textLine(const QByteArray& text, const QBitArray& secret) {
 
 }  // namespace
 
-void DataLink::dropFrame(const QString& trace) {
+void DataLink::dropFrame(const QString& trace, QByteArrayView last) {
+  // The frame's bytes are not written, but its rest comes as modem text and continues them.
+  const QByteArray frame = RxState == InData ? RxBuffer.left(RxCount) : QByteArray();
+  ModemOpen.hidden(ModemAccumulator, frame + last.toByteArray());
   RxState = Idle;
   RxCount = 0;
   linelog::traceLine(trace);
@@ -35,7 +43,7 @@ void DataLink::modemText(quint8 value) {
     if (ModemAccumulator.size() >= kMaxModemText) {
       linelog::traceLine(QStringLiteral("!Error: modem text too long."));
       // Not written, but a reply it ends inside goes on in the text that follows.
-      ModemOpen.markText(ModemAccumulator);
+      ModemOpen.endLine(ModemAccumulator);
       ModemAccumulator.clear();
     }
     ModemAccumulator.append(char(value));
@@ -43,7 +51,7 @@ void DataLink::modemText(quint8 value) {
   }
   const QByteArray text = ModemAccumulator;
   // The stream goes on past the carriage return, which may be a byte of a reply cut here.
-  linelog::traceLine(textLine(text, ModemOpen.markText(text + char(13))));
+  linelog::traceLine(textLine(text, ModemOpen.endLine(text + char(13))));
   const QByteArray tail = text.mid(1);
   if ((tail.startsWith("OK") || tail.startsWith("ERROR")) && ModemAnswersDue > 0) {
     --ModemAnswersDue;
@@ -69,6 +77,22 @@ void DataLink::modemText(quint8 value) {
   ModemAccumulator.clear();
 }
 
+void DataLink::textAtEscape(quint8 b) {
+  const bool kind = b == STX || b == ACK0 || b == ACK1 || b == NAK || b == ENQ;
+  if (RxState == InData && kind) {
+    // No frame or control frame begins inside a data frame: most often the line lost one DLE of
+    // a doubled packet byte, and the rest of the packet comes after the byte taken for an address
+    // (as text) or as the frame begun again. The frame left goes on in the stream unseen.
+    ModemOpen.hidden(ModemAccumulator, RxBuffer.left(RxCount) + char(b));
+  } else if (kind || b == ETX) {
+    // A frame or a control frame begins or ends: no reply of the text goes on past here.
+    ModemOpen.frameBoundary(ModemAccumulator, b == ETX && RxState != InData);
+  } else if (b == DLE && RxState != InData) {
+    // A doubled DLE outside a frame: a byte of a broken frame's rest (or its address).
+    ModemOpen.hidden(ModemAccumulator, "\x10");
+  }
+}
+
 void DataLink::ReceiveByte(quint8 b) {
   // Step 1: text outside frames.
   if (b != DLE && !EscapePending && RxState == Idle) {
@@ -79,13 +103,14 @@ void DataLink::ReceiveByte(quint8 b) {
   // Step 2: the byte after a DLE.
   if (EscapePending) {
     EscapePending = false;
+    textAtEscape(b);
     switch (b) {
       case DLE:
         if (RxState == InData) {
           // A doubled DLE is stored like a plain byte; a run of them may carry the frame one
           // byte past the plain limit (the last byte before DLE ETX), never further.
           if (RxCount > kMaxFrameBytes) {
-            dropFrame(QStringLiteral("!ERROR: packet very long."));
+            dropFrame(QStringLiteral("!ERROR: packet very long."), "\x10");
             return;
           }
           RxBuffer[RxCount++] = char(DLE);
@@ -116,7 +141,9 @@ void DataLink::ReceiveByte(quint8 b) {
         RxState = AwaitEnqAddress;
         return;
       default:
-        dropFrame(QStringLiteral("!ERROR: invalid packet."));
+        // Most often a packet byte taken for an escape: the line lost the frame's STX or one
+        // DLE of a doubled one.
+        dropFrame(QStringLiteral("!ERROR: invalid packet."), QByteArray(1, char(b)));
         return;
     }
   }
@@ -174,12 +201,18 @@ void DataLink::ReceiveByte(quint8 b) {
 
 void DataLink::acceptChecksum(quint8 checksum) {
   RxState = Idle;
+  // A frame refused may be one that a lost DLE cut short (one of a doubled packet byte before an
+  // ETX): the rest of its packet comes as modem text, its bytes and the one taken for the
+  // checksum before it in the stream.
+  const auto refused = [this, checksum] { ModemOpen.hidden(ModemAccumulator, RxBuffer.left(RxCount) + char(checksum)); };
   if (RxCount == 0) {
     linelog::traceLine(QStringLiteral("!Error: invalid packet size."));
+    refused();
     return;
   }
   if (!isAcceptedAddress(quint8(RxBuffer[0]))) {
     linelog::traceLine(QStringLiteral("!Error: invalid address."));
+    refused();
     RxCount = 0;
     return;
   }
@@ -187,6 +220,7 @@ void DataLink::acceptChecksum(quint8 checksum) {
   const QString recv = QStringLiteral("DLS RECV: ") + linelog::hexBytes(packet, packetSecrets(packet), QStringLiteral("h "));
   if (!VerifyChecksum(RxBuffer, RxCount, checksum)) {
     linelog::traceLine(recv);
+    refused();
     RxCount = 0;
     SendNak();
     return;

@@ -16,6 +16,18 @@
 // reply is judged on its own. Bytes that begin no reply and continue none kept (the rest of a
 // further piece, a data reply) are marked all where a further piece of a level-password table
 // may come.
+//
+// That last rule is the LAN reads' alone. The modem text is most often a broken frame's rest,
+// and the receiver knows where each frame ends (TextSecrets): the stream the text is judged as
+// holds, in their places, the bytes the receiver took without writing them (the first byte of a
+// packet whose STX, or one DLE of its address, the line lost, which a DLE made an escape of; the
+// bytes of a frame dropped as too long, refused for its address or checksum, or left where the
+// line lost one DLE of a doubled packet byte), so a reply whose head no line shows is judged
+// whole with its rest, and a level-password first piece in them counts as the latest. A further piece the text ends inside is kept too: its rest is marked, where
+// it may be a level-password table's, up to a reply's 64 bytes or the next DLE that begins or
+// ends a frame or a control frame, whichever comes first, and the text after a frame's end (an
+// OK, another table's piece, a modem's answer) is shown. The checksum after the DLE ETX of a
+// frame whose start was lost is starred where a byte of that frame was.
 
 #include "link/ReceivedSecrets.h"
 
@@ -101,20 +113,35 @@ qsizetype certainLengthOf(QByteArrayView bytes) {
   return certainReplyLength(bytes);
 }
 
+// The length a further piece that `bytes` begin with may have, a reply's 64 bytes at the most
+// (its own is not known); -1 where the head is too short to tell (fewer than 4 bytes that may
+// begin a reply); 0 where no further piece begins there.
+qsizetype furtherLengthOf(QByteArrayView bytes) {
+  if (bytes.size() < 4) return certainLengthOf(bytes);
+  return replyAt(bytes, 0) && byteAt(bytes, 3) == 0x8E ? kLongestReply : 0;
+}
+
 // Whether `bytes` begin with what may be a first piece that runs past their end.
 bool firstPieceRunsOn(QByteArrayView bytes) {
   const qsizetype length = certainLengthOf(bytes);
   return length < 0 || (length > bytes.size() && byteAt(bytes, 3) == 0x82);
 }
 
-// The reply kept in `open` (its first bytes), completed with the first of `next`: marks in
-// `secret` the secret bytes of `next` it holds and returns how many of `next` are its rest. Where
-// it still runs on past `next`, `open` takes all of `next`; where it has ended, or turns out to
-// be no reply of certain length (then 0 is returned), `open` is emptied.
-qsizetype continueReply(QByteArray* open, QByteArrayView next, QBitArray* secret) {
+// Whether `bytes` begin with what may be a further piece; it runs past their end, as `bytes` are
+// fewer than 64.
+bool furtherPieceRunsOn(QByteArrayView bytes) { return furtherLengthOf(bytes) != 0; }
+
+using LengthOf = qsizetype (*)(QByteArrayView);
+
+// The reply kept in `open` (its first bytes), completed with the first of `next` and measured by
+// `lengthOf` (certainLengthOf, furtherLengthOf): marks in `secret` the secret bytes of `next` it
+// holds and returns how many of `next` are its rest. Where it still runs on past `next`, `open`
+// takes all of `next`; where it has ended, or turns out to be no reply `lengthOf` measures (then
+// 0 is returned), `open` is emptied.
+qsizetype continueReply(QByteArray* open, QByteArrayView next, QBitArray* secret, LengthOf lengthOf) {
   const qsizetype had = open->size();
   const QByteArray whole = *open + next.first(std::min<qsizetype>(next.size(), kLongestReply - had)).toByteArray();
-  const qsizetype length = certainLengthOf(whole);
+  const qsizetype length = lengthOf(whole);
   if (length == 0) {
     open->clear();
     return 0;
@@ -139,6 +166,24 @@ qsizetype continueReply(QByteArray* open, QByteArrayView next, QBitArray* secret
   return length - had;
 }
 
+// Each reply kept in `open` continued with `next` (continueReply); those that run on past it stay.
+void continueEach(QList<QByteArray>* open, QByteArrayView next, QBitArray* secret, LengthOf lengthOf) {
+  QList<QByteArray> still;
+  for (QByteArray reply : std::as_const(*open)) {
+    continueReply(&reply, next, secret, lengthOf);
+    if (!reply.isEmpty()) still.append(reply);
+  }
+  *open = still;
+}
+
+// Keeps in `open` the replies that begin in `last` past `past` and within its last 63 bytes (no
+// reply is longer than 64 bytes: one that begins earlier has ended) where `runsOn` says so.
+void keepRunningOn(QList<QByteArray>* open, QByteArrayView last, qsizetype past, bool (*runsOn)(QByteArrayView)) {
+  const qsizetype size = last.size();
+  for (qsizetype i = std::max(past + 1, size - (kLongestReply - 1)); i < size; ++i)
+    if (byteAt(last, i) == 0x21 && runsOn(last.sliced(i))) open->append(last.sliced(i).toByteArray());
+}
+
 }  // namespace
 
 QBitArray packetSecrets(QByteArrayView packet) {
@@ -148,13 +193,9 @@ QBitArray packetSecrets(QByteArrayView packet) {
 }
 
 qsizetype OpenReplies::continueWith(QByteArrayView next, QBitArray* secret) {
-  const qsizetype rest = boundary_.isEmpty() ? 0 : continueReply(&boundary_, next, secret);
-  QList<QByteArray> inside;
-  for (QByteArray open : std::as_const(inside_)) {
-    continueReply(&open, next, secret);
-    if (!open.isEmpty()) inside.append(open);
-  }
-  inside_ = inside;
+  const qsizetype rest = boundary_.isEmpty() ? 0 : continueReply(&boundary_, next, secret, certainLengthOf);
+  continueEach(&inside_, next, secret, certainLengthOf);
+  continueEach(&further_, next, secret, furtherLengthOf);
   return rest;
 }
 
@@ -176,16 +217,50 @@ void OpenReplies::leaveOpen(QByteArrayView last, qsizetype boundary) {
     }
     past = at;
   }
-  // No reply is longer than 64 bytes: one that begins earlier has ended.
-  for (qsizetype i = std::max(past + 1, size - (kLongestReply - 1)); i < size; ++i)
-    if (byteAt(last, i) == 0x21 && firstPieceRunsOn(last.sliced(i))) inside_.append(last.sliced(i).toByteArray());
+  keepRunningOn(&inside_, last, past, firstPieceRunsOn);
 }
 
-QBitArray OpenReplies::markText(QByteArrayView text) {
-  QBitArray secret(text.size());
-  continueWith(text, &secret);
-  markHeads(&secret, 0, text);
-  leaveOpen(text, -1);
+void OpenReplies::leaveFurtherOpen(QByteArrayView last) { keepRunningOn(&further_, last, -1, furtherPieceRunsOn); }
+
+void TextSecrets::hidden(QByteArrayView line, QByteArrayView bytes) {
+  judge(line);
+  markBytes(bytes);
+}
+
+void TextSecrets::frameBoundary(QByteArrayView line, bool brokenFrameEnds) {
+  judge(line);
+  open_.clear();
+  checksum_ = brokenFrameEnds && held_;
+  held_ = false;
+}
+
+QBitArray TextSecrets::endLine(QByteArrayView line) {
+  judge(line);
+  const QBitArray marks = marks_;
+  marks_.clear();
+  return marks;
+}
+
+void TextSecrets::judge(QByteArrayView line) {
+  const qsizetype done = marks_.size();
+  if (line.size() <= done) return;
+  const QBitArray next = markBytes(line.sliced(done));
+  marks_.resize(line.size());
+  for (qsizetype i = 0; i < next.size(); ++i)
+    if (next.testBit(i)) marks_.setBit(done + i);
+}
+
+QBitArray TextSecrets::markBytes(QByteArrayView bytes) {
+  // Text has no reply boundaries: every reply that may begin in it is judged alone.
+  QBitArray secret(bytes.size());
+  if (bytes.isEmpty()) return secret;
+  open_.continueWith(bytes, &secret);
+  markHeads(&secret, 0, bytes);
+  open_.leaveOpen(bytes, -1);
+  open_.leaveFurtherOpen(bytes);
+  held_ = held_ || secret.count(true) > 0;
+  if (checksum_) secret.setBit(0);
+  checksum_ = false;
   return secret;
 }
 

@@ -6,6 +6,8 @@
 // A data frame's packet is whole: it is marked alone (packetSecrets). A LAN connection's reads
 // and the modem text are parts of one stream, cut anywhere: a reply the bytes so far end inside
 // is kept (OpenReplies) and judged whole, its first bytes with the next ones, when its rest comes.
+// The modem text is judged with the bytes of broken frames the receiver took in between without
+// showing them (TextSecrets).
 
 #include <QBitArray>
 #include <QByteArray>
@@ -26,30 +28,73 @@ QBitArray packetSecrets(QByteArrayView packet);
 //   bytes or fewer, fewer than 4 bytes that may begin a reply);
 // - the first pieces (or such short heads) that begin inside a reply and run past the end.
 // A reply of no certain length (a further piece, a data reply) is not kept: bytes that begin no
-// reply are judged where they come, as the rest of such a piece may be.
+// reply are judged where they come, as the rest of such a piece may be. Only the modem text,
+// where the receiver tells where a frame ends, keeps further pieces too (leaveFurtherOpen).
 class OpenReplies {
  public:
   void clear() {
     boundary_.clear();
     inside_.clear();
+    further_.clear();
   }
   // The next bytes of the stream: marks in `secret` (from 0) those that continue a reply kept,
   // judged with its first bytes as one reply: a first piece's table bytes where it names a
-  // level-password table, up to its end. What still runs on past `next` stays kept. Returns how
-  // many of the first bytes of `next` are the rest of the reply kept at a reply's boundary; 0
-  // where there is none, or it turns out to have no certain length.
+  // level-password table, up to its end, and a further piece's where it may be such a table's,
+  // up to a reply's 64 bytes. What still runs on past `next` stays kept. Returns how many of the
+  // first bytes of `next` are the rest of the reply kept at a reply's boundary; 0 where there is
+  // none, or it turns out to have no certain length.
   qsizetype continueWith(QByteArrayView next, QBitArray* secret);
   // The bytes of the stream end with `last`: keeps what they end inside. `boundary` is where a
   // reply begins in `last` for certain (-1: nowhere known); from there the replies are followed
   // while their lengths are certain, to one that runs past the end.
   void leaveOpen(QByteArrayView last, qsizetype boundary);
-  // One line of modem text (with the carriage return that ends it, which the stream carried):
-  // its marks. Text has no reply boundaries: every reply that may begin in it is judged alone.
-  QBitArray markText(QByteArrayView text);
+  // Keeps, besides, the further pieces (and the heads too short to tell) that begin in the last
+  // 63 bytes of `last`: any of them may run past the end.
+  void leaveFurtherOpen(QByteArrayView last);
 
  private:
   QByteArray boundary_;
   QList<QByteArray> inside_;
+  QList<QByteArray> further_;
+};
+
+// The marks of the modem text: the bytes outside frames, a line per carriage return (a line the
+// bound of kept text cuts is not written). On a framed line they are mostly a broken frame's: one
+// whose DLE STX, STX or a DLE the line lost, or which the receiver dropped as too long, goes on as
+// text up to its DLE ETX. The text is judged as one stream (OpenReplies) with the bytes the
+// receiver took between its bytes without showing them (hidden): a doubled DLE, the byte a DLE
+// made an escape of, the bytes of a frame it dropped, refused or left. A frame holds whole
+// replies: at a DLE ETX, and at a DLE STX or a control frame outside a data frame, no reply kept
+// goes on. The checksum that follows the DLE ETX of a frame whose start was lost is marked where
+// a byte of that frame was, as it gives away their sum.
+class TextSecrets {
+ public:
+  void clear() {
+    open_.clear();
+    marks_.clear();
+    held_ = checksum_ = false;
+  }
+  // Before the next byte of the text `line` (the bytes since the last line ended) came `bytes`
+  // of the stream that no line shows.
+  void hidden(QByteArrayView line, QByteArrayView bytes);
+  // Before the next byte of `line` came a DLE that begins or ends a frame or a control frame;
+  // `brokenFrameEnds`: a DLE ETX outside a data frame, the next byte the checksum of the frame
+  // whose start was lost.
+  void frameBoundary(QByteArrayView line, bool brokenFrameEnds);
+  // `line` ends: its bytes, with the carriage return that ends it (which the stream carried) or
+  // without (where the bound cut it). Their marks; the next line begins.
+  QBitArray endLine(QByteArrayView line);
+
+ private:
+  // Judges the bytes of `line` not judged yet.
+  void judge(QByteArrayView line);
+  // The marks of the next bytes of the stream.
+  QBitArray markBytes(QByteArrayView bytes);
+
+  OpenReplies open_;
+  QBitArray marks_;  // of the first bytes of the line, judged
+  bool held_ = false;  // a byte since the last frame boundary is marked
+  bool checksum_ = false;  // the next byte is the checksum of a frame that held a marked byte
 };
 
 // The marks of one LAN read for its "Recv:" line, made reply by reply as the parse takes the

@@ -28,6 +28,25 @@ class RedactionTest : public LinkTest {
     if (asked) transfer().newAnswer(DataRequest::Table, asked);
     for (const QByteArray& read : reads) socketReceiver().arrival(Lan, read);
   }
+  // A fresh serial window with the trace on, fed `line`; the lines of modem text it writes (each
+  // ended by a carriage return outside frames), as characters.
+  QStringList readOnSerial(const QByteArray& line) {
+    SetUp();
+    log.lines.clear();
+    TraceOn = true;
+    openWindow(Serial, windows::kConnect, false);
+    dataLink().ResetLink(1, 0);
+    QStringList text;
+    for (const char c : line) {
+      const bool endsText = c == '\r' && dataLink().RxState == Idle && !dataLink().EscapePending;
+      const qsizetype before = log.lines.size();
+      receiveSerialBytes(QByteArray(1, c));
+      if (endsText) text += log.lines.mid(before);
+    }
+    return text;
+  }
+  // The "DLS RECV:" lines of the frames so far.
+  QString frameLines() const { return log.lines.filter(QRegularExpression(QStringLiteral("^DLS RECV: "))).join(QLatin1Char('\n')); }
 };
 
 // Table bytes of the pieces below: recognisable in every form a line could carry them.
@@ -35,6 +54,11 @@ const QByteArray kTableBytes = bytes({0x34, 0x56, 0x34, 0x56, 0x34, 0x56, 0x34, 
 QByteArray firstPiece(int table, const QByteArray& tableBytes = kTableBytes) {
   return reply(0x82, bytes({0, table, 0, static_cast<int>(tableBytes.size()), 0}) + tableBytes);
 }
+// A full first piece (55 table bytes) of a table of `size` bytes, and the last piece of one of 63.
+QByteArray fullFirstPiece(int table, int size) {
+  return reply(0x82, bytes({0, table, 0, size, 0}) + kTableBytes.repeated(7).left(55));
+}
+const QByteArray kLastPiece = reply(0x8E, bytes({1}) + kTableBytes);
 
 TEST_F(RedactionTest, PasswordIsStarredOnEveryConnectionType) {
   for (const int type : {int(Serial), int(LanToSerial), int(Lan), 0}) {
@@ -190,51 +214,136 @@ TEST_F(RedactionTest, LanTraceShowsRepliesThatCarryNoSecret) {
 }
 
 // On the serial line a data frame's packet may hold more than one reply, and the bytes of a
-// frame whose DLE STX the line lost come as modem text, a carriage return in them ending a line:
-// the trace stars the level-password bytes of every reply in either, and shows table 28's.
+// frame whose start the line lost, or that the receiver dropped as too long, come as modem text,
+// a carriage return in them ending a line: the trace stars the level-password bytes of every reply
+// in either, and shows table 28's.
 TEST_F(RedactionTest, FramedLinesStarEveryReplyInAFrameAndOutsideFrames) {
   const QByteArray ok = reply(0x80), error = reply(0x8F);
   // 13 table bytes: the size field holds a carriage return.
   const QByteArray thirteen = kTableBytes + kTableBytes.left(5);
   // The line without its DLE STX: the address (a doubled DLE) is dropped, the rest is modem text.
   auto lostStx = [](const QByteArray& packet) { return exchangeFrame(packet).mid(2) + "\r"; };
+  // The line without byte `at` of the frame: its STX (1), or a DLE of its address (2). The
+  // receiver takes the byte after the DLE for an escape and drops it with the frame; the rest is
+  // modem text.
+  auto lost = [](const QByteArray& packet, qsizetype at) { return exchangeFrame(packet).remove(at, 1) + "\r"; };
+  // The line without one DLE of a doubled table byte 10h followed by `next`: an escape the
+  // receiver drops the frame at (34h), a control kind that leaves the frame (30h: an Ack0 whose
+  // address the next byte is), or an ETX that ends it (its checksum the next byte, wrong). The
+  // rest of the packet comes as modem text.
+  auto lostInside = [&](int next) {
+    const QByteArray piece = firstPiece(30, bytes({0x34, 0x10, next, 0x56, 0x34, 0x56, 0x34, 0x56}));
+    return lost(piece, exchangeFrame(piece).indexOf("\x10\x10", 4));
+  };
+  // The same before an STX: the frame begins again with the rest of the packet (refused: its
+  // address is a table byte), and the further piece that follows it is its table's.
+  const QByteArray restarted = fullFirstPiece(29, 63).replace(20, 2, "\x10\x02");
+  const QByteArray restartedLine = lost(restarted, exchangeFrame(restarted).indexOf("\x10\x10", 4)) + exchangeFrame(kLastPiece);
+  // Too long for a frame: the packet bytes past the 64th come as modem text (the last 3 table
+  // bytes of table 29, the last 11 of table 28).
+  const QByteArray tooLong29 = ok + fullFirstPiece(29, 55), tooLong28 = ok + ok + ok + fullFirstPiece(28, 55);
   const struct {
     const char* name;
     QByteArray line;
-    bool secret;
+    int starred;  // password bytes the lines carry, each starred; 0: none, table 28's shown
   } cases[] = {
-      {"an OK and a first piece in one frame", exchangeFrame(ok + firstPiece(30)), true},
-      {"an error and a first piece in one frame", exchangeFrame(error + firstPiece(31)), true},
-      {"a first piece outside a frame", lostStx(firstPiece(30)), true},
-      {"an OK and a first piece outside a frame", lostStx(ok + firstPiece(29)), true},
-      {"a first piece outside a frame, its size a carriage return", lostStx(firstPiece(30, thirteen)), true},
-      {"an OK and a first piece of table 28 in one frame", exchangeFrame(ok + firstPiece(28)), false},
-      {"a first piece of table 28 outside a frame", lostStx(firstPiece(28)), false},
+      {"an OK and a first piece in one frame", exchangeFrame(ok + firstPiece(30)), 8},
+      {"an error and a first piece in one frame", exchangeFrame(error + firstPiece(31)), 8},
+      {"a first piece outside a frame", lostStx(firstPiece(30)), 8},
+      {"an OK and a first piece outside a frame", lostStx(ok + firstPiece(29)), 8},
+      {"a first piece outside a frame, its size a carriage return", lostStx(firstPiece(30, thirteen)), 8},
+      {"a first piece without its STX", lost(firstPiece(30), 1), 8},
+      {"a first piece without a DLE of its address", lost(firstPiece(30), 2), 8},
+      {"a first piece without a DLE of a table byte 10h before a 34h", lostInside(0x34), 5},
+      {"a first piece without a DLE of a table byte 10h before a 30h", lostInside(0x30), 4},
+      {"a first piece without a DLE of a table byte 10h before an ETX", lostInside(0x03), 4},
+      {"a first piece without a DLE of a table byte 10h before an STX, then its further piece", restartedLine, 8},
+      {"its first piece in a frame, a further piece without its STX", exchangeFrame(fullFirstPiece(29, 63)) + lost(kLastPiece, 1), 55 + 8},
+      {"a frame too long: an OK and a first piece", exchangeFrame(tooLong29) + "\r", 3},
+      {"an OK and a first piece of table 28 in one frame", exchangeFrame(ok + firstPiece(28)), 0},
+      {"a first piece of table 28 outside a frame", lostStx(firstPiece(28)), 0},
+      {"a first piece of table 28 without its STX", lost(firstPiece(28), 1), 0},
+      {"a frame too long: three OKs and a first piece of table 28", exchangeFrame(tooLong28) + "\r", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    log.lines.clear();
-    TraceOn = true;
-    openWindow(Serial, windows::kConnect, false);
-    dataLink().ResetLink(1, 0);
-    receiveSerialBytes(c.line);
-    // The lines of what came: a frame's, in hexadecimal, and the modem text's, as characters (the
-    // packet's NUL bytes mark them). The table bytes are 34h 56h, the characters '4' and 'V'.
-    QString frames, text;
-    for (const QString& line : std::as_const(log.lines)) {
-      if (line.startsWith(QLatin1String("DLS RECV: "))) frames += line;
-      if (line.contains(QChar(0))) text += line;
-    }
-    if (c.secret) {
+    // The lines of what came: a frame's, in hexadecimal, and the modem text's, as characters. The
+    // table bytes are 34h 56h, the characters '4' and 'V'.
+    const QString text = readOnSerial(c.line).join(QLatin1Char('\n')), frames = frameLines();
+    if (c.starred > 0) {
       EXPECT_FALSE(frames.contains(QStringLiteral("34h")) || frames.contains(QStringLiteral("56h"))) << frames.toStdString();
       EXPECT_FALSE(text.contains(QLatin1Char('4')) || text.contains(QLatin1Char('V'))) << text.toStdString();
-      EXPECT_GE(frames.count(QLatin1Char('*')) + text.count(QLatin1Char('*')), 8);
+      EXPECT_GE(frames.count(QLatin1Char('*')) + text.count(QLatin1Char('*')), c.starred);
     } else {
       EXPECT_TRUE(frames.contains(QStringLiteral("34h 56h 34h 56h 34h 56h 34h 56h ")) || text.contains(QStringLiteral("4V4V4V4V")))
           << frames.toStdString() << text.toStdString();
     }
   }
+}
+
+// A line of modem text ends at a carriage return, which any table byte or a further piece's
+// number may be, or where the text outgrows its bound (that line is not written): a piece that
+// comes outside a frame may be cut at any byte, and so may one whose frame the receiver dropped as
+// too long, its rest coming as text. Cut at every place, a level-password piece, first or further,
+// shows none of its table bytes in any line; a piece of table 28 cut in the same places shows
+// every table byte the lines carry, also behind a level-password piece that came outside a frame
+// and ended with it.
+TEST_F(RedactionTest, FramedLinesStarAPieceCutAnywhereOutsideFrames) {
+  // The piece's frame without its DLE STX, or without its STX only (its first byte then goes to an
+  // escape), and without its checksum, which a line would show as a character like a table byte's.
+  auto outside = [](const QByteArray& packet, bool stxOnly) {
+    return exchangeFrame(packet).chopped(1).remove(stxOnly ? 1 : 0, stxOnly ? 1 : 2);
+  };
+  QStringList wrong;
+  int tried = 0;
+  for (const int table : {30, 28}) {
+    const QByteArray ownFirst = exchangeFrame(fullFirstPiece(table, 63));
+    const struct {
+      const char* name;
+      QByteArray before, piece;
+      bool stxOnly;
+    } layouts[] = {
+        {"a first piece", {}, firstPiece(table), false},
+        {"a first piece without its STX", {}, firstPiece(table), true},
+        {"a further piece, its first piece in a frame", ownFirst, kLastPiece, false},
+        {"a further piece without its STX, its first piece in a frame", ownFirst, kLastPiece, true},
+        {"a first piece behind a further piece of table 30 outside a frame",
+         exchangeFrame(fullFirstPiece(30, 63)) + outside(kLastPiece, false) + "\r", firstPiece(table), false},
+    };
+    for (const auto& l : layouts) {
+      // How the line is cut, the line fed, and the piece's bytes its written lines carry.
+      struct Cut {
+        const char* how;
+        QByteArray line, carried;
+      };
+      QList<Cut> cuts;
+      const QByteArray text = l.stxOnly ? l.piece.mid(1) : l.piece;
+      for (qsizetype cut = 1; cut < text.size(); ++cut) {
+        // The text before the piece fills the line after `cut` of its bytes; a data reply before
+        // it fills the frame.
+        cuts.append({"by the bound of text", l.before + QByteArray(kMaxModemText - cut, 'x') + outside(l.piece, l.stxOnly) + "\r", text.mid(cut)});
+        const QByteArray filler = reply(0x84, QByteArray(kMaxFrameBytes - 4 - cut, 'd'));
+        if (!l.stxOnly) cuts.append({"by the bound of a frame", l.before + exchangeFrame(filler + l.piece).chopped(1) + "\r", l.piece.mid(cut)});
+      }
+      for (qsizetype at = quint8(l.piece[3]) == 0x8E ? 4 : 9; at < l.piece.size(); ++at) {
+        QByteArray piece = l.piece;
+        piece[at] = '\r';
+        cuts.append({"by a carriage return", l.before + outside(piece, l.stxOnly) + "\r", piece});
+      }
+      for (const Cut& c : cuts) {
+        const QString shown = readOnSerial(c.line).join(QLatin1Char('\n')), frames = frameLines();
+        const bool right = table == 30 ? !shown.contains(QLatin1Char('4')) && !shown.contains(QLatin1Char('V')) &&
+                                             !frames.contains(QStringLiteral("34h")) && !frames.contains(QStringLiteral("56h"))
+                                       : shown.count(QLatin1Char('4')) + shown.count(QLatin1Char('V')) == c.carried.count('4') + c.carried.count('V');
+        if (!right)
+          wrong << QStringLiteral("table %1 %2, cut %3, line %4:\n%5")
+                       .arg(table)
+                       .arg(QLatin1String(l.name), QLatin1String(c.how), QString::fromLatin1(c.line.toHex(' ')), shown);
+        ++tried;
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << tried << " cuts:\n" << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
