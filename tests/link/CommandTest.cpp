@@ -380,58 +380,100 @@ std::string typeName(const ::testing::TestParamInfo<int>& info) {
   return info.param == Serial ? "Serial" : info.param == Lan ? "Lan" : "Server";
 }
 
-// What becomes of the answer to one try of one sector.
-enum Fate : int { Lost = -1, Twice = -2 };  // other values: how late, in ms; 0: as the row says
+// What becomes of the answer to one try of one sector, or to one version request.
+enum Fate : int {
+  Lost = -1,   // the exchange carried it out; its answer never comes
+  Twice = -2,  // the answer comes twice at once
+  Later = -3,  // the answer comes, and again with the answers to the next packet (after it went)
+  Split = -4,  // on LAN the answer comes in two reads, cut after its head (lost); elsewhere whole
+};  // other values: how late, in ms; 0: as the row says
 
 struct RunCase {
   const char* name;
   QList<int> lateMs;    // how late each answer comes, taken in turn
   int sector;           // the sector whose tries' answers get `fates`, try by try
   QList<int> fates;
-  int refusedSector;    // refused `refusals` times
+  QList<int> refused;   // sectors refused `refusals` times
   int refusals = 1;
+  QList<int> versionFates = {};  // the answers to the version requests, in turn
+  bool getVersion = false;       // the run begins with the transfer's own "Get version"
+  int mayPass = 0;               // refused sectors reported sent that a repeat may account for
 };
 
 TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
   const RunCase cases[] = {
-      {"late, one answer 7.0 s late", {3100, 3500}, 0, {7000}, 3},
-      {"late, one answer 9.5 s late", {3100, 3500}, 0, {9500}, 3},
-      {"late, one answer 12.5 s late", {3500}, 0, {12500}, 3},
-      {"late, the last try's answer 7.0 s late", {3100}, 0, {0, 7000}, 3},
-      {"late, the last try's answer 12.5 s late", {3500, 3100}, 0, {0, 12500}, 3},
-      {"late, two answers lost, the third 3.4 s late", {3100}, 1, {Lost, Lost, 3400}, 2},
-      {"late, an answer lost", {3100, 3500}, 1, {Lost}, 3},
-      {"on time, an answer lost", {0}, 1, {Lost}, 3},
-      {"late, an OK repeated", {3500, 3100}, 0, {Twice}, 1},
-      {"late, the second try's OK repeated", {3500}, 1, {0, Twice}, 3},
-      {"on time, an OK repeated", {0}, 0, {Twice}, 1},
-      {"late, refused twice", {3500, 3100}, -1, {}, 3, 2},
+      {"late, one answer 7.0 s late", {3100, 3500}, 0, {7000}, {3}},
+      {"late, one answer 9.5 s late", {3100, 3500}, 0, {9500}, {3}},
+      {"late, one answer 12.5 s late", {3500}, 0, {12500}, {3}},
+      {"late, the last try's answer 7.0 s late", {3100}, 0, {0, 7000}, {3}},
+      {"late, the last try's answer 12.5 s late", {3500, 3100}, 0, {0, 12500}, {3}},
+      {"late, two answers lost, the third 3.4 s late", {3100}, 1, {Lost, Lost, 3400}, {2}},
+      {"late, an answer lost", {3100, 3500}, 1, {Lost}, {3}},
+      {"on time, an answer lost", {0}, 1, {Lost}, {3}},
+      {"late, an OK repeated", {3500, 3100}, 0, {Twice}, {1}},
+      {"late, the second try's OK repeated", {3500}, 1, {0, Twice}, {3}},
+      {"on time, an OK repeated", {0}, 0, {Twice}, {1}},
+      {"late, refused twice", {3500, 3100}, -1, {}, {3}, 2},
+      // A version answer lost, repeated or split: it costs the recount or the version request a
+      // try, and never a later command the exchange takes.
+      {"late, refused once, the recount's answer lost", {3100}, -1, {}, {1}, 1, {Lost}},
+      {"on time, refused once, the recount's answer lost", {0}, -1, {}, {1}, 1, {Lost}},
+      {"late, refused once, the recount's first two answers lost", {3100}, -1, {}, {1}, 1, {Lost, Lost}},
+      {"late, the first version request's first answer lost", {3100}, -1, {}, {3}, 1, {Lost}, true},
+      {"on time, the first version request's first answer lost", {0}, -1, {}, {3}, 1, {Lost}, true},
+      {"late, refused once, the recount's answer split", {3100}, -1, {}, {1}, 1, {Split}},
+      {"late, the first version request's first answer split", {3500}, -1, {}, {3}, 1, {Split}, true},
+      {"late, the recount's answer repeated, then refusals", {3100}, -1, {}, {1, 2, 3}, 3, {Twice}},
+      {"late, the recount's answer repeated after the next command, then refusals", {3100, 3500}, -1, {}, {1, 2, 3}, 3,
+       {Later}},
+      {"on time, the recount's answer repeated after the next command, then refusals", {0}, -1, {}, {1, 2, 3}, 3,
+       {Later}},
+      {"late, the first version answer repeated after the next command, then refusals", {3100}, -1, {}, {0, 1}, 3,
+       {Later}, true},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
     useType();
-    int answered = 0;
+    int answered = 0, versions = 0;
     QMap<int, int> tries, taken;
+    QList<QByteArray> after;  // answers that come with those to the next packet
+    const QByteArray version = reply(0x8B, bytes({0x6E, 0}));
+    // The answers to a packet whose first answer meets `fate`.
+    const auto fated = [&](int fate, const QByteArray& answer) {
+      QList<QByteArray> out = after;
+      after.clear();
+      if (fate == Lost) return out;
+      if (fate == Twice) return out << answer << answer;
+      if (fate == Later) after << answer;
+      if (fate == Split && GetParam() == Lan) return out << answer.left(4) << answer.mid(4);
+      return out << answer;
+    };
     peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
       peer->delayMs = c.lateMs[answered++ % c.lateMs.size()];
+      if (quint8(p[3]) == CmdGetVersion) return fated(c.versionFates.value(versions++, 0), version);
       if (quint8(p[3]) != CmdSendBillingTable) return std::nullopt;
       const int sector = quint8(p[6]);
       const int attempt = ++tries[sector];
       const int fate = sector == c.sector ? c.fates.value(attempt - 1, 0) : 0;
       if (fate > 0) peer->delayMs = fate;
-      if (sector == c.refusedSector && attempt <= c.refusals) return QList<QByteArray>{reply(0x8F)};
+      if (c.refused.contains(sector) && attempt <= c.refusals) return fated(0, reply(0x8F));
       ++taken[sector];
-      if (fate == Lost) return QList<QByteArray>();
-      if (fate == Twice) return QList<QByteArray>{reply(0x80), reply(0x80)};
-      return QList<QByteArray>{reply(0x80)};
+      return fated(fate, reply(0x80));
     };
+    if (c.getVersion) EXPECT_TRUE(layer().GetVersion(15, 15));
+    int passed = 0;  // refused sectors reported sent
     for (int sector = 0; sector < 6; ++sector) {
       const bool sent = layer().SendBillingTable(bytes({1, 2, 3}), 3, 1, static_cast<quint8>(sector), 15, 15);
-      EXPECT_TRUE(!sent || taken[sector] > 0) << "sector " << sector << " reported sent, the exchange refused it\n"
-                                               << log.all().right(3000).toStdString();
+      if (sent && taken[sector] == 0) ++passed;
+      EXPECT_LE(passed, c.mayPass) << "sector " << sector << " reported sent, the exchange refused it\n"
+                                   << log.all().right(3000).toStdString();
       if (sector >= 4) EXPECT_TRUE(sent) << "sector " << sector << ": the count did not come back";
+      // A sector the exchange takes at its first try, where nothing is refused around it, is sent.
+      if (!c.refused.contains(sector) && !c.refused.contains(sector - 1) && sector != c.sector && c.mayPass == 0)
+        EXPECT_TRUE(sent) << "sector " << sector << " failed, the exchange took it\n" << log.all().right(3000).toStdString();
     }
-    EXPECT_GT(taken[c.refusedSector], 0);
+    for (const int sector : c.refused)
+      if (c.refusals < kMaxTries) EXPECT_GT(taken[sector], 0) << "sector " << sector;
     drain();
   }
 }
@@ -440,12 +482,15 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
 // each full piece's wait; the exchange refuses the last piece `refusals` times. The full pieces'
 // OKs that come after their waits, and after their enquiries' answers, are taken for the full
 // pieces, never for the last one. The exchange answers the enquiries in turn, or at once, before
-// the OK of the piece asked about.
+// the OK of the piece asked about. With `okAgain` the OK of the first sector's first piece comes
+// once more, with the answers to the next piece, and a second sector follows: an OK carries
+// nothing that names its packet, so that repeat may pass one refused sector, and no more.
 struct PiecesCase {
   const char* name;
   int refusals;
   bool enquiryAtOnce;
   bool sent;
+  bool okAgain = false;
 };
 
 TEST_P(MatchingTest, ALastPieceRefusedIsNeverReportedSent) {
@@ -455,39 +500,55 @@ TEST_P(MatchingTest, ALastPieceRefusedIsNeverReportedSent) {
       {"refused twice", 2, false, true},
       {"refused twice, enquiries answered at once", 2, true, true},
       {"taken", 0, false, true},
+      {"refused at every try, a full piece's OK repeated", 3, false, false, true},
+      {"refused at every try, enquiries answered at once, a full piece's OK repeated", 3, true, false, true},
+      {"taken, a full piece's OK repeated", 0, false, true, true},
   };
   const QList<int> lateMs{3100, 4500, 3300, 4200, 3700};
   const QByteArray sector(200, 's');  // a payload of 204 bytes: 59, 59, 59 and 27
   for (const PiecesCase& c : cases) {
     SCOPED_TRACE(c.name);
     useType();
-    int answered = 0, refused = 0, lastTaken = 0;
+    int answered = 0, current = 0;
+    QMap<int, int> refused, lastTaken;  // by sector
+    bool repeated = !c.okAgain;
+    QList<QByteArray> after;  // answers that come with those to the next packet
     peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
       const quint8 code = quint8(p[3]);
       peer->inOrder = !(c.enquiryAtOnce && code == CmdEnquiry);
       peer->delayMs = peer->inOrder ? lateMs[answered++ % lateMs.size()] : 0;
       if (code != CmdSendBillingTable && code != CmdContinuation) return std::nullopt;
+      QList<QByteArray> out = after;
+      after.clear();
+      if (code == CmdSendBillingTable) current = quint8(p[6]);
       const int seq = quint8(p[4]);
       if (seq != peer->expectedSeq && !(code == CmdSendBillingTable && seq == 0)) {
         // A piece again whose OK was late: answered again, as the exchange answers a repeat.
-        if (seq + 1 == peer->expectedSeq && p.size() == 64) return QList<QByteArray>{reply(0x80)};
-        return QList<QByteArray>();
+        if (seq + 1 == peer->expectedSeq && p.size() == 64) return out << reply(0x80);
+        return out;
       }
       if (p.size() == 64) {
         peer->expectedSeq = seq + 1;
-        return QList<QByteArray>{reply(0x80)};
+        if (!repeated) after << reply(0x80);
+        repeated = true;
+        return out << reply(0x80);
       }
-      if (refused < c.refusals) {
-        ++refused;
-        return QList<QByteArray>{reply(0x8F)};
+      if (refused[current] < c.refusals) {
+        ++refused[current];
+        return out << reply(0x8F);
       }
-      ++lastTaken;
+      ++lastTaken[current];
       peer->expectedSeq = seq + 1;
-      return QList<QByteArray>{reply(0x80)};
+      return out << reply(0x80);
     };
-    const bool sent = layer().SendBillingTable(sector, 200, 1, 0, 15, 15);
-    EXPECT_EQ(sent, c.sent) << log.all().right(4000).toStdString();
-    EXPECT_EQ(sent, lastTaken > 0);
+    int passed = 0;  // refused sectors reported sent
+    for (int s = 0; s < (c.okAgain ? 2 : 1); ++s) {
+      const bool sent = layer().SendBillingTable(sector, 200, 1, static_cast<quint8>(s), 15, 15);
+      if (sent && lastTaken[s] == 0) ++passed;
+      if (!c.okAgain) EXPECT_EQ(sent, c.sent) << log.all().right(4000).toStdString();
+      if (!c.sent) EXPECT_LE(passed, c.okAgain ? 1 : 0) << "sector " << s << "\n" << log.all().right(4000).toStdString();
+      if (c.sent) EXPECT_TRUE(sent) << "sector " << s;
+    }
     drain();
     // The count is right for the next command.
     peer->script = nullptr;
