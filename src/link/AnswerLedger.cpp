@@ -94,8 +94,9 @@ bool AnswerLedger::okOrError(bool ok) {
     record(e, {ok ? Got::Ok : Got::Error, -1});
     if (ok) return false;
     // An error may answer another packet than the one it is taken for (a request refused while
-    // an earlier packet's answer is lost, an answer broken off).
-    shiftFrom(e.ticket);
+    // an earlier packet's answer is lost, an answer broken off); one taken for a request for data
+    // that a version answer left owed may answer any packet since.
+    shiftFrom(e.ticket < counted_ ? last_ : e.ticket);
     return (e.what == Owes::Table || e.what == Owes::MiniBar) && e.command == dataCommand_;
   }
   // Nothing is owed an answer of this kind. An error right behind a table's pieces, with no
@@ -133,7 +134,11 @@ void AnswerLedger::version() {
   const bool missing = std::any_of(owed_.begin(), it, [](const Entry& o) {
     return o.what == Owes::OkOrError || o.what == Owes::Sequence;
   });
-  owed_.erase(owed_.begin(), std::next(it));
+  // A request for data stays: a slow answer of data may come behind later answers.
+  const auto end = std::remove_if(owed_.begin(), std::next(it), [](const Entry& o) {
+    return o.what != Owes::Table && o.what != Owes::MiniBar;
+  });
+  owed_.erase(end, std::next(it));
   record(e, {Got::Data, -1});
   counted_ = std::max(counted_, e.ticket);
   unsettled_ = false;

@@ -27,9 +27,10 @@
 //   requests of its kind sent before it and still owed were lost on their way (an OK may still
 //   overtake a slow answer of data, so nothing else leaves);
 // - a version answer goes to the oldest version request or recount, and only to one: every entry
-//   older than it goes (come or lost). Where an OK, an error or an enquiry was still owed before
-//   it, the count stays uncertain: those answers were lost, or this version answer came again
-//   ahead of them (a repeat), and then they are still on their way; a recount asks once more;
+//   older than it goes (come or lost), but a request for data (a slow answer of data may come
+//   behind later answers). Where an OK, an error or an enquiry was still owed before it, the count
+//   stays uncertain: those answers were lost, or this version answer came again ahead of them (a
+//   repeat), and then they are still on their way; a recount asks once more;
 // - the tries of a version request still owed when their command has ended take only a version
 //   answer, and leave once an OK or an error is taken for a packet sent after them (it would
 //   have come after their answer): a lost version answer never holds back a later version

@@ -62,6 +62,7 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
       {"an error right behind a table's pieces ends that answer", "tTE", "D", 0, false, 1},
       {"an error after another packet went out is not a table's", "tToE", "DE", 0, true},
       {"an error owed to an earlier command is not the request's", "o|tET", "-D", 0, true},
+      {"a version answer leaves a request for data owed", "trVE", "E", 0, true, 1},
       {"a table's first piece goes to the oldest request for one", "ttTmM", "D-D", 1, false},
       // Requests for data are answered in turn: those of a first piece's kind sent before its
       // request got no answer.

@@ -231,6 +231,37 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
   }
 }
 
+// A command is refused (the login's "Password incorrect") only where an error reply answered one
+// of its own tries; an error owed to an earlier packet that comes while it waits is not its
+// refusal. Here the password gets no answer at all: the exchange answered the repeated request of
+// a table, sent before it, with an error that comes late.
+TEST_F(CommandTest, OnlyAnErrorToItsOwnTryRefusesACommand) {
+  for (const bool own : {true, false}) {
+    SCOPED_TRACE(own ? "an error to its own try" : "an error owed to the request before it");
+    SetUp();
+    clk::setSpeed(20);
+    peer->tables[4] = QByteArray(30, 't');
+    int requests = 0;
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      const quint8 code = quint8(p[3]);
+      if (code == CmdGetConfig) {
+        // The first request answered 3.5 s late, the second refused 5 s late.
+        peer->delayMs = ++requests == 1 ? 3500 : 5000;
+        return requests == 1 ? std::nullopt : std::optional<QList<QByteArray>>(QList<QByteArray>{reply(0x8F)});
+      }
+      peer->delayMs = 0;
+      if (code == CmdCheckPassword) return own ? QList<QByteArray>{reply(0x8F)} : QList<QByteArray>();
+      return std::nullopt;
+    };
+    EXPECT_TRUE(l3.GetConfig(4, 15, 15));
+    PasswordDialogOpen = true;
+    EXPECT_FALSE(l3.CheckPassword({1, 2, 3}, 15, 15));
+    PasswordDialogOpen = false;
+    EXPECT_EQ(l3.refused(), own);
+    EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, CmdCheckPassword, 1, 2, 3})), own ? 1 : kMaxTries);
+  }
+}
+
 TEST_F(CommandTest, SlowOkIsTakenByTheNextTry) {
   clk::setSpeed(20);
   peer->delayMs = 4500;  // after the first try's 3 s, well inside the second's

@@ -560,7 +560,7 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
   // A mini-bar record carrying the number 6.
   const QByteArray record6 = reply(0x88, bytes({0, 6, 0}) + QByteArray("Beer").leftJustified(20, '\0') + bytes({0x10, 0}));
   struct Step {
-    int ask;                   // a table asked for, or 0
+    int ask;                   // a table asked for, or 0; -1: a command goes out that owes an OK or an error
     QList<QByteArray> replies; // then these come
     bool stall;                // then nothing comes for longer than the stall limit
     Next next;                 // what decide() says
@@ -568,6 +568,7 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
     bool anySize = false;      // decided as a read-back decides: a table of any size
   };
   auto asked = [](int table) { return Step{table, {}, false, Next::Wait, table}; };
+  const Step command{-1, {}, false, Next::Wait, 0};
   auto got = [](QList<QByteArray> replies, Next next, qint32 table) { return Step{0, replies, false, next, table}; };
   const struct {
     const char* name;
@@ -580,6 +581,11 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
       {"a reply of another size", {asked(7), got({longer}, Next::AskAgain, 7)}, 1},
       {"an error reply", {asked(7), got({error}, Next::AskAgain, 7)}, 1},
       {"an error reply, then the answer: the answer", {asked(7), got({error, seven}, Next::Take, 7)}, 0},
+      // The table is asked for again on an error reply only where it answered its request: one
+      // the answer ledger takes for a packet sent before it (a command's try answered late) is not.
+      {"an error reply in the middle of the table", {asked(6), got({six0, error}, Next::AskAgain, 6)}, 1},
+      {"an error owed to a command before the request", {command, asked(6), got({six0, error}, Next::Wait, 6),
+       got({six1}, Next::Take, 6)}, 0},
       {"a stall", {asked(7), Step{0, {}, true, Next::AskAgain, 7}}, 1},
       {"three times, then taken",
        {asked(7), got({error}, Next::AskAgain, 7), asked(7), got({eight}, Next::AskAgain, 7), asked(7),
@@ -610,6 +616,11 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
     answerLedger().reset();
     int table = 0;
     for (const Step& step : c.steps) {
+      if (step.ask < 0) {
+        answerLedger().beginCommand();
+        answerLedger().owe(Owes::OkOrError);
+        continue;
+      }
       if (step.ask) {
         table = step.ask;
         ask(DataRequest::Table, table);
