@@ -33,6 +33,13 @@
 // a data reply's head behind its length is not cut there; the replies behind a data reply count
 // by their own heads.
 //
+// An arrival that does not begin with a reply (the rest of one the reads cut, or bytes that begin
+// none) is cut at the first place from which it reads as replies to its end (readsAsReplies); the
+// bytes before it are the rest, which the parser drops. Where no such place is, it is all one
+// rest. The places are tried in turn, and a place from which the walk fails is never walked again
+// (a walk that passes it fails there too), so an arrival of any length is walked over at most
+// twice.
+//
 // A piece of the exchange's own answer is never cut short of its length, whatever its bytes: the
 // piece expected next is as long as the table's size gives it, a full piece it begins with is all
 // of it, and a table's last piece is as long as the piece that completed the table, which carried
@@ -48,6 +55,8 @@
 #include "link/ReplyFraming.h"
 
 #include "link/TransferState.h"
+
+#include <QBitArray>
 
 #include <algorithm>
 #include <climits>
@@ -80,12 +89,47 @@ PieceHints afterExpected(const PieceHints& hints) {
   return after;
 }
 
-// Whether a reply may hide behind a reply's head inside `bytes` (past its own head): from that
-// head to the end, all reads as replies.
-bool replyInside(QByteArrayView bytes, const PieceHints& hints) {
-  for (qsizetype i = bytes.indexOf('\x21', 1); i >= 0; i = bytes.indexOf('\x21', i + 1))
-    if (replyAt(bytes, i) && readsAsReplies(bytes.sliced(i), hints)) return true;
-  return false;
+// One step of the walk over what reads as replies at `bytes` (not empty): the length of a whole
+// reply of certain length to pass over, kReads where all of `bytes` reads as replies from here (a
+// further piece the reply state vouches for or with a full piece's bytes before the end), kFails
+// where it does not.
+constexpr qsizetype kReads = 0, kFails = -1;
+
+qsizetype step(QByteArrayView bytes, const PieceHints& hints) {
+  if (!replyAt(bytes, 0)) return kFails;
+  if (at(bytes, 3) == 0x8E) {
+    if (bytes.size() >= kLongestReply) return kReads;
+    if (bytes.size() < 5) return kFails;
+    const int number = at(bytes, 4);
+    const bool vouched = number == hints.expected.number || number == hints.lastOfAnswer.number || number == hints.lastOfTaken.number;
+    return vouched ? kReads : kFails;
+  }
+  const int length = certainReplyLength(bytes);  // 0 for a data reply
+  return length == 0 || length > bytes.size() ? kFails : length;
+}
+
+// The first place past the start of `bytes` from which all of it reads as replies
+// (readsAsReplies); -1 where there is none.
+qsizetype repliesFrom(QByteArrayView bytes, const PieceHints& hints) {
+  const qsizetype size = bytes.size();
+  QBitArray failed;  // places from which the walk is known to fail; sized at the first failure
+  auto known = [&failed](qsizetype place) { return !failed.isEmpty() && failed.testBit(place); };
+  for (qsizetype i = bytes.indexOf('\x21', 1); i >= 0; i = bytes.indexOf('\x21', i + 1)) {
+    if (known(i)) continue;
+    qsizetype j = i, length = 0;
+    while (j < size && !known(j)) {
+      length = step(bytes.sliced(j), hints);
+      if (length <= 0) break;
+      j += length;
+    }
+    if (j == size || (!known(j) && length == kReads)) return i;
+    // The walk fails from every place it passed: none of them is walked again, so each byte is
+    // walked over at most twice, whatever the read holds.
+    if (failed.isEmpty()) failed.resize(size);
+    for (qsizetype k = i; k < j; k += step(bytes.sliced(k), hints)) failed.setBit(k);
+    failed.setBit(j);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -115,15 +159,8 @@ bool replyAt(QByteArrayView bytes, qsizetype from) {
 
 bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {
   while (!bytes.isEmpty()) {
-    if (!replyAt(bytes, 0)) return false;
-    if (at(bytes, 3) == 0x8E) {
-      if (bytes.size() >= kLongestReply) return true;
-      if (bytes.size() < 5) return false;
-      const int number = at(bytes, 4);
-      return number == hints.expected.number || number == hints.lastOfAnswer.number || number == hints.lastOfTaken.number;
-    }
-    const int length = certainReplyLength(bytes);  // 0 for a data reply
-    if (length == 0 || length > bytes.size()) return false;
+    const qsizetype length = step(bytes, hints);
+    if (length <= 0) return length == kReads;
     bytes = bytes.sliced(length);
   }
   return true;
@@ -132,7 +169,13 @@ bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {
 Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
   const qsizetype size = rest.size();
   const int whole = static_cast<int>(std::min<qsizetype>(size, INT_MAX));
-  if (size < 4 || at(rest, 0) != 0x21 || at(rest, 1) != 0x00) return {whole, false};
+  if (!replyAt(rest, 0)) {
+    // The rest of a reply the reads cut, or bytes that begin no reply: they end where the read
+    // reads as replies to its end.
+    const qsizetype from = repliesFrom(rest, hints);
+    if (from > 0) return {static_cast<int>(from), false};
+    if (size < 4 || at(rest, 0) != 0x21 || at(rest, 1) != 0x00) return {whole, false};
+  }
   const quint8 code = at(rest, 3);
   // `length` is certain: the reply ends there when all of `rest` is the reply or what comes behind
   // it reads as replies, with what the reply state vouches for once this reply is judged.
@@ -161,7 +204,7 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
   if (size > kLongestReply) return {whole, true};
   // A piece held that is all of `rest` hides nothing, whatever its bytes.
   const bool held = (hints.answer && hints.answer->holds(rest.sliced(3))) || (hints.taken && hints.taken->holds(rest.sliced(3)));
-  return {whole, !held && replyInside(rest, hints)};
+  return {whole, !held && repliesFrom(rest, hints) > 0};
 }
 
 }  // namespace pbxlink

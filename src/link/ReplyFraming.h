@@ -4,9 +4,11 @@
 // arrival apart from its start, one reply at a time, and cuts a reply short of the arrival's end
 // only where its length is certain and what follows reads as replies. One test, readsAsReplies,
 // says what reads as replies: the framing cuts a further piece by it, a reply that runs to the
-// end may hide another by it, and the reply state spares a read that is a table's last piece
-// again by it. It depends on nothing but the arrival's bytes and what the reply state tells it of
-// the table pieces it may meet (PieceHints), and it walks the arrival without copying it.
+// end may hide another by it, and bytes at the start of an arrival that begin no reply (the rest
+// of a reply the reads cut) end where what follows reads as replies by it, and the reply state
+// spares a read that is a table's last piece again by it. It depends on nothing but the arrival's
+// bytes and what the reply state tells it of the table pieces it may meet (PieceHints), and it
+// walks the arrival without copying it.
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -54,8 +56,9 @@ struct Frame {
 // The reply `rest` begins with. A reply ends short of the end of `rest` only where its length is
 // certain: a reply of fixed length (4 to 29 bytes) or a first piece (its head and the bytes its
 // size field gives it, up to a full packet) where another reply's head follows, and a further
-// piece at a length `hints` gives where what follows reads as replies. Anything else is all of
-// `rest`.
+// piece at a length `hints` gives where what follows reads as replies. Bytes that begin no reply
+// (the rest of a reply the reads cut) end where the arrival reads as replies to its end, and are
+// not a reply. Anything else is all of `rest`.
 Frame frameReply(QByteArrayView rest, const PieceHints& hints);
 
 // Whether all of `bytes` reads as replies (ReplyFraming.cpp): replies of fixed length and first

@@ -50,7 +50,9 @@
 // since its own last piece may be the reply unseen, unless the reply is that table's last piece
 // again with nothing behind it or what reads as replies to the end (AnswerPieces::lastAgainIn(),
 // by the same test: that piece is seen). A longer piece that merely begins with the last piece's
-// bytes, with a reply's head behind them and then table bytes, is not spared.
+// bytes, with a reply's head behind them and then table bytes, is not spared. An arrival that
+// begins with the rest of a reply the reads cut loses only that rest: the replies behind it are
+// judged from the first place where it reads as replies to its end.
 //
 // After a data reply (0x84) no further piece is stored or answered until the next first piece;
 // a piece that comes then is still judged as the exchange's own last piece of the table completed

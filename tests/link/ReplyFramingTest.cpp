@@ -134,7 +134,13 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
       {"the table taken's last number, whole replies behind its length", beginsWithItThenLast, lastOfTaken(3, 20), {20, 4, 40}},
       {"the table taken's last number, an OK and a piece nothing vouches for behind its length", beginsWithIt, lastOfTaken(3, 20), {64}},
       {"the table taken's last number, bytes behind it that begin no reply", piece(3, takenData + QByteArray(9, 'v')), lastOfTaken(3, 20), {29}},
-      {"not a reply at all", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {8}},
+      // Bytes that begin no reply (the rest of a reply the reads cut) end where the arrival reads
+      // as replies to its end; where it nowhere does, they are all of it.
+      {"the rest of a reply, then replies", bytes({0, 0x80}) + version + first, none, {2, 6, 64}},
+      {"a rest holding an OK's head with bytes behind it, then an OK", bytes({0x55}) + ok + QByteArray("xx") + ok, none, {7, 4}},
+      {"a rest, then a piece the state vouches for", bytes({0, 0x80}) + last3, lastOf3, {2, 12}},
+      {"a rest and a data reply: nothing behind it reads as replies", bytes({0, 0x80}) + data, none, {12}},
+      {"bytes that begin no reply, then an OK", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {4, 4}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -222,6 +222,10 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
       {"an enquiry, an OK", enquiry + ok, true, false, false, 0, 1},
       {"an OK with bytes behind it that begin no reply", ok + bytes({0x21, 0, 0, 0x55, 0x80}), true, false, false, 0, 0},
       {"a sequence with a reply's head cut short behind it", seq + bytes({0x21, 0, 0}), false, false, true, 0, 0},
+      // A read that begins with the rest of a reply the reads cut: the rest is dropped, and the
+      // whole replies behind it are read, where all behind it reads as replies.
+      {"the rest of an OK, a version and a sequence", bytes({0, 0x80}) + version + seq, false, false, true, 110, 0},
+      {"the rest of an OK, an OK and bytes that begin no reply", bytes({0, 0x80}) + ok + bytes({0x55}), false, false, false, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,6 +283,8 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const QList<QByteArray> h = pieces(4, headed), t3 = pieces(3, headed.left(70));
   // A data reply, after which no piece is stored or answered until the next first piece.
   const QByteArray data = reply(0x84, QByteArray(6, 'd'));
+  // The rest of an OK the reads cut (21 00 | 00 80).
+  const QByteArray rest = bytes({0x00, 0x80});
   // A short piece of another answer, of no certain length.
   const QByteArray stray = reply(0x8E, bytes({1}) + QByteArray(10, 'z'));
   // Table 4 whose piece 1 begins with the bytes of t3's last piece (table 3 taken), followed by
@@ -425,6 +431,10 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, stray + b[3], n[0], n[1], n[2], n[3]}, 0, 4},
       {"a data reply and the exchange's own last piece in one arrival",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, data + b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      // A read that begins with the rest of a reply the reads cut: the rest is dropped, and the
+      // exchange's own last piece behind it is judged.
+      {"the rest of an OK and the exchange's own last piece in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({rest, b[3]}), n[0], n[1], n[2], n[3]}, 'c', 4},
       // A piece held shorter than a packet gives no length: the exchange's own piece that begins
       // with the bytes of the table taken's last piece is not cut there.
       {"another answer's piece stored, then the own piece beginning like the table taken's last",
