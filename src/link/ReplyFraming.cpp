@@ -29,9 +29,17 @@
 //   but a table's last is full, and a full piece held is one of them).
 // The walk ends at such a piece, which is framed in its turn; the arrival may end inside it. A
 // data reply (84) has no length either, and nothing vouches for one: the exchange sends none in
-// answer to any request of a transfer. It never reads as a reply behind another, so a piece with
-// a data reply's head behind its length is not cut there; the replies behind a data reply count
-// by their own heads.
+// answer to any request of a transfer. It never reads as a reply behind another; the replies
+// behind a data reply count by their own heads.
+//
+// A table's last piece (lengths 3 and 4) is cut by a wider test (endsALastPiece): also where the
+// reply right behind its length is one whose end the arrival does not give, a data reply of any
+// length, a further piece of any number, a reply or a reply's head the arrival ends inside. Such a
+// piece is judged, not stored: the exchange's own last piece of a table completed last is exactly
+// that long, whatever follows it, and a longer piece of another answer of that number with such a
+// head at that length is judged by its front in the same way (the reply state asks for that table
+// again where the front's bytes differ from the last piece held). A reply of fixed length with
+// bytes behind it that do not read as replies does not end it.
 //
 // An arrival that does not begin with a reply (the rest of one the reads cut, or bytes that begin
 // none) is cut at the first place from which it reads as replies to its end (readsAsReplies); the
@@ -108,6 +116,17 @@ qsizetype step(QByteArrayView bytes, const PieceHints& hints) {
   return length == 0 || length > bytes.size() ? kFails : length;
 }
 
+// Whether `bytes` begin with a reply whose end they do not give: a data reply, a further piece, a
+// reply of certain length that runs past their end, or a reply's head they cut short (21, 21 00,
+// or 21 00 and one byte).
+bool runsToTheEnd(QByteArrayView bytes) {
+  if (bytes.isEmpty() || at(bytes, 0) != 0x21) return false;
+  if (bytes.size() < 4) return bytes.size() < 2 || at(bytes, 1) == 0x00;
+  if (!replyAt(bytes, 0)) return false;
+  const int length = certainReplyLength(bytes);  // 0: a data reply, a further piece, a first piece cut before its size
+  return length == 0 || length > bytes.size();
+}
+
 // The first place past the start of `bytes` from which all of it reads as replies
 // (readsAsReplies); -1 where there is none.
 qsizetype repliesFrom(QByteArrayView bytes, const PieceHints& hints) {
@@ -166,6 +185,10 @@ bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {
   return true;
 }
 
+bool endsALastPiece(QByteArrayView behind, const PieceHints& hints) {
+  return behind.isEmpty() || readsAsReplies(behind, hints) || runsToTheEnd(behind);
+}
+
 Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
   const qsizetype size = rest.size();
   const int whole = static_cast<int>(std::min<qsizetype>(size, INT_MAX));
@@ -191,14 +214,15 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
       if (fits(hints.expected.length, afterExpected(hints))) return {hints.expected.length, false};
     } else {
       // A piece held, or a table's last piece, again: what follows is read with the hints as they
-      // stand (only the piece expected moves them on).
+      // stand (only the piece expected moves them on). A table's last piece also ends where what
+      // follows runs to the end of the read (endsALastPiece).
       const QByteArrayView piece = rest.sliced(3);
       const qsizetype held = std::max(hints.answer ? hints.answer->heldPrefix(piece) : 0,
                                       hints.taken ? hints.taken->heldPrefix(piece) : 0);
-      for (const qsizetype length : {held > 0 ? 3 + held : 0,
-                                     qsizetype(number == hints.lastOfAnswer.number ? hints.lastOfAnswer.length : 0),
-                                     qsizetype(number == hints.lastOfTaken.number ? hints.lastOfTaken.length : 0)})
-        if (fits(length, hints)) return {static_cast<int>(length), false};
+      if (fits(held > 0 ? 3 + held : 0, hints)) return {static_cast<int>(3 + held), false};
+      for (const PieceHints::Numbered& last : {hints.lastOfAnswer, hints.lastOfTaken})
+        if (number == last.number && last.length > 0 && last.length <= size && endsALastPiece(rest.sliced(last.length), hints))
+          return {last.length, false};
     }
   }
   if (size > kLongestReply) return {whole, true};

@@ -41,16 +41,19 @@
 // full. A piece is cut at such a length only where what follows reads as replies (readsAsReplies:
 // replies of fixed length and first pieces, each whole, up to the end or up to a further piece
 // whose number this state vouches for or that has a full piece's bytes before the end; a data
-// reply never reads as a reply there); a piece of another answer that no cut fits is judged whole,
-// as on Serial. A reply that ran to the end of the arrival may hide another behind it where it is
-// longer than any reply, or where a reply's head inside it is followed, to the end, by what reads
-// as replies in the same way; other bytes that look like a reply's head hide nothing. Such a reply
+// reply never reads as a reply there), and a table's last piece (3, 4) also where the reply right
+// behind it is one whose end the arrival does not give (endsALastPiece: a data reply of any
+// length, a further piece of any number, a reply the arrival ends inside), so that the exchange's
+// own last piece is judged whatever follows it; a piece of another answer that no cut fits is
+// judged whole, as on Serial. A reply that ran to the end of the arrival may hide another behind
+// it where it is longer than any reply, or where a reply's head inside it is followed, to the end,
+// by what reads as replies; other bytes that look like a reply's head hide nothing. Such a reply
 // crosses the answer under way or awaited (asked for again), and gives the table completed last
 // up, asked for again while whole and not yet taken, fetched again once taken (mayHideAReply()),
 // since its own last piece may be the reply unseen, unless the reply is that table's last piece
-// again with nothing behind it or what reads as replies to the end (AnswerPieces::lastAgainIn(),
-// by the same test: that piece is seen). A longer piece that merely begins with the last piece's
-// bytes, with a reply's head behind them and then table bytes, is not spared. An arrival that
+// again followed by what ends it (AnswerPieces::lastAgainIn(), by the test the framing cuts that
+// piece by: that piece is seen). A longer piece that merely begins with the last piece's bytes,
+// with a reply of fixed length behind them and then table bytes, is not spared. An arrival that
 // begins with the rest of a reply the reads cut loses only that rest: the replies behind it are
 // judged from the first place where it reads as replies to its end.
 //
@@ -303,8 +306,7 @@ qsizetype AnswerPieces::heldPrefix(QByteArrayView bytes) const {
 
 bool AnswerPieces::lastAgainIn(QByteArrayView reply, const PieceHints& hints) const {
   const qsizetype end = 3 + last.size();
-  return count > 0 && reply.size() >= end && reply.sliced(3).startsWith(last) &&
-         (reply.size() == end || readsAsReplies(reply.sliced(end), hints));
+  return count > 0 && reply.size() >= end && reply.sliced(3).startsWith(last) && endsALastPiece(reply.sliced(end), hints);
 }
 
 void TransferState::miniBarRecord(const QByteArray& packet) {

@@ -56,9 +56,9 @@ struct AnswerPieces {
   // The length of a full packet's piece held that `bytes` begins with; 0 where none.
   qsizetype heldPrefix(QByteArrayView bytes) const;
   // Whether `reply` (a reply that ran to the end of a LAN arrival, from its first byte) is the
-  // last piece again, followed by nothing or by what reads as replies to the end as `hints` vouch
-  // for them (readsAsReplies, the test the framing cuts by): that piece is there to be seen, not
-  // hidden behind other bytes. A longer piece that merely begins with its bytes is not.
+  // last piece again, followed by what ends it (endsALastPiece, the test the framing cuts that
+  // piece by): that piece is there to be seen, not hidden behind other bytes. A longer piece that
+  // merely begins with its bytes, followed by no reply that runs to the end, is not.
   bool lastAgainIn(QByteArrayView reply, const PieceHints& hints) const;
   // The piece's code and number are those of the last one (`piece` may run on past it).
   bool numberOfLast(QByteArrayView piece) const {
@@ -151,8 +151,8 @@ struct TransferState {
   void pieceAfterDataReply(const QByteArray& packet, int length);
   // A reply of a LAN arrival that may hide another behind it (ReplyFraming.h): the exchange's own
   // last piece of the table completed last may be among them, unseen. Unless the reply is that
-  // piece again followed by what reads as replies (AnswerPieces::lastAgainIn), that table is asked
-  // for again (not yet taken) or fetched again (taken).
+  // piece again followed by what ends it (AnswerPieces::lastAgainIn), that table is asked for
+  // again (not yet taken) or fetched again (taken).
   void mayHideAReply(const QByteArray& packet, int length);
   // What the framing of a LAN arrival may take as the length of a further piece (ReplyFraming.h):
   // the piece the answer under way expects next, the pieces held, and the last piece of the

@@ -281,8 +281,9 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const char codes[] = {char(0x80), char(0x8F), char(0x8B), char(0x88), char(0x82), char(0x8E), char(0x89), 0x0D};
   for (int at = 0; at + 4 <= 180; at += 5) headed.replace(at, 4, bytes({0x21, 0, 0}) + codes[at / 5 % 8]);
   const QList<QByteArray> h = pieces(4, headed), t3 = pieces(3, headed.left(70));
-  // A data reply, after which no piece is stored or answered until the next first piece.
-  const QByteArray data = reply(0x84, QByteArray(6, 'd'));
+  // Data replies, after which no piece is stored or answered until the next first piece: of 10
+  // bytes, bare (4) and of 16 bytes.
+  const QByteArray data = reply(0x84, QByteArray(6, 'd')), bare = reply(0x84), data16 = reply(0x84, QByteArray(12, 'd'));
   // The rest of an OK the reads cut (21 00 | 00 80).
   const QByteArray rest = bytes({0x00, 0x80});
   // A short piece of another answer, of no certain length.
@@ -431,6 +432,19 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, stray + b[3], n[0], n[1], n[2], n[3]}, 0, 4},
       {"a data reply and the exchange's own last piece in one arrival",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, data + b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      // The exchange's own last piece with a reply behind it in one arrival that gives no length (a
+      // data reply of any length, a short piece of another answer): the piece ends at its length
+      // and is judged, the table whole or taken. Its bytes again change nothing.
+      {"the exchange's own last piece and a bare data reply in one arrival, before the take",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], together({b[3], bare})}, 0, 0},
+      {"the same with a bare data reply once taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], bare}), n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the exchange's own last piece and a data reply of 16 bytes in one arrival, before the take",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], together({b[3], data16})}, 0, 0},
+      {"the same with a data reply of 16 bytes once taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], data16}), n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the exchange's own last piece and a short piece of another answer in one arrival, before the take",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], together({b[3], stray})}, 0, 0},
+      {"the same with a short piece once taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], stray}), n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"a whole answer's last piece again and a bare data reply in one arrival", {ask, b[0], b[1], b[2], b[3], together({b[3], bare})}, 'b', 0},
       // A read that begins with the rest of a reply the reads cut: the rest is dropped, and the
       // exchange's own last piece behind it is judged.
       {"the rest of an OK and the exchange's own last piece in one arrival",
@@ -512,7 +526,7 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     bool afterData = false;
     for (const QByteArray& p : c.packets)
       for (const QByteArray& part : partsOf.value(p, {p})) {
-        if (part.size() <= 4 || part == big) continue;
+        if (part.size() < 4 || part == big) continue;
         const quint8 code = quint8(part[3]);
         if (code == 0x84) afterData = true;
         if (code == 0x82) afterData = false;
