@@ -10,10 +10,14 @@
 //   answer sent twice or a request answered once more: it changes nothing and gives nothing up;
 // - inside an answer under way, any other piece shows that two answers crossed: neither is
 //   stored, and the table is asked for again;
-// - a further piece with the number and length of the piece that completed the table completed
-//   last, and other bytes, shows that one of the two came from another answer: that table, whole
-//   and not yet taken, is given up (asked for again); taken, while no answer to the latest request
-//   has begun, it is fetched again (spoiled) (judgeOwnLast());
+// - a further piece with the number and length of a further piece the table completed last holds,
+//   and none of its bytes, shows that one of the two came from another answer (the exchange's own
+//   piece of a table that another answer's piece completed or stands in, or another answer's
+//   piece after the exchange's own: they cannot be told apart): that table, whole and not yet
+//   taken, is given up (asked for again); taken, while no answer to the latest request has begun,
+//   it is fetched again (spoiled); while another table's answer is under way (begun by its first
+//   piece while the table asked for was awaited), only the piece that completed it is judged so,
+//   as the pieces of that answer carry the same numbers (judgeOwnPiece());
 // - anything else (a piece of an answer given up, a first piece of another table while none
 //   is asked for) is another answer's: not stored, and nothing is given up for it.
 // A first piece never spoils a table taken: it names its table. A first piece of another table
@@ -58,7 +62,7 @@
 // judged from the first place where it reads as replies to its end.
 //
 // After a data reply (0x84) no further piece is stored or answered until the next first piece;
-// a piece that comes then is still judged as the exchange's own last piece of the table completed
+// a piece that comes then is still judged as the exchange's own piece of the table completed
 // last, whole or taken, in the same way as one that comes alone.
 //
 // The exchange sends its pieces in order and answers the commands in the order they come, so
@@ -193,15 +197,18 @@ void TransferState::refuseAnswer() {
   if (begun_ && !AnswersCrossed) cross(QStringLiteral("a first piece of more bytes than the buffer holds"));
 }
 
-bool TransferState::judgeOwnLast(const QByteArray& piece, const QString& after) {
+bool TransferState::judgeOwnPiece(const QByteArray& piece, const QString& after) {
   if (answer_.holds(piece) || taken_.holds(piece)) return false;
-  if (takenOpen_ && taken_.contradictsLast(piece)) {
-    // Before any answer to the latest request (another table's may be under way).
-    spoil(pieceText(static_cast<quint8>(piece[1])) + QStringLiteral(" came again with other bytes") + after);
+  const QString again = pieceText(static_cast<quint8>(piece[1])) + QStringLiteral(" came again with other bytes") + after;
+  // The table taken, before any answer to the latest request: its last piece also while another
+  // table's answer is under way; any of its pieces while none is (a piece of that number and
+  // length then continues that answer).
+  if (takenOpen_ && (taken_.contradictsLast(piece) || (!underWay() && taken_.contradicts(piece)))) {
+    spoil(again);
     return true;
   }
-  if (whole() && answer_.contradictsLast(piece)) {
-    cross(QStringLiteral("the last piece twice") + after);
+  if (whole() && answer_.contradicts(piece)) {
+    cross(again);
     return true;
   }
   return false;
@@ -236,9 +243,9 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
     return;
   }
 
-  // Judged first as the exchange's own last piece of the table completed last (while an answer is
+  // Judged first as the exchange's own piece of the table completed last (while an answer is
   // under way or awaited, that can only be the table taken).
-  if (judgeOwnLast(piece, QString())) return;
+  if (judgeOwnPiece(piece, QString())) return;
   if (underWay()) {
     if (!first && number == nextPiece_ && length - 5 <= TableSize - ReceiveCount) {
       continueAnswer(packet, length, piece);
@@ -270,7 +277,7 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
 }
 
 void TransferState::pieceAfterDataReply(const QByteArray& packet, int length) {
-  judgeOwnLast(packet.mid(3, length - 3), QStringLiteral(" after a data reply"));
+  judgeOwnPiece(packet.mid(3, length - 3), QStringLiteral(" after a data reply"));
 }
 
 void TransferState::mayHideAReply(const QByteArray& packet, int length) {

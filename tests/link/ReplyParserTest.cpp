@@ -246,10 +246,11 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
 // try): a table is stored only from the pieces of one answer to the latest request, following
 // one another by the exchange's piece number. A piece equal to one held, of the answer under
 // way or of the table taken last, is the same data again and changes nothing. Inside an answer
-// under way any other piece that does not continue it crosses it (asked for again); a piece
-// that contradicts the last piece of the table taken spoils that table (fetched again). An
-// error reply that comes in the same pass as the first piece does not make the command layer
-// ask again: the answer is taken and the error left for the step that polls it.
+// under way any other piece that does not continue it crosses it (asked for again); a piece of
+// the number and length of one the table completed last holds, with other bytes, has that table
+// asked for again (whole) or spoils it (taken: fetched again). An error reply that comes in the
+// same pass as the first piece does not make the command layer ask again: the answer is taken
+// and the error left for the step that polls it.
 TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   // The pieces of an answer of table `code` holding `table`, numbered from `first`: 180 bytes
   // go as 55 + 59 + 59 + 7.
@@ -355,24 +356,39 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"stale first piece inside the new answer", {ask, a[0], a[1], ask, b[0], b[1], a[0], b[2], b[3]}, 0, 0},
       {"stale piece inside the new answer, another number", {ask, a[0], a[1], ask, b[0], a[2], b[1], b[2], b[3]}, 0, 0},
       {"stale piece inside the new answer, the number expected", {ask, a[0], a[1], ask, b[0], b[1], a[2], b[2], b[3]}, 0, 0},
-      {"stale piece after the new answer", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], a[2]}, 'b', 0},
+      // After the new answer is whole, a piece of the number and length of one it holds, with other
+      // bytes, cannot be told from the exchange's own piece of an answer that another answer's
+      // pieces completed (below): the table is asked for again.
+      {"stale piece after the new answer", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], a[2]}, 0, 0},
       {"stale last piece that fits, then the exchange's own", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], b[3]}, 0, 0},
       {"stale last piece with more bytes than the table needs", {ask, d[0], d[1], d[2], ask, b[0], b[1], b[2], d[3], b[3]}, 0, 0},
-      {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, 'c', 0},
+      // The same once taken, before the next table's answer begins: the table is fetched again.
+      {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, 'c', 4},
       {"stale piece inside the next table, the number expected", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], a[2], n[2], n[3]}, 0, 0},
       {"stale piece inside the next table, another number", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], a[2], n[1], n[2], n[3]}, 0, 0},
-      // A LAN arrival that begins with a piece held is that piece again and the replies after it.
+      // A LAN arrival that begins with a piece held is that piece again and the replies after it
+      // (here another answer's piece of a number the table taken holds: fetched again).
       {"the taken table's last piece again in one arrival with another answer's piece",
-       {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], a[2]}), n[0], n[1], n[2], n[3]}, 'c', 0},
+       {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], a[2]}), n[0], n[1], n[2], n[3]}, 'c', 4},
       {"the taken table's last piece again in one arrival with the next table's first piece",
        {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], n[0]}), n[1], n[2], n[3]}, 'c', 0},
       {"a piece under way again in one arrival with the next piece", {ask, b[0], b[1], together({b[1], b[2]}), b[3]}, 'b', 0},
       // A stale last piece completed table 4 and the table was taken; the exchange's own comes.
       {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
-      // Once the next table's answer has begun, a piece of the table taken's last number and
-      // length belongs to another answer: it spoils nothing (the exchange's own would have come
-      // before), and inside that answer it crosses it.
+      // Another answer's pieces stood from piece 1 on, and the exchange's own piece 1 comes alone:
+      // before the take the table is asked for again; taken, before the next table's answer
+      // begins, fetched again, also after a data reply.
+      {"another answer's middle piece stored, then the exchange's own before the take",
+       {ask, a[0], ask, b[0], a[1], b[2], b[3], b[1]}, 0, 0},
+      {"the same once taken: fetched again", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, b[1], n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the same after a data reply: fetched again", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, data, b[1], n[0], n[1], n[2], n[3]}, 'c', 4},
+      // While another table's answer is under way, a piece of a number it expects continues it.
+      {"the same while another table's answer is under way", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, d[0], b[1], n[0], n[1], n[2], n[3]}, 0, 0},
+      // Once the next table's answer has begun, a piece of the table taken's number and length
+      // belongs to another answer: it spoils nothing (the exchange's own would have come before),
+      // and inside that answer it is stored at the number expected or crosses it.
       {"the table taken's last number inside the next table", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, n[0], b[3], n[1], n[2], n[3]}, 0, 0},
+      {"the exchange's own middle piece inside the next table", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, n[0], b[1], n[1], n[2], n[3]}, 0, 0},
       {"the next table's given-up answer goes on after it was asked again",
        {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], error, ask5, n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
       // The same data again: an answer sent twice, or a repeated request answered too.
@@ -384,7 +400,9 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"two answers of one table interleaved after a table in one piece",
        {ask3, o[0], ask, b[0], b[1], b[0], b[2], b[1], b[3], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
       {"the next table's pieces equal the taken one's", {ask, b[0], b[1], b[2], b[3], ask5, e[0], e[1], e[2], e[3]}, 'b', 0},
-      {"a late first piece after a whole answer", {ask, b[0], b[1], b[2], b[3], a[0], a[1]}, 'b', 0},
+      // A first piece is never judged against a table (it names its own), but the piece behind it
+      // is a piece of the number and length of one the whole answer holds.
+      {"a late first piece after a whole answer", {ask, b[0], b[1], b[2], b[3], a[0], a[1]}, 0, 0},
       {"a clean answer of the next table", {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
       // Only an answer to the table asked ends the time in which the table taken can be found
       // spoiled: a first piece of another table does not.
