@@ -1,7 +1,9 @@
 // One LAN read of a mebibyte of replies, handed to the program as the socket brings it: the time
 // from the read to the last reply judged, which the window waits for (it handles the read on its
-// one thread). Three kinds of read: OK replies alone; a table's answer, each piece followed by
-// an OK, again and again; mini-bar records. No transfer
+// one thread). Four kinds of read: OK replies alone; a table's answer, each piece followed by
+// an OK, again and again; mini-bar records; the rest of a reply the reads cut, OK replies and a
+// reply's head cut short at the end (from no place does the read read as replies to its end, so
+// the place where the rest ends is looked for from every reply in it). No transfer
 // window is open, so the PC's answers and the trace lines go nowhere: what is timed is taking the
 // read apart and judging each reply.
 //
@@ -58,6 +60,8 @@ struct Case {
   QByteArray unit;  // what the read holds again and again
   // Puts the reply state where the read finds it.
   void (*before)();
+  QByteArray head = {}, tail = {};  // what the read begins and ends with
+  QByteArray read(qsizetype size) const { return head + repeated(unit, size) + tail; }
 };
 
 // One handling of `read`, from the state `before` puts, in ms.
@@ -92,11 +96,12 @@ int main(int argc, char** argv) {
       {"a table's answer, again and again", answer, [] { transfer().newAnswer(DataRequest::Table, 4); }},
       {"mini-bar records", reply(0x88, QByteArray::fromHex("000600") + QByteArray(20, 'r') + QByteArray::fromHex("1000")),
        [] { transfer().newAnswer(DataRequest::MiniBar, 6); }},
+      {"a rest, OK replies, a head cut short", reply(0x80), [] {}, QByteArray::fromHex("0080"), QByteArray::fromHex("210000")},
   };
   bool ok = true;
   for (const Case& c : cases) {
-    const QByteArray read = repeated(c.unit);
-    const QByteArray shortRead = repeated(c.unit, kSmall);
+    const QByteArray read = c.read(kSize);
+    const QByteArray shortRead = c.read(kSmall);
     // The two reads take turns, so that a change of the machine's load falls on both.
     std::vector<double> runs, shortRuns, bounds;
     for (int i = 0; i < 9; ++i) {

@@ -29,9 +29,24 @@
 //   but a table's last is full, and a full piece held is one of them).
 // The walk ends at such a piece, which is framed in its turn; the arrival may end inside it. A
 // data reply (84) has no length either, and nothing vouches for one: the exchange sends none in
-// answer to any request of a transfer. It never reads as a reply behind another, so a piece with
-// a data reply's head behind its length is not cut there; the replies behind a data reply count
-// by their own heads.
+// answer to any request of a transfer. It never reads as a reply behind another; the replies
+// behind a data reply count by their own heads.
+//
+// A table's last piece (lengths 3 and 4) is cut by a wider test (endsALastPiece): also where the
+// reply right behind its length is one whose end the arrival does not give, a data reply of any
+// length, a further piece of any number, a reply or a reply's head the arrival ends inside. Such a
+// piece is judged, not stored: the exchange's own last piece of a table completed last is exactly
+// that long, whatever follows it, and a longer piece of another answer of that number with such a
+// head at that length is judged by its front in the same way (the reply state asks for that table
+// again where the front's bytes differ from the last piece held). A reply of fixed length with
+// bytes behind it that do not read as replies does not end it.
+//
+// An arrival that does not begin with a reply (the rest of one the reads cut, or bytes that begin
+// none) is cut at the first place from which it reads as replies to its end (readsAsReplies); the
+// bytes before it are the rest, which the parser drops. Where no such place is, it is all one
+// rest. The places are tried in turn, and a place from which the walk fails is never walked again
+// (a walk that passes it fails there too), so an arrival of any length is walked over at most
+// twice.
 //
 // A piece of the exchange's own answer is never cut short of its length, whatever its bytes: the
 // piece expected next is as long as the table's size gives it, a full piece it begins with is all
@@ -48,6 +63,8 @@
 #include "link/ReplyFraming.h"
 
 #include "link/TransferState.h"
+
+#include <QBitArray>
 
 #include <algorithm>
 #include <climits>
@@ -80,12 +97,58 @@ PieceHints afterExpected(const PieceHints& hints) {
   return after;
 }
 
-// Whether a reply may hide behind a reply's head inside `bytes` (past its own head): from that
-// head to the end, all reads as replies.
-bool replyInside(QByteArrayView bytes, const PieceHints& hints) {
-  for (qsizetype i = bytes.indexOf('\x21', 1); i >= 0; i = bytes.indexOf('\x21', i + 1))
-    if (replyAt(bytes, i) && readsAsReplies(bytes.sliced(i), hints)) return true;
-  return false;
+// One step of the walk over what reads as replies at `bytes` (not empty): the length of a whole
+// reply of certain length to pass over, kReads where all of `bytes` reads as replies from here (a
+// further piece the reply state vouches for or with a full piece's bytes before the end), kFails
+// where it does not.
+constexpr qsizetype kReads = 0, kFails = -1;
+
+qsizetype step(QByteArrayView bytes, const PieceHints& hints) {
+  if (!replyAt(bytes, 0)) return kFails;
+  if (at(bytes, 3) == 0x8E) {
+    if (bytes.size() >= kLongestReply) return kReads;
+    if (bytes.size() < 5) return kFails;
+    const int number = at(bytes, 4);
+    const bool vouched = number == hints.expected.number || number == hints.lastOfAnswer.number || number == hints.lastOfTaken.number;
+    return vouched ? kReads : kFails;
+  }
+  const int length = certainReplyLength(bytes);  // 0 for a data reply
+  return length == 0 || length > bytes.size() ? kFails : length;
+}
+
+// Whether `bytes` begin with a reply whose end they do not give: a data reply, a further piece, a
+// reply of certain length that runs past their end, or a reply's head they cut short (21, 21 00,
+// or 21 00 and one byte).
+bool runsToTheEnd(QByteArrayView bytes) {
+  if (bytes.isEmpty() || at(bytes, 0) != 0x21) return false;
+  if (bytes.size() < 4) return bytes.size() < 2 || at(bytes, 1) == 0x00;
+  if (!replyAt(bytes, 0)) return false;
+  const int length = certainReplyLength(bytes);  // 0: a data reply, a further piece, a first piece cut before its size
+  return length == 0 || length > bytes.size();
+}
+
+// The first place past the start of `bytes` from which all of it reads as replies
+// (readsAsReplies); -1 where there is none.
+qsizetype repliesFrom(QByteArrayView bytes, const PieceHints& hints) {
+  const qsizetype size = bytes.size();
+  QBitArray failed;  // places from which the walk is known to fail; sized at the first failure
+  auto known = [&failed](qsizetype place) { return !failed.isEmpty() && failed.testBit(place); };
+  for (qsizetype i = bytes.indexOf('\x21', 1); i >= 0; i = bytes.indexOf('\x21', i + 1)) {
+    if (known(i)) continue;
+    qsizetype j = i, length = 0;
+    while (j < size && !known(j)) {
+      length = step(bytes.sliced(j), hints);
+      if (length <= 0) break;
+      j += length;
+    }
+    if (j == size || (!known(j) && length == kReads)) return i;
+    // The walk fails from every place it passed: none of them is walked again, so each byte is
+    // walked over at most twice, whatever the read holds.
+    if (failed.isEmpty()) failed.resize(size);
+    for (qsizetype k = i; k < j; k += step(bytes.sliced(k), hints)) failed.setBit(k);
+    failed.setBit(j);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -115,24 +178,27 @@ bool replyAt(QByteArrayView bytes, qsizetype from) {
 
 bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {
   while (!bytes.isEmpty()) {
-    if (!replyAt(bytes, 0)) return false;
-    if (at(bytes, 3) == 0x8E) {
-      if (bytes.size() >= kLongestReply) return true;
-      if (bytes.size() < 5) return false;
-      const int number = at(bytes, 4);
-      return number == hints.expected.number || number == hints.lastOfAnswer.number || number == hints.lastOfTaken.number;
-    }
-    const int length = certainReplyLength(bytes);  // 0 for a data reply
-    if (length == 0 || length > bytes.size()) return false;
+    const qsizetype length = step(bytes, hints);
+    if (length <= 0) return length == kReads;
     bytes = bytes.sliced(length);
   }
   return true;
 }
 
+bool endsALastPiece(QByteArrayView behind, const PieceHints& hints) {
+  return behind.isEmpty() || readsAsReplies(behind, hints) || runsToTheEnd(behind);
+}
+
 Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
   const qsizetype size = rest.size();
   const int whole = static_cast<int>(std::min<qsizetype>(size, INT_MAX));
-  if (size < 4 || at(rest, 0) != 0x21 || at(rest, 1) != 0x00) return {whole, false};
+  if (!replyAt(rest, 0)) {
+    // The rest of a reply the reads cut, or bytes that begin no reply: they end where the read
+    // reads as replies to its end.
+    const qsizetype from = repliesFrom(rest, hints);
+    if (from > 0) return {static_cast<int>(from), false};
+    if (size < 4 || at(rest, 0) != 0x21 || at(rest, 1) != 0x00) return {whole, false};
+  }
   const quint8 code = at(rest, 3);
   // `length` is certain: the reply ends there when all of `rest` is the reply or what comes behind
   // it reads as replies, with what the reply state vouches for once this reply is judged.
@@ -148,20 +214,21 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
       if (fits(hints.expected.length, afterExpected(hints))) return {hints.expected.length, false};
     } else {
       // A piece held, or a table's last piece, again: what follows is read with the hints as they
-      // stand (only the piece expected moves them on).
+      // stand (only the piece expected moves them on). A table's last piece also ends where what
+      // follows runs to the end of the read (endsALastPiece).
       const QByteArrayView piece = rest.sliced(3);
       const qsizetype held = std::max(hints.answer ? hints.answer->heldPrefix(piece) : 0,
                                       hints.taken ? hints.taken->heldPrefix(piece) : 0);
-      for (const qsizetype length : {held > 0 ? 3 + held : 0,
-                                     qsizetype(number == hints.lastOfAnswer.number ? hints.lastOfAnswer.length : 0),
-                                     qsizetype(number == hints.lastOfTaken.number ? hints.lastOfTaken.length : 0)})
-        if (fits(length, hints)) return {static_cast<int>(length), false};
+      if (fits(held > 0 ? 3 + held : 0, hints)) return {static_cast<int>(3 + held), false};
+      for (const PieceHints::Numbered& last : {hints.lastOfAnswer, hints.lastOfTaken})
+        if (number == last.number && last.length > 0 && last.length <= size && endsALastPiece(rest.sliced(last.length), hints))
+          return {last.length, false};
     }
   }
   if (size > kLongestReply) return {whole, true};
   // A piece held that is all of `rest` hides nothing, whatever its bytes.
   const bool held = (hints.answer && hints.answer->holds(rest.sliced(3))) || (hints.taken && hints.taken->holds(rest.sliced(3)));
-  return {whole, !held && replyInside(rest, hints)};
+  return {whole, !held && repliesFrom(rest, hints) > 0};
 }
 
 }  // namespace pbxlink

@@ -4,8 +4,10 @@
 // arrival apart from its start, one reply at a time, and cuts a reply short of the arrival's end
 // only where its length is certain and what follows reads as replies. One test, readsAsReplies,
 // says what reads as replies: the framing cuts a further piece by it, a reply that runs to the
-// end may hide another by it, and the reply state spares a read that is a table's last piece
-// again by it. It depends on nothing but the arrival's bytes and what the reply state tells it of
+// end may hide another by it, and bytes at the start of an arrival that begin no reply (the rest
+// of a reply the reads cut) end where what follows reads as replies by it. A table's last piece
+// ends by a wider test, endsALastPiece, by which the reply state also spares a read that is that
+// piece again. It depends on nothing but the arrival's bytes and what the reply state tells it of
 // the table pieces it may meet (PieceHints), and it walks the arrival without copying it.
 
 #include <QByteArrayView>
@@ -54,8 +56,10 @@ struct Frame {
 // The reply `rest` begins with. A reply ends short of the end of `rest` only where its length is
 // certain: a reply of fixed length (4 to 29 bytes) or a first piece (its head and the bytes its
 // size field gives it, up to a full packet) where another reply's head follows, and a further
-// piece at a length `hints` gives where what follows reads as replies. Anything else is all of
-// `rest`.
+// piece at a length `hints` gives where what follows reads as replies (a table's last piece also
+// where what follows ends it: endsALastPiece). Bytes that begin no reply (the rest of a reply the
+// reads cut) end where the arrival reads as replies to its end, and are not a reply. Anything
+// else is all of `rest`.
 Frame frameReply(QByteArrayView rest, const PieceHints& hints);
 
 // Whether all of `bytes` reads as replies (ReplyFraming.cpp): replies of fixed length and first
@@ -63,6 +67,12 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints);
 // full piece's bytes before the end, which is framed in its turn. A data reply vouches for no
 // length: it is not read as a reply here.
 bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints);
+
+// Whether a table's last piece, at the length the reply state gives it, ends where `behind`
+// begins: `behind` is empty, reads as replies, or begins with a reply whose end it does not give
+// (a data reply, a further piece of any number, a reply `behind` ends inside, even inside its
+// head). A reply of fixed length followed by bytes that do not read as replies does not end it.
+bool endsALastPiece(QByteArrayView behind, const PieceHints& hints);
 
 // Whether a reply the parser acts on begins at `from`: 21 00, any byte, and a reply code.
 bool replyAt(QByteArrayView bytes, qsizetype from);

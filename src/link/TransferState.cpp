@@ -10,10 +10,14 @@
 //   answer sent twice or a request answered once more: it changes nothing and gives nothing up;
 // - inside an answer under way, any other piece shows that two answers crossed: neither is
 //   stored, and the table is asked for again;
-// - a further piece with the number and length of the piece that completed the table completed
-//   last, and other bytes, shows that one of the two came from another answer: that table, whole
-//   and not yet taken, is given up (asked for again); taken, while no answer to the latest request
-//   has begun, it is fetched again (spoiled) (judgeOwnLast());
+// - a further piece with the number and length of a further piece the table completed last holds,
+//   and none of its bytes, shows that one of the two came from another answer (the exchange's own
+//   piece of a table that another answer's piece completed or stands in, or another answer's
+//   piece after the exchange's own: they cannot be told apart): that table, whole and not yet
+//   taken, is given up (asked for again); taken, while no answer to the latest request has begun,
+//   it is fetched again (spoiled); while another table's answer is under way (begun by its first
+//   piece while the table asked for was awaited), only the piece that completed it is judged so,
+//   as the pieces of that answer carry the same numbers (judgeOwnPiece());
 // - anything else (a piece of an answer given up, a first piece of another table while none
 //   is asked for) is another answer's: not stored, and nothing is given up for it.
 // A first piece never spoils a table taken: it names its table. A first piece of another table
@@ -41,19 +45,24 @@
 // full. A piece is cut at such a length only where what follows reads as replies (readsAsReplies:
 // replies of fixed length and first pieces, each whole, up to the end or up to a further piece
 // whose number this state vouches for or that has a full piece's bytes before the end; a data
-// reply never reads as a reply there); a piece of another answer that no cut fits is judged whole,
-// as on Serial. A reply that ran to the end of the arrival may hide another behind it where it is
-// longer than any reply, or where a reply's head inside it is followed, to the end, by what reads
-// as replies in the same way; other bytes that look like a reply's head hide nothing. Such a reply
+// reply never reads as a reply there), and a table's last piece (3, 4) also where the reply right
+// behind it is one whose end the arrival does not give (endsALastPiece: a data reply of any
+// length, a further piece of any number, a reply the arrival ends inside), so that the exchange's
+// own last piece is judged whatever follows it; a piece of another answer that no cut fits is
+// judged whole, as on Serial. A reply that ran to the end of the arrival may hide another behind
+// it where it is longer than any reply, or where a reply's head inside it is followed, to the end,
+// by what reads as replies; other bytes that look like a reply's head hide nothing. Such a reply
 // crosses the answer under way or awaited (asked for again), and gives the table completed last
 // up, asked for again while whole and not yet taken, fetched again once taken (mayHideAReply()),
 // since its own last piece may be the reply unseen, unless the reply is that table's last piece
-// again with nothing behind it or what reads as replies to the end (AnswerPieces::lastAgainIn(),
-// by the same test: that piece is seen). A longer piece that merely begins with the last piece's
-// bytes, with a reply's head behind them and then table bytes, is not spared.
+// again followed by what ends it (AnswerPieces::lastAgainIn(), by the test the framing cuts that
+// piece by: that piece is seen). A longer piece that merely begins with the last piece's bytes,
+// with a reply of fixed length behind them and then table bytes, is not spared. An arrival that
+// begins with the rest of a reply the reads cut loses only that rest: the replies behind it are
+// judged from the first place where it reads as replies to its end.
 //
 // After a data reply (0x84) no further piece is stored or answered until the next first piece;
-// a piece that comes then is still judged as the exchange's own last piece of the table completed
+// a piece that comes then is still judged as the exchange's own piece of the table completed
 // last, whole or taken, in the same way as one that comes alone.
 //
 // The exchange sends its pieces in order and answers the commands in the order they come, so
@@ -188,15 +197,18 @@ void TransferState::refuseAnswer() {
   if (begun_ && !AnswersCrossed) cross(QStringLiteral("a first piece of more bytes than the buffer holds"));
 }
 
-bool TransferState::judgeOwnLast(const QByteArray& piece, const QString& after) {
+bool TransferState::judgeOwnPiece(const QByteArray& piece, const QString& after) {
   if (answer_.holds(piece) || taken_.holds(piece)) return false;
-  if (takenOpen_ && taken_.contradictsLast(piece)) {
-    // Before any answer to the latest request (another table's may be under way).
-    spoil(pieceText(static_cast<quint8>(piece[1])) + QStringLiteral(" came again with other bytes") + after);
+  const QString again = pieceText(static_cast<quint8>(piece[1])) + QStringLiteral(" came again with other bytes") + after;
+  // The table taken, before any answer to the latest request: its last piece also while another
+  // table's answer is under way; any of its pieces while none is (a piece of that number and
+  // length then continues that answer).
+  if (takenOpen_ && (taken_.contradictsLast(piece) || (!underWay() && taken_.contradicts(piece)))) {
+    spoil(again);
     return true;
   }
-  if (whole() && answer_.contradictsLast(piece)) {
-    cross(QStringLiteral("the last piece twice") + after);
+  if (whole() && answer_.contradicts(piece)) {
+    cross(again);
     return true;
   }
   return false;
@@ -231,9 +243,9 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
     return;
   }
 
-  // Judged first as the exchange's own last piece of the table completed last (while an answer is
+  // Judged first as the exchange's own piece of the table completed last (while an answer is
   // under way or awaited, that can only be the table taken).
-  if (judgeOwnLast(piece, QString())) return;
+  if (judgeOwnPiece(piece, QString())) return;
   if (underWay()) {
     if (!first && number == nextPiece_ && length - 5 <= TableSize - ReceiveCount) {
       continueAnswer(packet, length, piece);
@@ -265,7 +277,7 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
 }
 
 void TransferState::pieceAfterDataReply(const QByteArray& packet, int length) {
-  judgeOwnLast(packet.mid(3, length - 3), QStringLiteral(" after a data reply"));
+  judgeOwnPiece(packet.mid(3, length - 3), QStringLiteral(" after a data reply"));
 }
 
 void TransferState::mayHideAReply(const QByteArray& packet, int length) {
@@ -301,8 +313,7 @@ qsizetype AnswerPieces::heldPrefix(QByteArrayView bytes) const {
 
 bool AnswerPieces::lastAgainIn(QByteArrayView reply, const PieceHints& hints) const {
   const qsizetype end = 3 + last.size();
-  return count > 0 && reply.size() >= end && reply.sliced(3).startsWith(last) &&
-         (reply.size() == end || readsAsReplies(reply.sliced(end), hints));
+  return count > 0 && reply.size() >= end && reply.sliced(3).startsWith(last) && endsALastPiece(reply.sliced(end), hints);
 }
 
 void TransferState::miniBarRecord(const QByteArray& packet) {

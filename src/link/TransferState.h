@@ -10,6 +10,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include "link/ReplyFraming.h"
 
 namespace pbxlink {
@@ -42,11 +44,15 @@ struct Verdict {
 struct AnswerPieces {
   qint32 code = 0;  // the table (or mini-bar record) they carry
   QSet<QByteArray> pieces;
+  // The number and length of each further piece held (placeOf()): where in the table a piece of
+  // that number and length stands, whatever its bytes. No more than the pieces held.
+  QSet<int> places;
   QByteArray last;  // the piece that came last: of a whole table, the one that completed it
   int count = 0;
   void clear() { *this = AnswerPieces(); }
   void add(const QByteArray& piece) {
     pieces.insert(piece);
+    if (isFurther(piece)) places.insert(placeOf(piece));
     last = piece;
     ++count;
   }
@@ -56,9 +62,9 @@ struct AnswerPieces {
   // The length of a full packet's piece held that `bytes` begins with; 0 where none.
   qsizetype heldPrefix(QByteArrayView bytes) const;
   // Whether `reply` (a reply that ran to the end of a LAN arrival, from its first byte) is the
-  // last piece again, followed by nothing or by what reads as replies to the end as `hints` vouch
-  // for them (readsAsReplies, the test the framing cuts by): that piece is there to be seen, not
-  // hidden behind other bytes. A longer piece that merely begins with its bytes is not.
+  // last piece again, followed by what ends it (endsALastPiece, the test the framing cuts that
+  // piece by): that piece is there to be seen, not hidden behind other bytes. A longer piece that
+  // merely begins with its bytes, followed by no reply that runs to the end, is not.
   bool lastAgainIn(QByteArrayView reply, const PieceHints& hints) const;
   // The piece's code and number are those of the last one (`piece` may run on past it).
   bool numberOfLast(QByteArrayView piece) const {
@@ -68,6 +74,18 @@ struct AnswerPieces {
   // that can each complete the table, one came from another answer.
   bool contradictsLast(const QByteArray& piece) const {
     return numberOfLast(piece) && piece.size() == last.size() && piece != last;
+  }
+  // A further piece of the number and length of any further piece held (the one that completed
+  // the table or one before it), with none of their bytes: of two pieces that can each stand at
+  // that place in the table, one came from another answer.
+  bool contradicts(const QByteArray& piece) const {
+    return count > 1 && isFurther(piece) && places.contains(placeOf(piece)) && !holds(piece);
+  }
+
+ private:
+  static bool isFurther(const QByteArray& piece) { return piece.size() > 1 && static_cast<quint8>(piece[0]) == 0x8E; }
+  static int placeOf(const QByteArray& piece) {
+    return static_cast<quint8>(piece[1]) << 16 | static_cast<int>(std::min<qsizetype>(piece.size(), 0xFFFF));
   }
 };
 
@@ -149,12 +167,12 @@ struct TransferState {
   // SpoiledTable; the caller answers it.
   void tablePiece(const QByteArray& packet, int length, bool mayHoldMore);
   // A further piece that comes after a data reply (0x84): it is neither stored nor answered, but
-  // it is judged as the exchange's own last piece of the table completed last (below).
+  // it is judged as the exchange's own piece of the table completed last (below).
   void pieceAfterDataReply(const QByteArray& packet, int length);
   // A reply of a LAN arrival that may hide another behind it (ReplyFraming.h): the exchange's own
   // last piece of the table completed last may be among them, unseen. Unless the reply is that
-  // piece again followed by what reads as replies (AnswerPieces::lastAgainIn), that table is asked
-  // for again (not yet taken) or fetched again (taken).
+  // piece again followed by what ends it (AnswerPieces::lastAgainIn), that table is asked for
+  // again (not yet taken) or fetched again (taken).
   void mayHideAReply(const QByteArray& packet, int length);
   // What the framing of a LAN arrival may take as the length of a further piece (ReplyFraming.h):
   // the piece the answer under way expects next, the pieces held, and the last piece of the
@@ -177,12 +195,12 @@ struct TransferState {
   // asked, fetching again one of the table fetched; the fourth of either fails. Taking clears
   // the flags and keeps the answer as the one taken last.
   Verdict decide(qint32 length, qint64 stallMs);
-  // The table completed last, whose own last piece the exchange may still send: the answer to
-  // the latest request once whole and not yet taken, and the table taken while no answer to the
-  // latest request has begun. Where it came in more than one piece, another answer's piece may
-  // have completed it, and its own last piece would show that; every path that may see that piece
-  // (a reply of its own, one after a data reply, one that may hide it) judges it against that
-  // table in the same way (judgeOwnLast()).
+  // The table completed last, whose own pieces the exchange may still send: the answer to the
+  // latest request once whole and not yet taken, and the table taken while no answer to the
+  // latest request has begun. Where it came in more than one piece, another answer's pieces may
+  // stand in it, and its own piece of that place would show that; every path that may see such a
+  // piece (a reply of its own, one after a data reply, one that may hide it) judges it against
+  // that table in the same way (judgeOwnPiece()).
   //
   // True when the table taken last is such a table: it came in more than one piece and no answer
   // has begun since. A step that ends the sequence checks once more before it sets normal mode.
@@ -203,12 +221,14 @@ struct TransferState {
   void spoil(const QString& how);
   // The answer to the latest request is whole, not yet taken, and came in more than one piece.
   bool wholeMayBeSpoiled() const { return whole() && answer_.count > 1; }
-  // `piece` (from the reply code on) judged as the exchange's own last piece of the table
-  // completed last: its own bytes again (any piece held) change nothing; other bytes under the
-  // number and length of the piece that completed that table show that one of the two came from
-  // another answer, and the table is asked for again (not yet taken: the answers crossed) or
-  // fetched again (taken). Returns whether it did; `after` ends the log line.
-  bool judgeOwnLast(const QByteArray& piece, const QString& after);
+  // `piece` (from the reply code on) judged as the exchange's own piece of the table completed
+  // last: its own bytes again (any piece held) change nothing; other bytes under the number and
+  // length of a further piece held of that table show that one of the two came from another
+  // answer, and the table is asked for again (whole, not yet taken: the answers crossed) or
+  // fetched again (taken, until the answer to the latest request begins; while another table's
+  // answer is under way, only under the number and length of the piece that completed it).
+  // Returns whether it did; `after` ends the log line.
+  bool judgeOwnPiece(const QByteArray& piece, const QString& after);
   // A first piece (at least 9 bytes) of the table the latest request asks for.
   bool firstPieceAsked(const QByteArray& packet) const {
     return static_cast<quint8>(packet[3]) == 0x82 && asked_ == DataRequest::Table &&

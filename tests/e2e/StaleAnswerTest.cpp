@@ -322,11 +322,14 @@ TEST_P(StaleReadBack, AMiniBarRecordDuringAReadBackChangesNothing) {
 // receive buffer holds, a mini-bar record nobody asked for (each written in one with the own
 // piece when it comes with the command: one LAN arrival), or, on LAN, in one read with the reply
 // to the command; or a data reply, after which no piece is stored or answered until the next
-// first piece. The table is fetched again whatever came between, and a fetch again leaves the
-// next table its own tries. Where a data reply and the own last piece come right behind the other
-// answer's piece, before the table is taken (in one write where the row merges them), the table is
-// asked for again.
-enum class Stray { None, FirstPiece, Oversize, MiniBarRecord, DataReply };
+// first piece; or a data reply, bare or not, right behind it in one write. The table is fetched
+// again whatever came between, and a fetch again leaves the next table its own tries. Where a data
+// reply and the own last piece come right behind the other answer's piece, before the table is
+// taken (in one write where the row merges them), the table is asked for again. Where another
+// answer's pieces stand from the piece before the last on (the exchange's own held back, and the
+// rest of its answer taken back), the own piece before the last comes alone with the next command
+// (its answer late), and the table is fetched again all the same.
+enum class Stray { None, FirstPiece, Oversize, MiniBarRecord, DataReply, BareDataReply };
 
 struct PieceRow {
   std::string name;
@@ -340,6 +343,8 @@ struct PieceRow {
   int askedNext;    // requests of the next table, at least
   int askedNextMax; // and at most
   bool beforeTake = false;  // the stray reply and the own last piece come at once, before the take
+  bool strayBehind = false; // the stray reply comes right behind the own piece, in one write
+  bool middle = false;      // another answer's pieces from the piece before the last, that piece the own one held
 };
 
 struct PieceCase {
@@ -373,24 +378,37 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
       r.stray == Stray::Oversize        ? QByteArray::fromHex("000b00" "60ea") + QByteArray(55, 'x')  // 60,000 bytes announced
       : r.stray == Stray::MiniBarRecord ? QByteArray::fromHex("000b00") + QByteArray("Beer").leftJustified(20, '\0') + QByteArray::fromHex("1000")
       : r.stray == Stray::DataReply     ? QByteArray::fromHex("000b00") + QByteArray(10, 'd')
+      : r.stray == Stray::BareDataReply ? QByteArray()
                                         : QByteArray::fromHex("000b00") +
                                               QByteArray(1, char(records::TableLength(kStrayTable, r.version) & 0xFF)) +
                                               QByteArray(1, char(records::TableLength(kStrayTable, r.version) >> 8)) +
                                               pieceOf(kStrayTable, 0);
-  const quint8 strayCode = r.stray == Stray::MiniBarRecord ? 0x88 : r.stray == Stray::DataReply ? 0x84 : 0x82;
+  const quint8 strayCode = r.stray == Stray::MiniBarRecord                                ? 0x88
+                           : r.stray == Stray::DataReply || r.stray == Stray::BareDataReply ? 0x84
+                                                                                             : 0x82;
+  // The own piece held back: the last, or the one before it.
+  const int held = r.middle ? last - 1 : last;
+  if (r.middle) {
+    ASSERT_NE(pieceOf(r.from, held).toHex(), pieceOf(r.into, held).toHex());
+  }
 
   pbxsim::Faults& f = sim.faults();
-  f.staleTable = r.into;  // its own last piece is held back at its turn
-  f.stalePiece = last;
+  f.staleTable = r.into;  // its own piece is held back at its turn, and the rest taken back
+  f.stalePiece = held;
   if (r.beforeTake) f.staleLateMs = 0;  // and sent right after it
   QMap<int, int> requests;
   int current = -1, oks = 0;
   bool completed = false, released = false;
   QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &sim, [&](const pbxsim::Command& cmd) {
     if (cmd.code == 0x80) {
-      if (!completed && current == r.into && requests[r.into] == 1 && ++oks == last) {
+      if (!completed && current == r.into && requests[r.into] == 1 && ++oks >= held) {
+        // Another answer's piece in place of the exchange's own.
+        const QByteArray other = QByteArray(1, char(oks)) + pieceOf(r.from, oks);
+        if (oks < last) {
+          sim.sendReply(0x8E, other);
+          return;
+        }
         completed = true;
-        const QByteArray other = QByteArray(1, char(last)) + pieceOf(r.from, last);
         if (r.beforeTake) {
           // The other answer's piece and the stray reply now, the own piece right behind them.
           released = true;
@@ -424,13 +442,19 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
     // The first command after the table was completed: the next request, or the probe.
     released = true;
     // The stray reply and the own piece go out in one write (on TCP); the own piece and the
-    // reply to the command, where the row says so.
-    if (r.stray != Stray::None && !r.withPiece) {
+    // reply to the command, where the row says so; the own piece and the stray reply behind it.
+    // The own middle piece comes alone: the answer to the command comes late.
+    if (r.stray != Stray::None && !r.withPiece && !r.strayBehind) {
       f.mergeCount = 1;
       sim.sendReply(strayCode, strayData);
     }
-    if (r.merge) f.mergeCount = 1;
+    if (r.merge || r.strayBehind) f.mergeCount = 1;
+    if (r.middle) {
+      f.lateMs = 500;
+      f.lateCount = 1;
+    }
     sim.sendStalePiece();
+    if (r.strayBehind) sim.sendReply(strayCode, strayData);
   });
 
   openRealWindow();
@@ -475,6 +499,10 @@ std::vector<PieceRow> pieceRows() {
     // while the next table is asked for.
     out.push_back({"ADataReplyAndTheOwnLastPieceBeforeTheTake" + v, p.version, p.into, p.from, Stray::DataReply, true, 0, false, 1, 2, true});
     out.push_back({"ADataReplyAndTheOwnLastPieceBeforeTheTakeInOneWrite" + v, p.version, p.into, p.from, Stray::DataReply, true, 0, true, 1, 1, true});
+    out.push_back({"ABareDataReplyBehindTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::BareDataReply, false, 0, false, 2, 2, false, true});
+    out.push_back({"ADataReplyBehindTheOwnLastPiece" + v, p.version, p.into, p.from, Stray::DataReply, false, 0, false, 2, 2, false, true});
+    if (records::TableLength(p.into, p.version) > 55 + 59)  // a piece between the first and the last
+      out.push_back({"TheOwnMiddlePieceAfterTheTake" + v, p.version, p.into, p.from, Stray::None, false, 0, false, 2, 2, false, false, true});
   }
   return out;
 }

@@ -134,7 +134,22 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
       {"the table taken's last number, whole replies behind its length", beginsWithItThenLast, lastOfTaken(3, 20), {20, 4, 40}},
       {"the table taken's last number, an OK and a piece nothing vouches for behind its length", beginsWithIt, lastOfTaken(3, 20), {64}},
       {"the table taken's last number, bytes behind it that begin no reply", piece(3, takenData + QByteArray(9, 'v')), lastOfTaken(3, 20), {29}},
-      {"not a reply at all", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {8}},
+      // A table's last piece also ends where a reply begins behind it whose end the read does not
+      // give: a data reply of any length, a further piece of any number, a reply the read ends
+      // inside. A longer piece of that number with such a head at that length is cut there too.
+      {"the table taken's last piece and a bare data reply", takenLast + reply(0x84), lastOfTaken(3, 20), {20, 4}},
+      {"the table taken's last piece and a data reply of 16 bytes", takenLast + reply(0x84, QByteArray(12, 'd')), lastOfTaken(3, 20), {20, 16}},
+      {"the whole answer's last piece and a short piece nothing vouches for", last3 + stray, lastOfAnswer, {12, 15}},
+      {"the table taken's last piece and a first piece the read ends inside", takenLast + first.left(30), lastOfTaken(3, 20), {20, 30}},
+      {"a longer piece of the table taken's last number, a data reply's head at that length",
+       piece(3, takenData + reply(0x84) + QByteArray(10, 'x')), lastOfTaken(3, 20), {20, 14}},
+      // Bytes that begin no reply (the rest of a reply the reads cut) end where the arrival reads
+      // as replies to its end; where it nowhere does, they are all of it.
+      {"the rest of a reply, then replies", bytes({0, 0x80}) + version + first, none, {2, 6, 64}},
+      {"a rest holding an OK's head with bytes behind it, then an OK", bytes({0x55}) + ok + QByteArray("xx") + ok, none, {7, 4}},
+      {"a rest, then a piece the state vouches for", bytes({0, 0x80}) + last3, lastOf3, {2, 12}},
+      {"a rest and a data reply: nothing behind it reads as replies", bytes({0, 0x80}) + data, none, {12}},
+      {"bytes that begin no reply, then an OK", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {4, 4}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -151,9 +166,10 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
 }
 
 // A read that begins with the table taken's last piece again is spared (the piece is seen, not
-// hidden) exactly where the framing takes that piece apart from what follows: behind it, nothing
-// or what reads as replies. A longer piece of another answer that merely begins with its bytes,
-// even with a reply's head behind them, is neither cut there nor spared.
+// hidden) exactly where the framing takes that piece apart from what follows: behind it, nothing,
+// what reads as replies, or a reply whose end the read does not give. A longer piece of another
+// answer that merely begins with its bytes, with a reply of fixed length and table bytes behind
+// them, is neither cut there nor spared.
 TEST(ReplyFraming, ALastPieceAgainIsSparedOnlyWhereItIsCutFromWhatFollows) {
   const QByteArray takenLast = piece(3, QByteArray(15, 't'));  // 20 bytes
   const AnswerPieces taken = held({reply(0x82, bytes({0, 4, 0, 133, 0}) + QByteArray(55, 'f')), piece(1, QByteArray(59, 'g')),
@@ -174,9 +190,11 @@ TEST(ReplyFraming, ALastPieceAgainIsSparedOnlyWhereItIsCutFromWhatFollows) {
       {"the last piece again", takenLast, true},
       {"an OK's head and table bytes", ok + QByteArray(10, 't'), false},
       {"an OK's head, table bytes and the own last piece", ok + QByteArray(10, 't') + piece(3, QByteArray(15, 'T')), false},
-      {"a short piece nothing vouches for", piece(1, QByteArray(10, 'a')), false},
-      {"a data reply", reply(0x84, QByteArray(6, 'd')), false},
-      {"a reply's head cut short", bytes({0x21, 0, 0}), false},
+      {"a short piece nothing vouches for", piece(1, QByteArray(10, 'a')), true},
+      {"a data reply", reply(0x84, QByteArray(6, 'd')), true},
+      {"a reply's head cut short", bytes({0x21, 0, 0}), true},
+      {"a first piece cut short", first.left(12), true},
+      {"an OK and a short piece nothing vouches for", ok + piece(1, QByteArray(10, 'a')), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -238,6 +238,10 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
       {"an enquiry, an OK", enquiry + ok, true, false, false, 0, 1},
       {"an OK with bytes behind it that begin no reply", ok + bytes({0x21, 0, 0, 0x55, 0x80}), true, false, false, 0, 0},
       {"a sequence with a reply's head cut short behind it", seq + bytes({0x21, 0, 0}), false, false, true, 0, 0},
+      // A read that begins with the rest of a reply the reads cut: the rest is dropped, and the
+      // whole replies behind it are read, where all behind it reads as replies.
+      {"the rest of an OK, a version and a sequence", bytes({0, 0x80}) + version + seq, false, false, true, 110, 0},
+      {"the rest of an OK, an OK and bytes that begin no reply", bytes({0, 0x80}) + ok + bytes({0x55}), false, false, false, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -258,10 +262,11 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
 // try): a table is stored only from the pieces of one answer to the latest request, following
 // one another by the exchange's piece number. A piece equal to one held, of the answer under
 // way or of the table taken last, is the same data again and changes nothing. Inside an answer
-// under way any other piece that does not continue it crosses it (asked for again); a piece
-// that contradicts the last piece of the table taken spoils that table (fetched again). An
-// error reply that comes in the same pass as the first piece does not make the command layer
-// ask again: the answer is taken and the error left for the step that polls it.
+// under way any other piece that does not continue it crosses it (asked for again); a piece of
+// the number and length of one the table completed last holds, with other bytes, has that table
+// asked for again (whole) or spoils it (taken: fetched again). An error reply that comes in the
+// same pass as the first piece does not make the command layer ask again: the answer is taken
+// and the error left for the step that polls it.
 TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   // The pieces of an answer of table `code` holding `table`, numbered from `first`: 180 bytes
   // go as 55 + 59 + 59 + 7.
@@ -293,8 +298,11 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const char codes[] = {char(0x80), char(0x8F), char(0x8B), char(0x88), char(0x82), char(0x8E), char(0x89), 0x0D};
   for (int at = 0; at + 4 <= 180; at += 5) headed.replace(at, 4, bytes({0x21, 0, 0}) + codes[at / 5 % 8]);
   const QList<QByteArray> h = pieces(4, headed), t3 = pieces(3, headed.left(70));
-  // A data reply, after which no piece is stored or answered until the next first piece.
-  const QByteArray data = reply(0x84, QByteArray(6, 'd'));
+  // Data replies, after which no piece is stored or answered until the next first piece: of 10
+  // bytes, bare (4) and of 16 bytes.
+  const QByteArray data = reply(0x84, QByteArray(6, 'd')), bare = reply(0x84), data16 = reply(0x84, QByteArray(12, 'd'));
+  // The rest of an OK the reads cut (21 00 | 00 80).
+  const QByteArray rest = bytes({0x00, 0x80});
   // A short piece of another answer, of no certain length.
   const QByteArray stray = reply(0x8E, bytes({1}) + QByteArray(10, 'z'));
   // Table 4 whose piece 1 begins with the bytes of t3's last piece (table 3 taken), followed by
@@ -364,24 +372,39 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"stale first piece inside the new answer", {ask, a[0], a[1], ask, b[0], b[1], a[0], b[2], b[3]}, 0, 0},
       {"stale piece inside the new answer, another number", {ask, a[0], a[1], ask, b[0], a[2], b[1], b[2], b[3]}, 0, 0},
       {"stale piece inside the new answer, the number expected", {ask, a[0], a[1], ask, b[0], b[1], a[2], b[2], b[3]}, 0, 0},
-      {"stale piece after the new answer", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], a[2]}, 'b', 0},
+      // After the new answer is whole, a piece of the number and length of one it holds, with other
+      // bytes, cannot be told from the exchange's own piece of an answer that another answer's
+      // pieces completed (below): the table is asked for again.
+      {"stale piece after the new answer", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], a[2]}, 0, 0},
       {"stale last piece that fits, then the exchange's own", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], b[3]}, 0, 0},
       {"stale last piece with more bytes than the table needs", {ask, d[0], d[1], d[2], ask, b[0], b[1], b[2], d[3], b[3]}, 0, 0},
-      {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, 'c', 0},
+      // The same once taken, before the next table's answer begins: the table is fetched again.
+      {"stale piece before the next table's first piece", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, a[2], n[0], n[1], n[2], n[3]}, 'c', 4},
       {"stale piece inside the next table, the number expected", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], a[2], n[2], n[3]}, 0, 0},
       {"stale piece inside the next table, another number", {ask, a[0], a[1], ask, b[0], b[1], b[2], b[3], ask5, n[0], a[2], n[1], n[2], n[3]}, 0, 0},
-      // A LAN arrival that begins with a piece held is that piece again and the replies after it.
+      // A LAN arrival that begins with a piece held is that piece again and the replies after it
+      // (here another answer's piece of a number the table taken holds: fetched again).
       {"the taken table's last piece again in one arrival with another answer's piece",
-       {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], a[2]}), n[0], n[1], n[2], n[3]}, 'c', 0},
+       {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], a[2]}), n[0], n[1], n[2], n[3]}, 'c', 4},
       {"the taken table's last piece again in one arrival with the next table's first piece",
        {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], n[0]}), n[1], n[2], n[3]}, 'c', 0},
       {"a piece under way again in one arrival with the next piece", {ask, b[0], b[1], together({b[1], b[2]}), b[3]}, 'b', 0},
       // A stale last piece completed table 4 and the table was taken; the exchange's own comes.
       {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
-      // Once the next table's answer has begun, a piece of the table taken's last number and
-      // length belongs to another answer: it spoils nothing (the exchange's own would have come
-      // before), and inside that answer it crosses it.
+      // Another answer's pieces stood from piece 1 on, and the exchange's own piece 1 comes alone:
+      // before the take the table is asked for again; taken, before the next table's answer
+      // begins, fetched again, also after a data reply.
+      {"another answer's middle piece stored, then the exchange's own before the take",
+       {ask, a[0], ask, b[0], a[1], b[2], b[3], b[1]}, 0, 0},
+      {"the same once taken: fetched again", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, b[1], n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the same after a data reply: fetched again", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, data, b[1], n[0], n[1], n[2], n[3]}, 'c', 4},
+      // While another table's answer is under way, a piece of a number it expects continues it.
+      {"the same while another table's answer is under way", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, d[0], b[1], n[0], n[1], n[2], n[3]}, 0, 0},
+      // Once the next table's answer has begun, a piece of the table taken's number and length
+      // belongs to another answer: it spoils nothing (the exchange's own would have come before),
+      // and inside that answer it is stored at the number expected or crosses it.
       {"the table taken's last number inside the next table", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, n[0], b[3], n[1], n[2], n[3]}, 0, 0},
+      {"the exchange's own middle piece inside the next table", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, n[0], b[1], n[1], n[2], n[3]}, 0, 0},
       {"the next table's given-up answer goes on after it was asked again",
        {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], error, ask5, n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
       // The same data again: an answer sent twice, or a repeated request answered too.
@@ -393,7 +416,9 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"two answers of one table interleaved after a table in one piece",
        {ask3, o[0], ask, b[0], b[1], b[0], b[2], b[1], b[3], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
       {"the next table's pieces equal the taken one's", {ask, b[0], b[1], b[2], b[3], ask5, e[0], e[1], e[2], e[3]}, 'b', 0},
-      {"a late first piece after a whole answer", {ask, b[0], b[1], b[2], b[3], a[0], a[1]}, 'b', 0},
+      // A first piece is never judged against a table (it names its own), but the piece behind it
+      // is a piece of the number and length of one the whole answer holds.
+      {"a late first piece after a whole answer", {ask, b[0], b[1], b[2], b[3], a[0], a[1]}, 0, 0},
       {"a clean answer of the next table", {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
       // Only an answer to the table asked ends the time in which the table taken can be found
       // spoiled: a first piece of another table does not.
@@ -441,6 +466,23 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, stray + b[3], n[0], n[1], n[2], n[3]}, 0, 4},
       {"a data reply and the exchange's own last piece in one arrival",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, data + b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      // The exchange's own last piece with a reply behind it in one arrival that gives no length (a
+      // data reply of any length, a short piece of another answer): the piece ends at its length
+      // and is judged, the table whole or taken. Its bytes again change nothing.
+      {"the exchange's own last piece and a bare data reply in one arrival, before the take",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], together({b[3], bare})}, 0, 0},
+      {"the same with a bare data reply once taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], bare}), n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the exchange's own last piece and a data reply of 16 bytes in one arrival, before the take",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], together({b[3], data16})}, 0, 0},
+      {"the same with a data reply of 16 bytes once taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], data16}), n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the exchange's own last piece and a short piece of another answer in one arrival, before the take",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], together({b[3], stray})}, 0, 0},
+      {"the same with a short piece once taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], stray}), n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"a whole answer's last piece again and a bare data reply in one arrival", {ask, b[0], b[1], b[2], b[3], together({b[3], bare})}, 'b', 0},
+      // A read that begins with the rest of a reply the reads cut: the rest is dropped, and the
+      // exchange's own last piece behind it is judged.
+      {"the rest of an OK and the exchange's own last piece in one arrival",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({rest, b[3]}), n[0], n[1], n[2], n[3]}, 'c', 4},
       // A piece held shorter than a packet gives no length: the exchange's own piece that begins
       // with the bytes of the table taken's last piece is not cut there.
       {"another answer's piece stored, then the own piece beginning like the table taken's last",
@@ -522,7 +564,7 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     bool afterData = false;
     for (const QByteArray& p : c.packets)
       for (const QByteArray& part : partsOf.value(p, {p})) {
-        if (part.size() <= 4 || part == big) continue;
+        if (part.size() < 4 || part == big) continue;
         const quint8 code = quint8(part[3]);
         if (code == 0x84) afterData = true;
         if (code == 0x82) afterData = false;
