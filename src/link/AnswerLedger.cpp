@@ -93,10 +93,11 @@ bool AnswerLedger::okOrError(bool ok) {
                 owed_.end());
     record(e, {ok ? Got::Ok : Got::Error, -1});
     if (ok) return false;
-    // An error may answer another packet than the one it is taken for (a request refused while
-    // an earlier packet's answer is lost, an answer broken off); one taken for a request for data
-    // that a version answer left owed may answer any packet since.
-    shiftFrom(e.ticket < counted_ ? last_ : e.ticket);
+    // An error may be a repeat, or answer another packet than the one it is taken for (a request
+    // refused while an earlier packet's answer is lost: that packet's command then ends with an
+    // answer missing); one taken for a request for data that a version answer left owed may
+    // answer any packet since.
+    doubtFrom(e.ticket < counted_ ? last_ : e.ticket);
     return (e.what == Owes::Table || e.what == Owes::MiniBar) && e.command == dataCommand_;
   }
   // Nothing is owed an answer of this kind. An error right behind a table's pieces, with no

@@ -38,34 +38,37 @@
 // - an error that nothing is owed, right behind a table's pieces with no packet sent since its
 //   request, ends that answer (the exchange breaks an answer off so).
 //
-// The count is uncertain (mayHaveShifted()) where it may really have shifted: an answer came that
-// nothing was owed (an OK, an error, a sequence answer or a version answer), an error reply came,
-// a command ended with an answer to one of its pieces, tries or enquiries still missing (after its
-// bounded wait: an answer that came in it shifts nothing), the exchange enquired whether its last
-// frame came (it may send it again), or a version answer came with such answers still owed before
-// it. A lost answer leaves an entry that takes the answer of a later packet; a repeated answer is
-// taken for a later packet. The command layer then awaits a recount before the next command's
-// first packet (CommandLayer.cpp): only the answer to a version request sent after the count
-// became uncertain, with nothing of those kinds still owed before it, makes it certain again. A
-// request for data whose try is still owed when the data came does not make the count uncertain:
-// its answer is data, which no command takes, or an error, which fails nothing.
-//
-// Where the wait for an answer ended before it came and it then came in its command's bounded
-// wait (answeredLate()), the count holds; a repeat could still have taken its place unseen, so the
-// next command sends a recount ahead of its first packet without awaiting it: the answers that
-// come before that recount's answer are dropped. Where its answer is lost, the command's next try
-// gives it up (recountLost()).
+// Two marks say the count may be off, each until a version answer settles it:
+// - shifted (mayHaveShifted()): a command was judged with the answer to one of its pieces, tries
+//   or enquiries still missing (after its bounded wait: an answer that came in it shifts nothing),
+//   or a version answer came with such answers still owed before it. A lost answer leaves an entry
+//   that takes the answer of a later packet, and an answer that comes very late would be taken for
+//   a later packet. The command layer awaits a recount before the next command's first packet
+//   (CommandLayer.cpp); only the answer to a version request sent after the mark, with nothing of
+//   those kinds still owed before it, settles it;
+// - in doubt (inDoubt()): an answer came late (after its try's wait, within its command's bounded
+//   wait), an error reply came, an answer came that nothing was owed (an OK, an error, a sequence
+//   answer or a version answer), or the exchange enquired whether its last frame came (it may send
+//   it again). Every answer is where it belongs, but a repeat may have taken one's place unseen,
+//   or be on its way. The next command sends a recount ahead of its first packet without awaiting
+//   it: the answers that come before that recount's answer are dropped. Where its answer is lost,
+//   the command's next try gives it up (recountLost()). A version answer that comes after the
+//   answer nothing owed or the enquiry settles them (what they answer was sent before it); one
+//   to a version request sent after the late answer or the error reply settles those.
+// A request for data whose try is still owed when the data came marks nothing: its answer is
+// data, which no command takes, or an error, which fails nothing.
 //
 // What one fault costs, and what nothing marks (an OK carries nothing that names its packet):
 // - an answer lost costs a try of the command it belongs to, or of the one in flight (the recount
 //   included); it never completes a command, and never fails a later command the exchange takes;
-// - an answer repeated is taken for the oldest packet owed one of its kind. Where that packet
-//   belongs to a command in flight, the repeat can stand for its answer: a refused command can
-//   be reported done by it (one), and the answer that command's packet was really given is then
-//   taken for the next packet owed one, so each later command takes the answer of the one before
-//   until an answer nothing owes, an error reply or a missing answer marks the count uncertain.
-//   The first of those commands the exchange refuses is the one reported done: a refused
-//   command's own error reply ends the run. So one repeat passes at most one refused command.
+// - an answer repeated is taken for the oldest packet owed one of its kind, unless a recount
+//   stands before it. Where that packet belongs to a command in flight, the repeat can stand for
+//   its answer: a refused command can be reported done by it (one), and the answer that command's
+//   packet was really given is then taken for the next packet owed one, so each later command
+//   takes the answer of the one before until an answer nothing owes, an error reply or a missing
+//   answer marks the count. The first of those commands the exchange refuses is the one reported
+//   done: a refused command's own error reply ends the run. So one repeat passes at most one
+//   refused command.
 //
 // One instance for the program (one link is open at a time); DataLink::ResetLink, called
 // whenever a link is opened, starts it afresh.
@@ -117,16 +120,15 @@ class AnswerLedger {
   void notTaken(Ticket ticket);
   // The exchange asked whether its last frame came: it may send that frame again.
   void mayRepeat() { unsettled_ = true; }
-  // Whether the count may have shifted and no version answer has settled it yet.
-  bool mayHaveShifted() const { return unsettled_ || (shiftAt_ != 0 && shiftAt_ >= counted_); }
+  // The count may have shifted, and no version answer has settled it yet: a recount is awaited.
+  bool mayHaveShifted() const { return shiftAt_ != 0 && shiftAt_ >= counted_; }
+  // The count holds, but a repeat may have taken an answer's place or be on its way, and no
+  // version answer has settled it yet: a recount goes ahead of the next command unawaited.
+  bool inDoubt() const { return unsettled_ || (doubtAt_ != 0 && doubtAt_ >= counted_); }
   // The wait for the answer to `ticket` ended while it was still owed: it came late, if at all.
-  // Where it then came in its command's bounded wait the count holds, but an answer repeated
-  // meanwhile could have taken its place unseen.
   void waitEnded(Ticket ticket) {
-    if (owed(ticket)) lateAt_ = std::max(lateAt_, ticket);
+    if (owed(ticket)) doubtFrom(ticket);
   }
-  // Whether an answer came late since the answer to the last version request came.
-  bool answeredLate() const { return lateAt_ != 0 && lateAt_ >= counted_; }
   // The recount sent ahead of the command under way, unawaited, got no answer by the time the
   // command tries again: its answer was lost. It takes only a version answer from now on.
   void recountLost();
@@ -163,6 +165,7 @@ class AnswerLedger {
   void data(Owes what, qint32 code);
   void record(const Entry& e, Answer a);
   void shiftFrom(Ticket ticket) { shiftAt_ = std::max(shiftAt_, ticket); }
+  void doubtFrom(Ticket ticket) { doubtAt_ = std::max(doubtAt_, ticket); }
   static bool versionRequest(const Entry& e) { return e.what == Owes::Version || e.what == Owes::Recount; }
 
   std::deque<Entry> owed_;                      // oldest first
@@ -170,7 +173,7 @@ class AnswerLedger {
   Ticket last_ = 0;                             // the newest ticket
   Ticket counted_ = 0;                          // the newest version request answered with a count it vouches for
   Ticket shiftAt_ = 0;                          // the newest ticket when the count may have shifted
-  Ticket lateAt_ = 0;                           // the newest ticket whose wait ended before its answer
+  Ticket doubtAt_ = 0;                          // the newest ticket when a repeat may have come
   // An answer came that nothing was owed, or the exchange enquired about its last frame: what
   // such an answer answers (or repeats) was sent before any version request whose answer comes
   // after it, so that answer settles it.

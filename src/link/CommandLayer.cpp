@@ -20,18 +20,17 @@
 // fails a command after 9 seconds. Once the window is closed (the abort flag) a command sends
 // nothing more.
 //
-// Where the count of answers owed may have shifted (AnswerLedger.h: an answer nothing was owed,
-// an error reply, an answer still missing when a command was judged, the exchange's enquiry about
-// its last frame), the next command is preceded by a recount: a version request awaited with up
-// to three tries, whose answer comes after those of every packet sent before it; an OK or an
+// Where the count of answers owed may have shifted (AnswerLedger.h: an answer still missing when a
+// command was judged), the next command is preceded by a recount: a version request awaited with
+// up to three tries, whose answer comes after those of every packet sent before it; an OK or an
 // error that comes while it waits answers one of those packets and is dropped. A command whose
-// recount brings no answer that settles the count fails unsent. Where an answer only came late
-// (after its try's wait, within the command's bounded wait), the count holds, and the next command
-// is preceded by a recount it does not await, which costs it no wait: an answer repeated in
-// another's place that comes before that recount's answer is dropped. If that recount's answer
-// does not come before the command tries again, it was lost, and the command's answers are taken
-// again from there on. Around a version request, a recount's own answers, lost or late, are
-// matched as the ledger says; one lost costs the recount a try.
+// recount brings no answer that settles the count fails unsent. Where the count holds but a repeat
+// may have come (an answer that came late, within its command's bounded wait; an error reply; an
+// answer nothing was owed; the exchange's enquiry about its last frame), the next command is
+// preceded by a recount it does not await, which costs it no wait: an answer repeated in another's
+// place that comes before that recount's answer is dropped. If that recount's answer does not come
+// before the command tries again, it was lost, and the command's answers are taken again from
+// there on. A lost answer to a recount, as to any version request, costs it a try.
 
 #include "link/CommandLayer.h"
 
@@ -243,7 +242,7 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   t.TxSeq = 0;
   // Where an answer came late, a recount goes ahead of the command unawaited: an answer repeated
   // meanwhile, in another's place, meets it and is dropped. It costs the command no wait.
-  if (owed.answeredLate() && command != CmdGetVersion) {
+  if (owed.inDoubt() && command != CmdGetVersion) {
     linelog::logLine(QStringLiteral("Get version (recount the answers)"));
     owed.owe(Owes::Recount);
     transmit(packetHead(pid, cid, CmdGetVersion), QBitArray(), pid, cid);

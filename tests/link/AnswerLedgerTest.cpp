@@ -14,61 +14,65 @@ using namespace pbxlink;
 // One step: a packet that owes an answer ('o' OK or error, 'q' sequence, 'v' version, 'r'
 // recount, 't' and 'u' tables 1 and 2, 'm' mini-bar record 1) or an answer ('K' OK, 'E' error,
 // 'Q' sequence, 'V' version, 'T' and 'U' first pieces of tables 1 and 2, 'M' mini-bar record 1),
-// 'x' the exchange says it never took the packet sent last, 'n' the exchange enquires whether its
-// last frame came, or '|' the command under way is judged and the next begins.
+// 'x' the exchange says it never took the packet sent last, 'w' the wait for the answer to the
+// packet sent last ends, 'n' the exchange enquires whether its last frame came, or '|' the command
+// under way is judged and the next begins.
 struct LedgerCase {
   const char* name;
   std::string steps;
   std::string got;  // per packet but recounts, in the order sent: 'K', 'E', 'D' (data), '-' nothing
   int owed;         // entries still owed
-  bool shifted;
+  char marked;      // '-' nothing, 'd' in doubt (a recount goes ahead), 's' shifted (a recount awaited)
   int refusals = 0;  // error replies that refused the latest request for data
 };
 
 TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
   const LedgerCase cases[] = {
-      {"answers in order", "ooKE", "KE", 0, true},
-      {"an OK passes over a request for data and an enquiry", "tqoK", "--K", 2, false},
-      {"an error goes to the request for data before the command", "toEK", "EK", 0, true, 1},
-      {"a late answer goes to its own packet, not to the next command's", "ooKoK", "KK-", 1, false},
-      {"an OK nothing is owed", "oKK", "K", 0, true},
-      {"a sequence answer nothing is owed", "qQQ", "D", 0, true},
-      {"a version answer nothing is owed", "vVV", "D", 0, true},
-      {"the exchange enquired about its last frame", "oKn", "K", 0, true},
+      {"answers in order", "ooKE", "KE", 0, 'd'},
+      {"an OK passes over a request for data and an enquiry", "tqoK", "--K", 2, '-'},
+      {"an error goes to the request for data before the command", "toEK", "EK", 0, 'd', 1},
+      {"a late answer goes to its own packet, not to the next command's", "ooKoK", "KK-", 1, '-'},
+      {"an OK nothing is owed", "oKK", "K", 0, 'd'},
+      {"a sequence answer nothing is owed", "qQQ", "D", 0, 'd'},
+      {"a version answer nothing is owed", "vVV", "D", 0, 'd'},
+      {"the exchange enquired about its last frame", "oKn", "K", 0, 'd'},
+      {"an answer after its try's wait ended", "owK|", "K", 0, 'd'},
+      {"a recount ahead of the next command settles it", "owK|roVK", "KK", 0, '-'},
+      {"an answer missing after its try's wait", "ow|", "-", 1, 's'},
       // What an answer nothing owed or a repeated frame answers was sent before any version request
       // whose answer comes after it.
-      {"a version answer after the enquiry settles it, asked before it", "orKnV", "K", 0, false},
-      {"a version answer after an OK nothing owed settles it", "oKKrV", "K", 0, false},
-      {"an answer that meets a recount first answers a packet before it", "oKroKVK", "KK", 0, false},
-      {"an error that meets a recount too", "oKroEVK", "KK", 0, false},
-      {"a command judged with an answer missing", "oK|o|", "K-", 1, true},
-      {"a request for data judged with a try's answer missing", "ttT|", "D-", 1, false},
-      {"an enquiry judged with its answer missing", "oqK|", "K-", 1, true},
+      {"a version answer after the enquiry settles it, asked before it", "orKnV", "K", 0, '-'},
+      {"a version answer after an OK nothing owed settles it", "oKKrV", "K", 0, '-'},
+      {"an answer that meets a recount first answers a packet before it", "oKroKVK", "KK", 0, '-'},
+      {"an error that meets a recount too", "oKroEVK", "KK", 0, '-'},
+      {"a command judged with an answer missing", "oK|o|", "K-", 1, 's'},
+      {"a request for data judged with a try's answer missing", "ttT|", "D-", 1, '-'},
+      {"an enquiry judged with its answer missing", "oqK|", "K-", 1, 's'},
       // A version answer behind an OK still owed: lost, or it came again ahead of that OK; the
       // recount asks once more, and the answer to the next try, with nothing owed before it,
       // brings the count back.
-      {"a recount's answer: what was sent before it and has not come is lost", "oorVoK", "--K", 0, true},
-      {"the next recount with nothing owed before it", "oorVrV", "--", 0, false},
-      {"a version answer repeated while a recount waits: the late OK is dropped", "o|rVrKV|oK", "-K", 0, false},
+      {"a recount's answer: what was sent before it and has not come is lost", "oorVoK", "--K", 0, 's'},
+      {"the next recount with nothing owed before it", "oorVrV", "--", 0, '-'},
+      {"a version answer repeated while a recount waits: the late OK is dropped", "o|rVrKV|oK", "-K", 0, '-'},
       // The tries of a version request still owed when it has ended take only a version answer,
       // and leave once a later packet's OK or error comes.
-      {"the first try of a version request lost", "vvV|oK|oK", "D-KK", 0, false},
-      {"a recount's answer lost, the next one's taken", "oE|r|oK|rV|oK", "EKK", 0, false},
-      {"a version request ended owes its late answer", "vvV|V|oK", "D-K", 0, false},
-      {"an error a version request ended is not owed", "vv|oE", "--E", 0, true},
-      {"a version request is answered with data; an OK passes over it", "voKV", "DK", 0, false},
-      {"a sequence answer goes to the oldest enquiry", "qqQ", "D-", 1, false},
-      {"a piece the exchange never took is owed nothing", "oxoK", "-K", 0, false},
-      {"an error right behind a table's pieces ends that answer", "tTE", "D", 0, false, 1},
-      {"an error after another packet went out is not a table's", "tToE", "DE", 0, true},
-      {"an error owed to an earlier command is not the request's", "o|tET", "-D", 0, true},
-      {"a version answer leaves a request for data owed", "trVE", "E", 0, true, 1},
-      {"a table's first piece goes to the oldest request for one", "ttTmM", "D-D", 1, false},
+      {"the first try of a version request lost", "vvV|oK|oK", "D-KK", 0, '-'},
+      {"a recount's answer lost, the next one's taken", "oE|r|oK|rV|oK", "EKK", 0, '-'},
+      {"a version request ended owes its late answer", "vvV|V|oK", "D-K", 0, '-'},
+      {"an error a version request ended is not owed", "vv|oE", "--E", 0, 'd'},
+      {"a version request is answered with data; an OK passes over it", "voKV", "DK", 0, '-'},
+      {"a sequence answer goes to the oldest enquiry", "qqQ", "D-", 1, '-'},
+      {"a piece the exchange never took is owed nothing", "oxoK", "-K", 0, '-'},
+      {"an error right behind a table's pieces ends that answer", "tTE", "D", 0, '-', 1},
+      {"an error after another packet went out is not a table's", "tToE", "DE", 0, 'd'},
+      {"an error owed to an earlier command is not the request's", "o|tET", "-D", 0, 's'},
+      {"a version answer leaves a request for data owed", "trVE", "E", 0, 'd', 1},
+      {"a table's first piece goes to the oldest request for one", "ttTmM", "D-D", 1, '-'},
       // Requests for data are answered in turn: those of a first piece's kind sent before its
       // request got no answer.
-      {"a first piece goes to the request for its table", "tuoUK", "-DK", 0, false},
-      {"a first piece of a table none asked for, to the oldest request", "tuT", "D-", 1, false},
-      {"an error for the request after one whose answer was lost", "t|uUtE", "-DE", 0, true, 1},
+      {"a first piece goes to the request for its table", "tuoUK", "-DK", 0, '-'},
+      {"a first piece of a table none asked for, to the oldest request", "tuT", "D-", 1, '-'},
+      {"an error for the request after one whose answer was lost", "t|uUtE", "-DE", 0, 'd', 1},
   };
   for (const LedgerCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,6 +100,7 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
         case 'r': last = ledger.owe(Owes::Recount); break;
         case 'x': ledger.notTaken(last); break;
         case 'n': ledger.mayRepeat(); break;
+        case 'w': ledger.waitEnded(last); break;
         case 'K': ledger.ok(); break;
         case 'E': refusals += ledger.error() ? 1 : 0; break;
         case 'Q': ledger.sequence(1); break;
@@ -113,7 +118,7 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
     judge();
     EXPECT_EQ(got, c.got);
     EXPECT_EQ(ledger.owedCount(), c.owed);
-    EXPECT_EQ(ledger.mayHaveShifted(), c.shifted);
+    EXPECT_EQ(ledger.mayHaveShifted() ? 's' : ledger.inDoubt() ? 'd' : '-', c.marked);
     EXPECT_EQ(refusals, c.refusals);
   }
 }

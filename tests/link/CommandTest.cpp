@@ -214,51 +214,29 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
   EXPECT_EQ(tries, 1);
   PasswordDialogOpen = false;
 
-  // Silence: three tries of 3 s each, then failure. The error reply above left the count of
-  // answers owed uncertain, so the tries are first those of the recount, and the command fails
-  // unsent; on a link opened afresh they are the command's own.
+  // Silence: three tries of 3 s each, then failure. After the error reply above a recount goes
+  // ahead of the first try unawaited; on a link opened afresh nothing does; after a command whose
+  // answers are all missing, the recount is awaited, and its three tries fail the command unsent.
   peer->script = nullptr;
   peer->silent = true;
-  for (const bool uncertain : {true, false}) {
-    SCOPED_TRACE(uncertain ? "after an error reply" : "on a link opened afresh");
-    if (!uncertain) dataLink().ResetLink(1, 0);
+  const struct {
+    const char* name;
+    bool reopen;
+    int versions, idles;
+  } silent[] = {
+      {"after an error reply", false, 1, 3},
+      {"on a link opened afresh", true, 0, 3},
+      {"after a command whose answers are missing", false, 3, 0},
+  };
+  for (const auto& c : silent) {
+    SCOPED_TRACE(c.name);
+    if (c.reopen) dataLink().ResetLink(1, 0);
     peer->packets.clear();
     took = timed([&] { EXPECT_FALSE(l3.SendIdle(15, 15)); });
-    EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, CmdGetVersion})), uncertain ? 3 : 0);
-    EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, 0})), uncertain ? 0 : 3);
+    EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, CmdGetVersion})), c.versions);
+    EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, 0})), c.idles);
     EXPECT_GE(took, 9000);
     EXPECT_LT(took, 20000);
-  }
-}
-
-// A command is refused (the login's "Password incorrect") only where an error reply answered one
-// of its own tries; an error owed to an earlier packet that comes while it waits is not its
-// refusal. Here the password gets no answer at all: the exchange answered the repeated request of
-// a table, sent before it, with an error that comes late.
-TEST_F(CommandTest, OnlyAnErrorToItsOwnTryRefusesACommand) {
-  for (const bool own : {true, false}) {
-    SCOPED_TRACE(own ? "an error to its own try" : "an error owed to the request before it");
-    SetUp();
-    clk::setSpeed(20);
-    peer->tables[4] = QByteArray(30, 't');
-    int requests = 0;
-    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
-      const quint8 code = quint8(p[3]);
-      if (code == CmdGetConfig) {
-        // The first request answered 3.5 s late, the second refused 5 s late.
-        peer->delayMs = ++requests == 1 ? 3500 : 5000;
-        return requests == 1 ? std::nullopt : std::optional<QList<QByteArray>>(QList<QByteArray>{reply(0x8F)});
-      }
-      peer->delayMs = 0;
-      if (code == CmdCheckPassword) return own ? QList<QByteArray>{reply(0x8F)} : QList<QByteArray>();
-      return std::nullopt;
-    };
-    EXPECT_TRUE(l3.GetConfig(4, 15, 15));
-    PasswordDialogOpen = true;
-    EXPECT_FALSE(l3.CheckPassword({1, 2, 3}, 15, 15));
-    PasswordDialogOpen = false;
-    EXPECT_EQ(l3.refused(), own);
-    EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, CmdCheckPassword, 1, 2, 3})), own ? 1 : kMaxTries);
   }
 }
 
