@@ -217,8 +217,10 @@ void DataLink::acceptChecksum(quint8 checksum) {
     return;
   }
   const QByteArray packet = RxBuffer.mid(1, RxCount - 1);
-  const QString recv = QStringLiteral("DLS RECV: ") + linelog::hexBytes(packet, packetSecrets(packet), QStringLiteral("h "));
-  if (!VerifyChecksum(RxBuffer, RxCount, checksum)) {
+  const bool good = VerifyChecksum(RxBuffer, RxCount, checksum);
+  const QString recv = QStringLiteral("DLS RECV: ") +
+                       linelog::hexBytes(packet, good ? packetSecrets(packet) : refusedPacketSecrets(packet), QStringLiteral("h "));
+  if (!good) {
     linelog::traceLine(recv);
     refused();
     RxCount = 0;

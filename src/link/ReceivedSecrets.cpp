@@ -192,6 +192,13 @@ QBitArray packetSecrets(QByteArrayView packet) {
   return secret;
 }
 
+QBitArray refusedPacketSecrets(QByteArrayView packet) {
+  QBitArray secret = packetSecrets(packet);
+  if (transfer().askingSecretTable() || furtherPieceSecret())
+    for (qsizetype i = 4; i < packet.size(); ++i) secret.setBit(i);
+  return secret;
+}
+
 qsizetype OpenReplies::continueWith(QByteArrayView next, QBitArray* secret) {
   const qsizetype rest = boundary_.isEmpty() ? 0 : continueReply(&boundary_, next, secret, certainLengthOf);
   continueEach(&inside_, next, secret, certainLengthOf);

@@ -19,6 +19,10 @@ namespace pbxlink {
 // The marks of a data frame's packet: from the earliest level-password byte of a reply that
 // begins at its start or at a reply's head inside it, to its end.
 QBitArray packetSecrets(QByteArrayView packet);
+// The same for the packet of a frame refused for its checksum: it may be a level-password piece
+// whose head the line damaged (a byte lost or gained), so while such a table is asked for or its
+// answer may be under way, its bytes past a head's four are marked too.
+QBitArray refusedPacketSecrets(QByteArrayView packet);
 
 // The replies the bytes of a stream so far end inside, kept from their first byte (fewer than a
 // reply's 64), for the next bytes to complete:

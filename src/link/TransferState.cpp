@@ -129,6 +129,8 @@ void TransferState::newAnswer(DataRequest kind, qint32 code) {
   lastByteMs_ = clk::nowMs();
 }
 
+bool TransferState::askingSecretTable() const { return asked_ == DataRequest::Table && isSecretTable(askedCode_); }
+
 void TransferState::newSequence() {
   Retries = 0;
   SpoiledTable = 0;

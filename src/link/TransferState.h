@@ -205,6 +205,8 @@ struct TransferState {
   // True when the table taken last is such a table: it came in more than one piece and no answer
   // has begun since. A step that ends the sequence checks once more before it sets normal mode.
   bool takenMayBeSpoiled() const { return takenOpen_ && taken_.count > 1 && SpoiledTable == 0; }
+  // A level-password table is asked for (its answer awaited or under way).
+  bool askingSecretTable() const;
 
   void resetCounters() {
     ErrorCount = EnquiryCount = PacketCount = 0;

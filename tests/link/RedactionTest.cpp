@@ -28,14 +28,15 @@ class RedactionTest : public LinkTest {
     if (asked) transfer().newAnswer(DataRequest::Table, asked);
     for (const QByteArray& read : reads) socketReceiver().arrival(Lan, read);
   }
-  // A fresh serial window with the trace on, fed `line`; the lines of modem text it writes (each
-  // ended by a carriage return outside frames), as characters.
-  QStringList readOnSerial(const QByteArray& line) {
+  // A fresh serial window with the trace on, table `asked` asked for (0: none), fed `line`; the
+  // lines of modem text it writes (each ended by a carriage return outside frames), as characters.
+  QStringList readOnSerial(const QByteArray& line, int asked = 0) {
     SetUp();
     log.lines.clear();
     TraceOn = true;
     openWindow(Serial, windows::kConnect, false);
     dataLink().ResetLink(1, 0);
+    if (asked) transfer().newAnswer(DataRequest::Table, asked);
     QStringList text;
     for (const char c : line) {
       const bool endsText = c == '\r' && dataLink().RxState == Idle && !dataLink().EscapePending;
@@ -242,10 +243,13 @@ TEST_F(RedactionTest, FramedLinesStarEveryReplyInAFrameAndOutsideFrames) {
   // Too long for a frame: the packet bytes past the 64th come as modem text (the last 3 table
   // bytes of table 29, the last 11 of table 28).
   const QByteArray tooLong29 = ok + fullFirstPiece(29, 55), tooLong28 = ok + ok + ok + fullFirstPiece(28, 55);
+  // A frame whose head lost its first byte (21h) on the line: refused for its checksum.
+  auto headless = [](const QByteArray& packet) { return exchangeFrame(packet).remove(4, 1); };
   const struct {
     const char* name;
     QByteArray line;
     int starred;  // password bytes the lines carry, each starred; 0: none, table 28's shown
+    int asked = 0;  // the table asked for
   } cases[] = {
       {"an OK and a first piece in one frame", exchangeFrame(ok + firstPiece(30)), 8},
       {"an error and a first piece in one frame", exchangeFrame(error + firstPiece(31)), 8},
@@ -260,6 +264,9 @@ TEST_F(RedactionTest, FramedLinesStarEveryReplyInAFrameAndOutsideFrames) {
       {"a first piece without a DLE of a table byte 10h before an STX, then its further piece", restartedLine, 8},
       {"its first piece in a frame, a further piece without its STX", exchangeFrame(fullFirstPiece(29, 63)) + lost(kLastPiece, 1), 55 + 8},
       {"a frame too long: an OK and a first piece", exchangeFrame(tooLong29) + "\r", 3},
+      {"its first piece in a frame, a further piece whose head lost a byte", exchangeFrame(fullFirstPiece(29, 63)) + headless(kLastPiece), 55 + 8},
+      {"a first piece asked for whose head lost a byte", headless(firstPiece(30)), 8, 30},
+      {"a first piece of table 28 asked for whose head lost a byte", headless(firstPiece(28)), 0, 28},
       {"an OK and a first piece of table 28 in one frame", exchangeFrame(ok + firstPiece(28)), 0},
       {"a first piece of table 28 outside a frame", lostStx(firstPiece(28)), 0},
       {"a first piece of table 28 without its STX", lost(firstPiece(28), 1), 0},
@@ -269,7 +276,7 @@ TEST_F(RedactionTest, FramedLinesStarEveryReplyInAFrameAndOutsideFrames) {
     SCOPED_TRACE(c.name);
     // The lines of what came: a frame's, in hexadecimal, and the modem text's, as characters. The
     // table bytes are 34h 56h, the characters '4' and 'V'.
-    const QString text = readOnSerial(c.line).join(QLatin1Char('\n')), frames = frameLines();
+    const QString text = readOnSerial(c.line, c.asked).join(QLatin1Char('\n')), frames = frameLines();
     if (c.starred > 0) {
       EXPECT_FALSE(frames.contains(QStringLiteral("34h")) || frames.contains(QStringLiteral("56h"))) << frames.toStdString();
       EXPECT_FALSE(text.contains(QLatin1Char('4')) || text.contains(QLatin1Char('V'))) << text.toStdString();
