@@ -20,8 +20,10 @@ void AnswerLedger::endCommand() {
     if (e.command != command_) continue;
     if (versionRequest(e))
       e.ended = true;
-    else if (e.what == Owes::OkOrError || e.what == Owes::Sequence)
+    else if (e.what == Owes::OkOrError)
       shiftFrom(e.ticket);
+    else if (e.what == Owes::Sequence)
+      doubtFrom(e.ticket);
   }
 }
 
@@ -130,11 +132,8 @@ void AnswerLedger::version() {
   }
   const Entry e = *it;
   // Answered after every packet before it: what those still owe is lost, unless this answer came
-  // again ahead of theirs. Of an OK, an error or a sequence answer that may still come, the count
-  // cannot tell.
-  const bool missing = std::any_of(owed_.begin(), it, [](const Entry& o) {
-    return o.what == Owes::OkOrError || o.what == Owes::Sequence;
-  });
+  // again ahead of theirs. Of an OK or an error that may still come, the count cannot tell.
+  const bool missing = std::any_of(owed_.begin(), it, [](const Entry& o) { return o.what == Owes::OkOrError; });
   // A request for data stays: a slow answer of data may come behind later answers.
   const auto end = std::remove_if(owed_.begin(), std::next(it), [](const Entry& o) {
     return o.what != Owes::Table && o.what != Owes::MiniBar;

@@ -28,8 +28,8 @@
 //   overtake a slow answer of data, so nothing else leaves);
 // - a version answer goes to the oldest version request or recount, and only to one: every entry
 //   older than it goes (come or lost), but a request for data (a slow answer of data may come
-//   behind later answers). Where an OK, an error or an enquiry was still owed before it, the count
-//   stays uncertain: those answers were lost, or this version answer came again ahead of them (a
+//   behind later answers). Where an OK or an error was still owed before it, the count stays
+//   uncertain: those answers were lost, or this version answer came again ahead of them (a
 //   repeat), and then they are still on their way; a recount asks once more;
 // - the tries of a version request still owed when their command has ended take only a version
 //   answer, and leave once an OK or an error is taken for a packet sent after them (it would
@@ -39,15 +39,17 @@
 //   request, ends that answer (the exchange breaks an answer off so).
 //
 // Two marks say the count may be off, each until a version answer settles it:
-// - shifted (mayHaveShifted()): a command was judged with the answer to one of its pieces, tries
-//   or enquiries still missing (after its bounded wait: an answer that came in it shifts nothing),
-//   or a version answer came with such answers still owed before it. A lost answer leaves an entry
+// - shifted (mayHaveShifted()): a command was judged with the OK or error owed to one of its pieces
+//   or tries still missing (after its bounded wait: an answer that came in it shifts nothing), or
+//   a version answer came with such answers still owed before it. A lost answer leaves an entry
 //   that takes the answer of a later packet, and an answer that comes very late would be taken for
 //   a later packet. The command layer awaits a recount before the next command's first packet
 //   (CommandLayer.cpp); only the answer to a version request sent after the mark, with nothing of
 //   those kinds still owed before it, settles it;
 // - in doubt (inDoubt()): an answer came late (after its try's wait, within its command's bounded
-//   wait), an error reply came, an answer came that nothing was owed (an OK, an error, a sequence
+//   wait), a command was judged with an enquiry's answer missing (a lost one costs a later enquiry its
+//   wait: its entry takes that enquiry's answer, and the next enquiry's tells the same), an error
+//   reply came, an answer came that nothing was owed (an OK, an error, a sequence
 //   answer or a version answer), or the exchange enquired whether its last frame came (it may send
 //   it again). Every answer is where it belongs, but a repeat may have taken one's place unseen,
 //   or be on its way. The next command sends a recount ahead of its first packet without awaiting

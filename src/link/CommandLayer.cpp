@@ -20,8 +20,8 @@
 // fails a command after 9 seconds. Once the window is closed (the abort flag) a command sends
 // nothing more.
 //
-// Where the count of answers owed may have shifted (AnswerLedger.h: an answer still missing when a
-// command was judged), the next command is preceded by a recount: a version request awaited with
+// Where the count of answers owed may have shifted (AnswerLedger.h: an OK or error still missing
+// when a command was judged), the next command is preceded by a recount: a version request awaited with
 // up to three tries, whose answer comes after those of every packet sent before it; an OK or an
 // error that comes while it waits answers one of those packets and is dropped. A command whose
 // recount brings no answer that settles the count fails unsent. Where the count holds but a repeat
@@ -425,8 +425,8 @@ bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
 
 // A version request, awaited with up to three tries of 3 seconds. The exchange answers it after
 // every packet sent before it, so its answer brings the count back (AnswerLedger.h), unless an
-// OK, an error or an enquiry's answer was still owed before it: lost, or that version answer came
-// again ahead of theirs; then it asks once more. An OK or an error that comes while it waits
+// OK or an error was still owed before it: lost, or that version answer came again ahead of
+// theirs; then it asks once more. An OK or an error that comes while it waits
 // answers a packet sent before it and is dropped.
 bool CommandLayer::recount(quint8 pid, quint8 cid) {
   AnswerLedger& owed = answerLedger();

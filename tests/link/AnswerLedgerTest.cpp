@@ -47,7 +47,7 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
       {"an error that meets a recount too", "oKroEVK", "KK", 0, '-'},
       {"a command judged with an answer missing", "oK|o|", "K-", 1, 's'},
       {"a request for data judged with a try's answer missing", "ttT|", "D-", 1, '-'},
-      {"an enquiry judged with its answer missing", "oqK|", "K-", 1, 's'},
+      {"an enquiry judged with its answer missing", "oqK|", "K-", 1, 'd'},
       // A version answer behind an OK still owed: lost, or it came again ahead of that OK; the
       // recount asks once more, and the answer to the next try, with nothing owed before it,
       // brings the count back.
