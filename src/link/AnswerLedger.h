@@ -11,7 +11,7 @@
 // clock. An entry leaves the ledger when its answer comes, when the exchange says it never took
 // the packet (an enquiry's answer shows the piece was not received), or when the answer to a
 // later version request comes: the exchange answers that request only after every packet sent
-// before it, so what has not come by then is lost.
+// before it, so what has not come by then is lost (a request for data excepted, below).
 //
 // Matching:
 // - an OK goes to the oldest command packet owed an OK or an error; a request for data or for the
@@ -47,18 +47,19 @@
 //   (CommandLayer.cpp); only the answer to a version request sent after the mark, with nothing of
 //   those kinds still owed before it, settles it;
 // - in doubt (inDoubt()): an answer came late (after its try's wait, within its command's bounded
-//   wait), a command was judged with an enquiry's answer missing (a lost one costs a later enquiry its
-//   wait: its entry takes that enquiry's answer, and the next enquiry's tells the same), an error
-//   reply came, an answer came that nothing was owed (an OK, an error, a sequence
+//   wait), a command was judged with an enquiry's answer missing (a lost one costs a later
+//   enquiry its wait: its entry takes that enquiry's answer, and the next enquiry's tells the
+//   same), an error reply came, an answer came that nothing was owed (an OK, an error, a sequence
 //   answer or a version answer), or the exchange enquired whether its last frame came (it may send
 //   it again). Every answer is where it belongs, but a repeat may have taken one's place unseen,
 //   or be on its way. The next command sends a recount ahead of its first packet without awaiting
 //   it: the answers that come before that recount's answer are dropped. Where its answer is lost,
-//   the command's next try gives it up (recountLost()). A version answer that comes after the
-//   answer nothing owed or the enquiry settles them (what they answer was sent before it); one
-//   to a version request sent after the late answer or the error reply settles those.
+//   the command's next try gives it up (recountLost()). Any version answer that comes after an
+//   answer nothing was owed, or after the exchange's enquiry, settles them (what they answer was
+//   sent before its request); the others are settled by the answer to a version request sent
+//   after them.
 // A request for data whose try is still owed when the data came marks nothing: its answer is
-// data, which no command takes, or an error, which fails nothing.
+// data, which no command takes, or an error, which completes no command.
 //
 // What one fault costs, and what nothing marks (an OK carries nothing that names its packet):
 // - an answer lost costs a try of the command it belongs to, or of the one in flight (the recount

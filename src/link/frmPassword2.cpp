@@ -2,7 +2,6 @@
 
 #include "link/CommandLayer.h"
 #include "link/LinkGlobals.h"
-#include "link/TransferState.h"
 #include "link/TransferWindows.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
