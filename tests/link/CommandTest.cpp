@@ -217,6 +217,8 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
   // Silence: three tries of 3 s each, then failure. After the error reply above a recount goes
   // ahead of the first try unawaited; on a link opened afresh nothing does; after a command whose
   // answers are all missing, the recount is awaited, and its three tries fail the command unsent.
+  // At a slower test clock, so that a busy machine's pauses do not add up to a try's wait.
+  clk::setSpeed(20);
   peer->script = nullptr;
   peer->silent = true;
   const struct {
