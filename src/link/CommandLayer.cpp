@@ -240,7 +240,8 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   } judged{owed};
   TransferState& t = transfer();
   t.TxSeq = 0;
-  // Where an answer came late, a recount goes ahead of the command unawaited: an answer repeated
+  // Where the count is in doubt (an answer came late, an error reply, an answer nothing owed, the
+  // exchange's enquiry), a recount goes ahead of the command unawaited: an answer repeated
   // meanwhile, in another's place, meets it and is dropped. It costs the command no wait.
   if (owed.inDoubt() && command != CmdGetVersion) {
     linelog::logLine(QStringLiteral("Get version (recount the answers)"));
