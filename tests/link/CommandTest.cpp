@@ -471,20 +471,28 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
       ++taken[sector];
       return fated(fate, reply(0x80));
     };
-    if (c.getVersion) EXPECT_TRUE(layer().GetVersion(15, 15));
+    if (c.getVersion) {
+      EXPECT_TRUE(layer().GetVersion(15, 15));
+    }
     int passed = 0;  // refused sectors reported sent
     for (int sector = 0; sector < 6; ++sector) {
       const bool sent = layer().SendBillingTable(bytes({1, 2, 3}), 3, 1, static_cast<quint8>(sector), 15, 15);
       if (sent && taken[sector] == 0) ++passed;
       EXPECT_LE(passed, c.mayPass) << "sector " << sector << " reported sent, the exchange refused it\n"
                                    << log.all().right(3000).toStdString();
-      if (sector >= 4) EXPECT_TRUE(sent) << "sector " << sector << ": the count did not come back";
+      if (sector >= 4) {
+        EXPECT_TRUE(sent) << "sector " << sector << ": the count did not come back";
+      }
       // A sector the exchange takes at its first try, where nothing is refused around it, is sent.
-      if (!c.refused.contains(sector) && !c.refused.contains(sector - 1) && sector != c.sector && c.mayPass == 0)
+      if (!c.refused.contains(sector) && !c.refused.contains(sector - 1) && sector != c.sector && c.mayPass == 0) {
         EXPECT_TRUE(sent) << "sector " << sector << " failed, the exchange took it\n" << log.all().right(3000).toStdString();
+      }
     }
-    for (const int sector : c.refused)
-      if (c.refusals < kMaxTries) EXPECT_GT(taken[sector], 0) << "sector " << sector;
+    for (const int sector : c.refused) {
+      if (c.refusals < kMaxTries) {
+        EXPECT_GT(taken[sector], 0) << "sector " << sector;
+      }
+    }
     drain();
   }
 }
@@ -556,9 +564,14 @@ TEST_P(MatchingTest, ALastPieceRefusedIsNeverReportedSent) {
     for (int s = 0; s < (c.okAgain ? 2 : 1); ++s) {
       const bool sent = layer().SendBillingTable(sector, 200, 1, static_cast<quint8>(s), 15, 15);
       if (sent && lastTaken[s] == 0) ++passed;
-      if (!c.okAgain) EXPECT_EQ(sent, c.sent) << log.all().right(4000).toStdString();
-      if (!c.sent) EXPECT_LE(passed, c.okAgain ? 1 : 0) << "sector " << s << "\n" << log.all().right(4000).toStdString();
-      if (c.sent) EXPECT_TRUE(sent) << "sector " << s;
+      if (!c.okAgain) {
+        EXPECT_EQ(sent, c.sent) << log.all().right(4000).toStdString();
+      }
+      if (c.sent) {
+        EXPECT_TRUE(sent) << "sector " << s;
+      } else {
+        EXPECT_LE(passed, c.okAgain ? 1 : 0) << "sector " << s << "\n" << log.all().right(4000).toStdString();
+      }
     }
     drain();
     // The count is right for the next command.
