@@ -245,8 +245,7 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   // meanwhile, in another's place, meets it and is dropped. It costs the command no wait.
   if (owed.inDoubt() && command != CmdGetVersion) {
     linelog::logLine(QStringLiteral("Get version (recount the answers)"));
-    owed.owe(Owes::Recount);
-    transmit(packetHead(pid, cid, CmdGetVersion), QBitArray(), pid, cid);
+    sendRecount(pid, cid);
   }
   Outgoing out;
   out.data = payload.left(std::clamp<qint64>(length, 0, payload.size()));
@@ -433,7 +432,6 @@ bool CommandLayer::recount(quint8 pid, quint8 cid) {
   AnswerLedger& owed = answerLedger();
   linelog::logLine(QStringLiteral("Get version (recount the answers)"));
   transfer().TxSeq = 0;
-  const QByteArray packet = packetHead(pid, cid, CmdGetVersion);
   owed.beginCommand();
   QList<AnswerLedger::Ticket> tries;
   const auto answered = [&] {
@@ -445,8 +443,7 @@ bool CommandLayer::recount(quint8 pid, quint8 cid) {
   for (int n = 1; n <= kMaxTries && !counted(); ++n) {
     if (clk::abortRequested()) break;
     const auto before = answered();
-    tries << owed.owe(Owes::Recount);
-    transmit(packet, QBitArray(), pid, cid);
+    tries << sendRecount(pid, cid);
     sentMs = clk::nowMs();
     waitFor([&] { return answered() > before; }, kLastPieceWaitMs);
   }
@@ -456,6 +453,12 @@ bool CommandLayer::recount(quint8 pid, quint8 cid) {
     clk::pumpUntil(counted, sentMs + 2 * kLastPieceWaitMs - clk::nowMs());
   owed.endCommand();
   return counted() && !clk::abortRequested();
+}
+
+AnswerLedger::Ticket CommandLayer::sendRecount(quint8 pid, quint8 cid) {
+  const AnswerLedger::Ticket ticket = answerLedger().owe(Owes::Recount);
+  transmit(packetHead(pid, cid, CmdGetVersion), QBitArray(), pid, cid);
+  return ticket;
 }
 
 CommandLayer& commandLayerFor(int connectionType) {

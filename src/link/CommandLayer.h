@@ -106,6 +106,8 @@ class CommandLayer {
   // whose answer comes after those of every packet sent before it (AnswerLedger.h). False when no
   // answer brought the count back; the command then fails unsent.
   bool recount(quint8 pid, quint8 cid);
+  // One version request of a recount: owed in the answer ledger, and sent.
+  quint64 sendRecount(quint8 pid, quint8 cid);
   // Judges and answers one reply of `length` bytes; `mayHoldMore`: a LAN arrival's reply that
   // may hide another behind it (ReplyFraming.h).
   void parseOne(const QByteArray& packet, int length, bool mayHoldMore);

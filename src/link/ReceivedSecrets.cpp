@@ -106,8 +106,7 @@ void markReply(QBitArray* secret, qsizetype at, QByteArrayView reply) {
 // may begin a reply, a first piece's first 8 bytes or fewer); 0 where no reply of certain length
 // begins there.
 qsizetype certainLengthOf(QByteArrayView bytes) {
-  if (bytes.size() < 4)
-    return !bytes.isEmpty() && byteAt(bytes, 0) == 0x21 && (bytes.size() < 2 || bytes[1] == 0) ? -1 : 0;
+  if (bytes.size() < 4) return headCutShort(bytes) ? -1 : 0;
   if (!replyAt(bytes, 0)) return 0;
   if (byteAt(bytes, 3) == 0x82 && bytes.size() < 9) return -1;
   return certainReplyLength(bytes);

@@ -120,8 +120,7 @@ qsizetype step(QByteArrayView bytes, const PieceHints& hints) {
 // reply of certain length that runs past their end, or a reply's head they cut short (21, 21 00,
 // or 21 00 and one byte).
 bool runsToTheEnd(QByteArrayView bytes) {
-  if (bytes.isEmpty() || at(bytes, 0) != 0x21) return false;
-  if (bytes.size() < 4) return bytes.size() < 2 || at(bytes, 1) == 0x00;
+  if (bytes.size() < 4) return headCutShort(bytes);
   if (!replyAt(bytes, 0)) return false;
   const int length = certainReplyLength(bytes);  // 0: a data reply, a further piece, a first piece cut before its size
   return length == 0 || length > bytes.size();
@@ -174,6 +173,10 @@ int certainReplyLength(QByteArrayView bytes) {
 bool replyAt(QByteArrayView bytes, qsizetype from) {
   return from >= 0 && from + 4 <= bytes.size() && at(bytes, from) == 0x21 && at(bytes, from + 1) == 0x00 &&
          actedOn(at(bytes, from + 3));
+}
+
+bool headCutShort(QByteArrayView bytes) {
+  return !bytes.isEmpty() && bytes.size() < 4 && at(bytes, 0) == 0x21 && (bytes.size() < 2 || at(bytes, 1) == 0x00);
 }
 
 bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {

@@ -77,6 +77,10 @@ bool endsALastPiece(QByteArrayView behind, const PieceHints& hints);
 // Whether a reply the parser acts on begins at `from`: 21 00, any byte, and a reply code.
 bool replyAt(QByteArrayView bytes, qsizetype from);
 
+// Whether `bytes`, fewer than 4, may be the first bytes of a reply's head (21, 21 00, or 21 00 and
+// one byte): a read or a line may end inside a head.
+bool headCutShort(QByteArrayView bytes);
+
 // The certain length of the reply of fixed length or the first piece (its 9 head bytes and the
 // table bytes its size field announces, up to a full packet) that `bytes` (4 bytes or more)
 // begin with, which may run past the end of `bytes`; 0 for the other replies, and for a first
