@@ -19,6 +19,9 @@ struct State {
   double baseProgramMs = 0.0;
   qint64 baseWallMs = 0;
   bool abort = false;
+  // Virtual time: the model's events, and the program time reached.
+  EventSource* events = nullptr;
+  qint64 virtualMs = 0;
 
   State() { wall.start(); }
 };
@@ -63,10 +66,27 @@ bool drainWaiting(const std::function<bool()>& done) {
   return false;
 }
 
+// Virtual time: runs the events due up to `deadline` (while `done` does not hold) and moves the
+// time there. Returns whether `done` held.
+bool runVirtual(const std::function<bool()>& done, qint64 deadline) {
+  State& s = state();
+  for (;;) {
+    if (done && done()) return true;
+    if (s.abort) return false;
+    const qint64 next = s.events->nextEventMs();
+    if (next < 0 || next > deadline) break;
+    s.virtualMs = std::max(s.virtualMs, next);
+    s.events->runDue(s.virtualMs);
+  }
+  s.virtualMs = std::max(s.virtualMs, deadline);
+  return false;
+}
+
 }  // namespace
 
 qint64 nowMs() {
   State& s = state();
+  if (s.events) return s.virtualMs;
   const qint64 wall = s.wall.elapsed();
   return static_cast<qint64>(s.baseProgramMs + (wall - s.baseWallMs) * s.factor);
 }
@@ -90,6 +110,7 @@ int timerInterval(int programMs) {
 
 bool pumpUntil(const std::function<bool()>& done, qint64 timeoutMs) {
   const qint64 deadline = nowMs() + std::max<qint64>(0, timeoutMs);
+  if (state().events) return runVirtual(done, deadline);
   for (;;) {
     if (done && done()) return true;
     if (state().abort) return false;
@@ -102,6 +123,10 @@ bool pumpUntil(const std::function<bool()>& done, qint64 timeoutMs) {
 void pumpFor(qint64 ms) {
   if (ms <= 0) return;
   const qint64 deadline = nowMs() + ms;
+  if (state().events) {
+    runVirtual(nullptr, deadline);
+    return;
+  }
   for (;;) {
     const qint64 wall = wallUntil(deadline);
     if (wall <= 0) return;
@@ -109,13 +134,37 @@ void pumpFor(qint64 ms) {
   }
 }
 
-void pumpOnce() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void pumpOnce() {
+  if (state().events) {
+    runVirtual(nullptr, nowMs());
+    return;
+  }
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void sleepMs(qint64 ms) {
   if (ms <= 0) return;
   const qint64 deadline = nowMs() + ms;
+  if (state().events) {
+    // What comes meanwhile waits for the next pump, as input waits in the system's buffers.
+    state().virtualMs = deadline;
+    return;
+  }
   for (qint64 wall = wallUntil(deadline); wall > 0; wall = wallUntil(deadline))
     QThread::msleep(static_cast<unsigned long>(wall));
+}
+
+void useVirtualTime(EventSource* source) {
+  State& s = state();
+  if (source && !s.events) {
+    s.virtualMs = nowMs();
+  } else if (!source && s.events) {
+    // The wall clock goes on from the virtual time reached.
+    const qint64 wall = s.wall.elapsed();
+    s.baseProgramMs = static_cast<double>(s.virtualMs);
+    s.baseWallMs = wall;
+  }
+  s.events = source;
 }
 
 void requestAbort() { state().abort = true; }

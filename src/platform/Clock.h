@@ -8,6 +8,10 @@
 // take their interval from `timerInterval`, so they scale with the same factor.
 //
 // An abort flag ends every wait at once: closing a transfer window sets it.
+//
+// Virtual time, for models of the link that run hours of waits in moments: while an event source
+// is set, program time stands still between waits, and a wait moves it on to the next event the
+// source has due, running it, or to the wait's end. No event loop, timer or socket runs then.
 
 #include <QtGlobal>
 #include <functional>
@@ -43,5 +47,19 @@ void sleepMs(qint64 ms);
 void requestAbort();
 void clearAbort();
 bool abortRequested();
+
+// What happens in virtual time: the events of a model (bytes arriving from its peer).
+class EventSource {
+ public:
+  virtual ~EventSource() = default;
+  // The program time of the next event due, or a negative value when none is.
+  virtual qint64 nextEventMs() const = 0;
+  // Runs the events due at or before `nowMs`, in their order.
+  virtual void runDue(qint64 nowMs) = 0;
+};
+
+// Program time is virtual from here on, its events those of `source`, until a null source puts
+// the wall clock back; either way program time goes on from where it is.
+void useVirtualTime(EventSource* source);
 
 }  // namespace platform::clock
