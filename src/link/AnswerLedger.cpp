@@ -16,26 +16,20 @@ void AnswerLedger::beginCommand() {
 }
 
 void AnswerLedger::endCommand() {
-  for (Entry& e : owed_) {
-    if (e.command != command_) continue;
-    if (versionRequest(e))
-      e.ended = true;
-    else if (e.what == Owes::OkOrError)
-      shiftFrom(e.ticket);
-    else if (e.what == Owes::Sequence)
-      doubtFrom(e.ticket);
-  }
-}
-
-void AnswerLedger::recountLost() {
-  for (Entry& e : owed_)
-    if (e.command == command_ && e.what == Owes::Recount) e.ended = true;
+  for (const Entry& e : owed_)
+    if (e.command == command_ && (e.what == Owes::OkOrError || e.what == Owes::Sequence)) doubtFrom(last_);
 }
 
 AnswerLedger::Ticket AnswerLedger::owe(Owes what, qint32 code) {
   const Ticket ticket = ++last_;
+  // One version request stands before the packets sent after it at a time: one still owed is
+  // given up (a try of "Get version" sent again, a recount of a later command). Its answer, the
+  // version or an error, may still come, before the new one's.
+  if (what == Owes::Version || what == Owes::Recount)
+    for (Entry& e : owed_)
+      if (versionRequest(e)) e.givenUp = true;
   owed_.push_back({ticket, what, command_, code});
-  if (what == Owes::Table || what == Owes::MiniBar) dataCommand_ = command_;
+  if (dataRequest(owed_.back())) dataCommand_ = command_;
   return ticket;
 }
 
@@ -53,6 +47,15 @@ bool AnswerLedger::owed(Ticket ticket) const {
   return std::any_of(owed_.begin(), owed_.end(), [ticket](const Entry& e) { return e.ticket == ticket; });
 }
 
+bool AnswerLedger::inDoubt() const {
+  if (lostMayCome_ > 0 || (doubtAt_ != 0 && doubtAt_ >= counted_)) return true;
+  return std::any_of(owed_.begin(), owed_.end(), [](const Entry& e) { return versionRequest(e); });
+}
+
+bool AnswerLedger::versionOwed() const {
+  return std::any_of(owed_.begin(), owed_.end(), [](const Entry& e) { return standing(e); });
+}
+
 void AnswerLedger::notTaken(Ticket ticket) {
   owed_.erase(std::remove_if(owed_.begin(), owed_.end(), [ticket](const Entry& e) { return e.ticket == ticket; }),
               owed_.end());
@@ -64,59 +67,106 @@ void AnswerLedger::record(const Entry& e, Answer a) {
   answers_[e.ticket] = a;
 }
 
+void AnswerLedger::dropped() {
+  // An answer whose packet's entry is gone: one given up as lost has come, or one came again.
+  if (lostMayCome_ > 0)
+    --lostMayCome_;
+  else
+    ++unclaimed_;
+  doubtFrom(last_);
+}
+
+void AnswerLedger::loseBefore(Ticket ticket) {
+  int lost = 0;
+  owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
+                             [ticket, &lost](const Entry& o) {
+                               if (o.ticket >= ticket || dataRequest(o)) return false;  // data may come late
+                               if (o.what == Owes::OkOrError) ++lost;
+                               return true;
+                             }),
+              owed_.end());
+  // As many OKs or errors as came with no entry to take them were theirs; of the rest, one may
+  // still come (overtaken by the answer that gave them up).
+  const int came = std::min(lost, unclaimed_);
+  unclaimed_ -= came;
+  lostMayCome_ = std::min(1, lostMayCome_ + lost - came);
+}
+
+void AnswerLedger::answered(Iterator it, Got got) {
+  const Entry e = *it;
+  owed_.erase(it);
+  // Answered after every packet sent before it: what those still owe is lost, and the OKs it held
+  // answered packets sent before it whose entries were gone.
+  loseBefore(e.ticket);
+  for (int i = 0; i < e.held; ++i) dropped();
+  record(e, {got, -1});
+  counted_ = std::max(counted_, e.ticket);
+  if (got == Got::Error) doubtFrom(last_);
+}
+
 bool AnswerLedger::okOrError(bool ok) {
-  ++answersCount_;
-  for (auto it = owed_.begin(); it != owed_.end(); ++it) {
-    if (it->ended) continue;  // takes only a version answer
-    bool takes = false;
-    switch (it->what) {
-      case Owes::Sequence:
-        continue;
-      case Owes::Recount:
-        // Every packet before the recount that this answer could be for has its answer or is
-        // gone: it answers one of them again, or in another's place.
+  ++activity_;
+  int toPlace = 1;  // this answer, and the OKs a version request held that go on with it
+  for (;;) {
+    const auto it = std::find_if(owed_.begin(), owed_.end(), [ok](const Entry& e) {
+      if (e.what == Owes::Sequence) return false;
+      if (!ok) return true;  // an error answers any command, request or version request
+      return e.what == Owes::OkOrError || standing(e);
+    });
+    if (it == owed_.end()) break;
+    if (versionRequest(*it)) {
+      if (!ok) {
+        answered(it, Got::Error);  // the version request refused: that is its answer
         return false;
-      case Owes::Version:
-      case Owes::Table:
-      case Owes::MiniBar:
-        takes = !ok;  // answered with data, or refused
-        break;
-      case Owes::OkOrError:
-        takes = true;
-        break;
+      }
+      // An OK that meets the version request standing before the packets sent after it, before
+      // any packet it can answer, is held there: it answers a packet sent before the request
+      // whose entry is gone (one given up as lost, or a repeat), and is dropped when the
+      // request's answer comes; or a packet behind it, where the request's answer was lost (or
+      // taken for an older request given up). A second OK held by a recount (one held by a "Get
+      // version" try) shows that: the request leaves, and what it held goes on to the packets
+      // behind it. A recount goes ahead of a command to catch one such answer; its lost answer
+      // costs the command a try.
+      doubtFrom(last_);
+      if (++it->held <= (it->what == Owes::Recount ? 1 : 0)) return false;
+      toPlace = it->held;
+      const Ticket request = it->ticket;
+      owed_.erase(it);
+      loseBefore(request);
+      continue;
     }
-    if (!takes) continue;
     const Entry e = *it;
     owed_.erase(it);
-    // The tries of an ended version request sent before this packet would have been answered
-    // before it: their answers were lost.
-    owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
-                               [&e](const Entry& o) { return o.ended && o.ticket < e.ticket; }),
-                owed_.end());
     record(e, {ok ? Got::Ok : Got::Error, -1});
-    if (ok) return false;
-    // An error may be a repeat, or answer another packet than the one it is taken for (a request
-    // refused while an earlier packet's answer is lost: that packet's command then ends with an
-    // answer missing); one taken for a request for data that a version answer left owed may
-    // answer any packet since.
-    doubtFrom(e.ticket < counted_ ? last_ : e.ticket);
-    return (e.what == Owes::Table || e.what == Owes::MiniBar) && e.command == dataCommand_;
+    if (ok) {
+      // A version request given up before this packet was answered before it, or its answer was
+      // lost.
+      owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
+                                 [&e](const Entry& o) { return o.givenUp && o.ticket < e.ticket; }),
+                  owed_.end());
+      if (--toPlace > 0) continue;  // the next of the OKs a version request held
+      return false;
+    }
+    // An error may be a repeat, or answer another packet than the one it is taken for.
+    doubtFrom(last_);
+    return dataRequest(e) && e.command == dataCommand_;
   }
   // Nothing is owed an answer of this kind. An error right behind a table's pieces, with no
-  // packet sent since its request, ends that answer (the exchange breaks an answer off so);
-  // anything else answers a packet whose answer already came.
+  // packet sent since its request, ends that answer; anything else answers a packet whose answer
+  // already came, or one given up as lost.
   if (!ok && lastData_ != 0 && lastData_ == last_) {
     lastData_ = 0;
     return true;
   }
-  unsettled_ = true;
+  for (; toPlace > 0; --toPlace) dropped();
   return false;
 }
 
 void AnswerLedger::sequence(int value) {
+  ++activity_;
   const auto it = std::find_if(owed_.begin(), owed_.end(), [](const Entry& e) { return e.what == Owes::Sequence; });
   if (it == owed_.end()) {
-    unsettled_ = true;  // nothing was owed one
+    doubtFrom(last_);  // nothing was owed one
     return;
   }
   const Entry e = *it;
@@ -125,36 +175,46 @@ void AnswerLedger::sequence(int value) {
 }
 
 void AnswerLedger::version() {
+  ++activity_;
+  // The oldest version request owed, given up or standing: the answers come in turn.
   const auto it = std::find_if(owed_.begin(), owed_.end(), [](const Entry& e) { return versionRequest(e); });
   if (it == owed_.end()) {
-    unsettled_ = true;  // nothing was owed one
+    doubtFrom(last_);  // nothing was owed one
     return;
   }
-  const Entry e = *it;
-  // Answered after every packet before it: what those still owe is lost, unless this answer came
-  // again ahead of theirs. Of an OK or an error that may still come, the count cannot tell.
-  const bool missing = std::any_of(owed_.begin(), it, [](const Entry& o) { return o.what == Owes::OkOrError; });
-  // A request for data stays: a slow answer of data may come behind later answers.
-  const auto end = std::remove_if(owed_.begin(), std::next(it), [](const Entry& o) {
-    return o.what != Owes::Table && o.what != Owes::MiniBar;
-  });
-  owed_.erase(end, std::next(it));
-  record(e, {Got::Data, -1});
-  counted_ = std::max(counted_, e.ticket);
-  unsettled_ = false;
-  if (missing) shiftFrom(e.ticket);
+  const bool givenUp = it->givenUp;
+  answered(it, Got::Data);
+  // The answer of one given up says nothing of the packets sent after it.
+  if (givenUp) doubtFrom(last_);
 }
 
 void AnswerLedger::data(Owes what, qint32 code) {
+  ++activity_;
   auto it = std::find_if(owed_.begin(), owed_.end(), [what, code](const Entry& e) { return e.what == what && e.code == code; });
   if (it == owed_.end()) it = std::find_if(owed_.begin(), owed_.end(), [what](const Entry& e) { return e.what == what; });
   if (it == owed_.end()) return;
   const Entry e = *it;
   // The requests of its kind sent before it were answered before it: what they still owe is lost.
-  owed_.erase(std::remove_if(owed_.begin(), owed_.end(), [&e](const Entry& o) { return o.what == e.what && o.ticket <= e.ticket; }),
+  // So were the version requests sent before it (a recount sent ahead of it): their answers came
+  // before it, or were lost.
+  owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
+                             [&e](const Entry& o) {
+                               return o.ticket <= e.ticket && (o.what == e.what || versionRequest(o));
+                             }),
               owed_.end());
   if (what == Owes::Table) lastData_ = e.ticket;
   record(e, {Got::Data, -1});
+}
+
+std::string AnswerLedger::describe() const {
+  std::string out;
+  for (const Entry& e : owed_) {
+    const char kind[] = {'o', 'q', 'v', 'r', 't', 'm'};
+    out += e.givenUp ? '~' : kind[static_cast<int>(e.what)];
+    out += std::to_string(e.ticket) + (e.command == command_ ? "* " : " ");
+  }
+  out += "| lost " + std::to_string(lostMayCome_) + " unclaimed " + std::to_string(unclaimed_) + (inDoubt() ? " doubt" : "");
+  return out;
 }
 
 }  // namespace pbxlink

@@ -14,23 +14,19 @@
 // A slow exchange answers a try after the program has tried again, and answers the repeat too.
 // Where a try's wait ends with fewer answers to the tries than tries, and the exchange has
 // answered something since the last piece's first try (it is slow, not gone), the command waits
-// for the rest up to two tries' waits after the latest try went out, and then judges what came.
-// An answer that has not come by then stays owed in the ledger and is taken for its try whenever
-// it comes. A try that got no answer at all is repeated at once, so an exchange that stays silent
-// fails a command after 9 seconds. Once the window is closed (the abort flag) a command sends
-// nothing more.
+// for the rest up to two tries' waits after the latest try went out, and then judges what came;
+// a version request, which needs one answer, only until one came. An answer that has not come by
+// then stays owed in the ledger and is taken for its try whenever it comes. A try that got no
+// answer at all is repeated at once, so an exchange that stays silent fails a command after 9
+// seconds. While the exchange's data link sends a frame of its own again (its enquiries), the
+// answers behind that frame wait in the exchange: every wait goes on until a try's wait after it
+// gives that frame up. Once the window is closed (the abort flag) a command sends nothing more.
 //
-// Where the count of answers owed may have shifted (AnswerLedger.h: an OK or error still missing
-// when a command was judged), the next command is preceded by a recount: a version request awaited with
-// up to three tries, whose answer comes after those of every packet sent before it; an OK or an
-// error that comes while it waits answers one of those packets and is dropped. A command whose
-// recount brings no answer that settles the count fails unsent. Where the count holds but a repeat
-// may have come (an answer that came late, within its command's bounded wait; an error reply; an
-// answer nothing was owed; the exchange's enquiry about its last frame), the next command is
-// preceded by a recount it does not await, which costs it no wait: an answer repeated in another's
-// place that comes before that recount's answer is dropped. If that recount's answer does not come
-// before the command tries again, it was lost, and the command's answers are taken again from
-// there on. A lost answer to a recount, as to any version request, costs it a try.
+// Where the count of answers owed is in doubt (AnswerLedger.h), the next command is preceded by a
+// recount: a version request it does not await, which costs it no wait. Its answer comes after
+// those of every packet sent before it, and an OK or an error that comes before it answers one of
+// those packets (late, or again) and is never taken for this command's. A lost recount answer
+// costs the command a try; no command waits for a recount, or fails unsent.
 
 #include "link/CommandLayer.h"
 
@@ -65,10 +61,24 @@ bool* replyFlag(qint16 replyKind) {
   }
 }
 
-// Waits for `done`, pumping events, for up to `ms`; the wait's start is kept for the send arrows.
-bool waitFor(const std::function<bool()>& done, int ms) {
+// Pumps events until `done` holds, for up to `ms`, and on while the exchange's data link chases a
+// frame of its own (DataLink::peerRetryingUntil()), until a try's wait after it gives that frame
+// up: the answers behind that frame wait in the exchange meanwhile.
+bool pumpWhilePeerRetries(const std::function<bool()>& done, qint64 ms) {
+  qint64 deadline = clk::nowMs() + ms;
+  for (;;) {
+    if (clk::pumpUntil(done, deadline - clk::nowMs())) return true;
+    if (clk::abortRequested()) return false;
+    const qint64 until = dataLink().peerRetryingUntil() + kLastPieceWaitMs;
+    if (until <= deadline || until <= clk::nowMs()) return false;
+    deadline = until;
+  }
+}
+
+// Waits for `done` as above; the wait's start is kept for the send arrows.
+bool waitFor(const std::function<bool()>& done, qint64 ms) {
   transfer().WaitStart = clk::nowMs();
-  return clk::pumpUntil(done, ms);
+  return pumpWhilePeerRetries(done, ms);
 }
 
 // The payload with its data: `length` bytes of `data`, zero-filled when it holds fewer.
@@ -206,6 +216,7 @@ struct CommandLayer::Outgoing {
   int secretFrom = -1;
   qsizetype offset = 0;  // payload bytes acknowledged
   bool first = true;     // the piece under way is the command's first
+  QList<int> sequences;  // the numbers the answers to its enquiries carried
 
   qsizetype pieceSize() const { return noSequence ? kMaxPacket - 4 : kMaxPacket - 5; }
   // The next piece, of `count` payload bytes from `offset`; `secret` marks its bytes that never
@@ -229,9 +240,6 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
                               qint16 replyKind, bool noSequence, int secretFrom) {
   refused_ = false;
   AnswerLedger& owed = answerLedger();
-  // Where the count may have shifted, a recount brings it back before the command's first packet;
-  // a version request's own answer does that by itself.
-  if (owed.mayHaveShifted() && command != CmdGetVersion && !recount(pid, cid)) return false;
   owed.beginCommand();
   // However the command ends, it is judged: what its packets are still owed counts from here.
   struct Judged {
@@ -240,13 +248,11 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   } judged{owed};
   TransferState& t = transfer();
   t.TxSeq = 0;
-  // Where the count is in doubt (an answer came late, an error reply, an answer nothing owed, the
-  // exchange's enquiry), a recount goes ahead of the command unawaited: an answer repeated
-  // meanwhile, in another's place, meets it and is dropped. It costs the command no wait.
-  if (owed.inDoubt() && command != CmdGetVersion) {
-    linelog::logLine(QStringLiteral("Get version (recount the answers)"));
-    sendRecount(pid, cid);
-  }
+  // Where the count is in doubt, a recount goes ahead of the command unawaited: an answer that
+  // comes before its answer is owed to a packet sent before it (late, or again) and never taken
+  // for this command's. It costs the command no wait. A version request's own answer does that
+  // by itself.
+  if (owed.inDoubt() && !owed.versionOwed() && command != CmdGetVersion) sendRecount(pid, cid);
   Outgoing out;
   out.data = payload.left(std::clamp<qint64>(length, 0, payload.size()));
   out.command = command;
@@ -286,7 +292,6 @@ bool CommandLayer::sendFullPiece(Outgoing& out) {
     if (waitFor(acknowledged, fullPieceWaitMs())) return true;
     if (clk::abortRequested()) return false;
     owed.waitEnded(tries.last());
-    owed.recountLost();
     switch (enquire(out, acknowledged)) {
       case Enquiry::Acknowledged:
         return true;
@@ -300,42 +305,54 @@ bool CommandLayer::sendFullPiece(Outgoing& out) {
   }
 }
 
-// The enquiries of one try of a full piece; only their answers count for it.
+// The enquiries of one try of a full piece; only their answers count for it. The exchange answers
+// with the sequence number it expects next; compared modulo 256, since the pieces of a long table
+// wrap TxSeq. An answer that names a piece behind the one asked about, with a number an earlier
+// enquiry of the command was answered with, is that answer again (a repeat taken in this
+// enquiry's place): the next enquiry takes this one's own answer.
 CommandLayer::Enquiry CommandLayer::enquire(Outgoing& out, const std::function<bool()>& acknowledged) {
   AnswerLedger& owed = answerLedger();
-  QList<AnswerLedger::Ticket> enquiries;
+  QList<AnswerLedger::Ticket> enquiries;  // this try's, not yet judged
   const auto enquiryAnswered = [&] {
     return std::any_of(enquiries.begin(), enquiries.end(), [&](AnswerLedger::Ticket e) { return owed.got(e) != Got::Nothing; });
   };
-  bool answered = false;
-  for (int n = 1; n <= kMaxEnquiriesPerTry && !answered; ++n) {
+  for (int n = 1; n <= kMaxEnquiriesPerTry; ++n) {
     if (clk::abortRequested()) return Enquiry::Failed;
     linelog::logLine(QStringLiteral("Send Enquiry Seq : ") + QString::number(n));
     enquiries << owed.owe(Owes::Sequence);
     SendEnquiry(out.pid, out.cid);
-    answered = waitFor([&] { return acknowledged() || enquiryAnswered(); }, kEnquiryWaitMs);
-    if (!answered && clk::abortRequested()) return Enquiry::Failed;
+    if (!waitFor([&] { return acknowledged() || enquiryAnswered(); }, kEnquiryWaitMs)) {
+      if (clk::abortRequested()) return Enquiry::Failed;
+      continue;
+    }
+    if (acknowledged()) return Enquiry::Acknowledged;
+    // The latest answer of this try's enquiries.
+    int received = 0;
+    for (const AnswerLedger::Ticket e : enquiries)
+      if (owed.sequenceOf(e) >= 0) received = owed.sequenceOf(e);
+    enquiries.erase(std::remove_if(enquiries.begin(), enquiries.end(), [&](AnswerLedger::Ticket e) { return owed.got(e) != Got::Nothing; }),
+                    enquiries.end());
+    const int sent = transfer().TxSeq;
+    const int ahead = (received - sent) & 0xFF;
+    const QString pair = QStringLiteral("Rev = ") + QString::number(received) + QStringLiteral(", Send = ") + QString::number(sent);
+    const bool again = out.sequences.contains(received);
+    out.sequences << received;
+    if (ahead == 1) {
+      linelog::logLine(QStringLiteral("Seq OK, ") + pair);
+      return Enquiry::Acknowledged;
+    }
+    if (ahead == 0 || out.first) {
+      linelog::logLine(QStringLiteral("Seq OK, ") + pair);
+      linelog::logLine(ahead == 0 ? QStringLiteral("Send again") : QStringLiteral("First pack Send again"));
+      return Enquiry::NotTaken;
+    }
+    if (again) {
+      linelog::logLine(QStringLiteral("Seq again, ") + pair);
+      continue;
+    }
+    linelog::logLine(QStringLiteral("Seq conflict, ") + pair);
+    return Enquiry::Failed;
   }
-  if (!answered) return Enquiry::Failed;
-  if (acknowledged()) return Enquiry::Acknowledged;
-  // The exchange answers with the sequence number it expects next; compared modulo 256, since the
-  // pieces of a long table wrap TxSeq. The latest answer of this try's enquiries.
-  int received = 0;
-  for (const AnswerLedger::Ticket e : enquiries)
-    if (owed.sequenceOf(e) >= 0) received = owed.sequenceOf(e);
-  const int sent = transfer().TxSeq;
-  const int ahead = (received - sent) & 0xFF;
-  const QString pair = QStringLiteral("Rev = ") + QString::number(received) + QStringLiteral(", Send = ") + QString::number(sent);
-  if (ahead == 1) {
-    linelog::logLine(QStringLiteral("Seq OK, ") + pair);
-    return Enquiry::Acknowledged;
-  }
-  if (ahead == 0 || out.first) {
-    linelog::logLine(QStringLiteral("Seq OK, ") + pair);
-    linelog::logLine(ahead == 0 ? QStringLiteral("Send again") : QStringLiteral("First pack Send again"));
-    return Enquiry::NotTaken;
-  }
-  linelog::logLine(QStringLiteral("Seq conflict, ") + pair);
   return Enquiry::Failed;
 }
 
@@ -391,19 +408,21 @@ bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
     if (n > 1 || !out.first) {
       if (clk::abortRequested()) return judged(false);  // a closed window gets no further packet
     }
-    if (n > 1) owed.recountLost();
     tries << owed.owe(owes, dataRequest ? askingCode_ : -1);
     transmit(piece, secret, out.pid, out.cid);
     const qint64 sentMs = clk::nowMs();
     waitFor(succeeded, kLastPieceWaitMs);
     if (clk::abortRequested()) return judged(false);
     owed.waitEnded(tries.last());
-    if (owes == Owes::OkOrError && owed.answers() != answersBefore && awaited() > 0) {
+    // A version request needs one answer: once one came, the others it is owed are not awaited.
+    const bool awaits = owes == Owes::OkOrError || (owes == Owes::Version && !succeeded());
+    if (awaits && owed.answers() != answersBefore && awaited() > 0) {
       // An exchange that answered something since the first try is slow, not gone: the answers
       // still owed to the tries are awaited until two tries' waits after the latest went out,
       // and only then is what came judged. One that has not come by then stays owed (the ledger
       // takes it for its try whenever it comes) and is not awaited again.
-      if (!clk::pumpUntil([&] { return awaited() <= 0; }, sentMs + 2 * kLastPieceWaitMs - clk::nowMs())) {
+      const auto rest = [&] { return awaited() <= 0 || (owes == Owes::Version && succeeded()); };
+      if (!pumpWhilePeerRetries(rest, sentMs + 2 * kLastPieceWaitMs - clk::nowMs())) {
         if (clk::abortRequested()) return judged(false);
         givenUp += std::max(0, awaited());
       }
@@ -423,39 +442,8 @@ bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
   return judged(false);
 }
 
-// A version request, awaited with up to three tries of 3 seconds. The exchange answers it after
-// every packet sent before it, so its answer brings the count back (AnswerLedger.h), unless an
-// OK or an error was still owed before it: lost, or that version answer came again ahead of
-// theirs; then it asks once more. An OK or an error that comes while it waits
-// answers a packet sent before it and is dropped.
-bool CommandLayer::recount(quint8 pid, quint8 cid) {
-  AnswerLedger& owed = answerLedger();
-  linelog::logLine(QStringLiteral("Get version (recount the answers)"));
-  transfer().TxSeq = 0;
-  owed.beginCommand();
-  QList<AnswerLedger::Ticket> tries;
-  const auto answered = [&] {
-    return std::count_if(tries.begin(), tries.end(), [&](AnswerLedger::Ticket p) { return owed.got(p) == Got::Data; });
-  };
-  const auto counted = [&] { return answered() > 0 && !owed.mayHaveShifted(); };
-  const int answersBefore = owed.answers();
-  qint64 sentMs = 0;
-  for (int n = 1; n <= kMaxTries && !counted(); ++n) {
-    if (clk::abortRequested()) break;
-    const auto before = answered();
-    tries << sendRecount(pid, cid);
-    sentMs = clk::nowMs();
-    waitFor([&] { return answered() > before; }, kLastPieceWaitMs);
-  }
-  // An exchange that answered something meanwhile is slow, not gone: the answers owed to the
-  // tries are awaited until two tries' waits after the latest went out, as a command's are.
-  if (!counted() && !clk::abortRequested() && (answered() > 0 || owed.answers() != answersBefore))
-    clk::pumpUntil(counted, sentMs + 2 * kLastPieceWaitMs - clk::nowMs());
-  owed.endCommand();
-  return counted() && !clk::abortRequested();
-}
-
 AnswerLedger::Ticket CommandLayer::sendRecount(quint8 pid, quint8 cid) {
+  linelog::logLine(QStringLiteral("Get version (recount the answers)"));
   const AnswerLedger::Ticket ticket = answerLedger().owe(Owes::Recount);
   transmit(packetHead(pid, cid, CmdGetVersion), QBitArray(), pid, cid);
   return ticket;

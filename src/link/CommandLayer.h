@@ -102,11 +102,8 @@ class CommandLayer {
   // The last piece (or the whole command) with its tries; the command's result.
   bool sendLastPiece(Outgoing& out, qint16 replyKind);
   bool requestData(DataRequest kind, qint16 code, quint8 command, qint16 replyKind, quint8 pid, quint8 cid);
-  // Where the count of answers owed may have shifted: a version request awaited with its tries,
-  // whose answer comes after those of every packet sent before it (AnswerLedger.h). False when no
-  // answer brought the count back; the command then fails unsent.
-  bool recount(quint8 pid, quint8 cid);
-  // One version request of a recount: owed in the answer ledger, and sent.
+  // A version request sent ahead of a command's packet, unawaited, where the count of answers owed
+  // is in doubt (AnswerLedger.h): owed in the answer ledger, logged and sent.
   quint64 sendRecount(quint8 pid, quint8 cid);
   // Judges and answers one reply of `length` bytes; `mayHoldMore`: a LAN arrival's reply that
   // may hide another behind it (ReplyFraming.h).

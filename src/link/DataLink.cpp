@@ -34,6 +34,7 @@ void DataLink::ResetLink(quint8 lowNibble, quint8 highNibble) {
   AckReceived = true;
   AckTimer = 0;
   EnqRetryCount = 0;
+  PeerEnquiryFirstMs = PeerEnquiryLastMs = 0;
   ModemAccumulator.clear();
   ModemOpen.clear();
   transfer().resetCounters();
@@ -150,6 +151,14 @@ void DataLink::RetryTick() {
   }
   ++EnqRetryCount;
   SendEnq();
+}
+
+qint64 DataLink::peerRetryingUntil() const {
+  if (PeerEnquiryLastMs == 0) return 0;
+  // A second from one enquiry to the next, and from the last to the frame given up; a little more
+  // for the line and the exchange's own pace.
+  constexpr qint64 kGapMs = kAckTimerLimit + kAckTimerLimit / 2;
+  return std::min(PeerEnquiryLastMs + kGapMs, PeerEnquiryFirstMs + kMaxEnquiries * kAckTimerLimit + kGapMs);
 }
 
 int DataLink::TakeFrame(QByteArray& out) {

@@ -59,6 +59,10 @@ class DataLink {
   bool EnqPending = false;
   bool LinkFailed = false;
   bool Established = false;
+  // The exchange's data link chasing the acknowledgement of a frame of its own: the program times
+  // of its first and latest enquiry since the last data frame the PC took (0: none).
+  qint64 PeerEnquiryFirstMs = 0;
+  qint64 PeerEnquiryLastMs = 0;
 
   // Receiver.
   quint8 RxState = Idle;
@@ -96,6 +100,12 @@ class DataLink {
   static bool VerifyChecksum(const QByteArray& buffer, int count, quint8 checksum);
   void OutputBytes(const QByteArray& bytes, const QBitArray& secret = QBitArray());
   void ReceiveByte(quint8 value);
+
+  // Until when the exchange's data link may still be sending a frame of its own again (program
+  // time; 0 where it is not): it enquires a second after each try, as the PC does, gives the frame
+  // up after as many enquiries as the PC makes, and then sends the frames behind it, the answers
+  // the PC waits for among them.
+  qint64 peerRetryingUntil() const;
 
   quint8 ownAddress() const { return static_cast<quint8>(AddrLowNibble + 16 * AddrHighNibble); }
   bool isAcceptedAddress(quint8 b) const { return (b >> 4) == AddrLowNibble && (b & 0x0F) == AddrHighNibble; }

@@ -14,6 +14,9 @@
 #include "link/DataLink.h"
 #include "link/L3Serial.h"
 #include "link/LinkLog.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
 
 namespace pbxlink {
 namespace {
@@ -185,8 +188,11 @@ void DataLink::ReceiveByte(quint8 b) {
       if (isAcceptedAddress(b)) {
         linelog::traceLine(QStringLiteral("PCDLS: Recv Enq."));
         // The exchange did not see the acknowledgement of its last frame and may send it again,
-        // a repeat nothing marks as one.
+        // a repeat nothing marks as one; or the PC never got that frame, and the exchange sends it
+        // again until it gives it up, holding the frames behind it (peerRetryingUntil()).
         answerLedger().mayRepeat();
+        PeerEnquiryLastMs = std::max<qint64>(1, platform::clock::nowMs());
+        if (PeerEnquiryFirstMs == 0) PeerEnquiryFirstMs = PeerEnquiryLastMs;
         SendAck();
       } else {
         linelog::traceLine(QStringLiteral("!Error: invalid address."));
@@ -238,6 +244,7 @@ void DataLink::acceptChecksum(quint8 checksum) {
   }
   linelog::traceLine(recv);
   ++RxFrameCount;
+  PeerEnquiryFirstMs = PeerEnquiryLastMs = 0;
   FrameWaiting = true;
   SendAck();
   l3Serial().PollLink();

@@ -1,5 +1,5 @@
-// Which packet each answer from the exchange is taken for, and when the count of answers owed
-// may have shifted.
+// Which packet each answer from the exchange is taken for, and when the count of answers owed is
+// in doubt.
 
 #include "link/AnswerLedger.h"
 
@@ -22,7 +22,7 @@ struct LedgerCase {
   std::string steps;
   std::string got;  // per packet but recounts, in the order sent: 'K', 'E', 'D' (data), '-' nothing
   int owed;         // entries still owed
-  char marked;      // '-' nothing, 'd' in doubt (a recount goes ahead), 's' shifted (a recount awaited)
+  char marked;      // '-' nothing, 'd' in doubt (a recount goes ahead of the next command)
   int refusals = 0;  // error replies that refused the latest request for data
 };
 
@@ -37,35 +37,38 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
       {"a version answer nothing is owed", "vVV", "D", 0, 'd'},
       {"the exchange enquired about its last frame", "oKn", "K", 0, 'd'},
       {"an answer after its try's wait ended", "owK|", "K", 0, 'd'},
-      {"a recount ahead of the next command settles it", "owK|roVK", "KK", 0, '-'},
-      {"an answer missing after its try's wait", "ow|", "-", 1, 's'},
-      // What an answer nothing owed or a repeated frame answers was sent before any version request
-      // whose answer comes after it.
-      {"a version answer after the enquiry settles it, asked before it", "orKnV", "K", 0, '-'},
-      {"a version answer after an OK nothing owed settles it", "oKKrV", "K", 0, '-'},
-      {"an answer that meets a recount first answers a packet before it", "oKroKVK", "KK", 0, '-'},
-      {"an error that meets a recount too", "oKroEVK", "KK", 0, '-'},
-      {"a command judged with an answer missing", "oK|o|", "K-", 1, 's'},
-      {"a request for data judged with a try's answer missing", "ttT|", "D-", 1, '-'},
+      {"an answer missing after its try's wait", "ow|", "-", 1, 'd'},
+      {"a command judged with an answer missing", "oK|o|", "K-", 1, 'd'},
       {"an enquiry judged with its answer missing", "oqK|", "K-", 1, 'd'},
-      // A version answer behind an OK still owed: lost, or it came again ahead of that OK; the
-      // recount asks once more, and the answer to the next try, with nothing owed before it,
-      // brings the count back.
-      {"a recount's answer: what was sent before it and has not come is lost", "oorVoK", "--K", 0, 's'},
-      {"the next recount with nothing owed before it", "oorVrV", "--", 0, '-'},
-      {"a version answer repeated while a recount waits: the late OK is dropped", "o|rVrKV|oK", "-K", 0, '-'},
-      // The tries of a version request still owed when it has ended take only a version answer,
-      // and leave once a later packet's OK or error comes.
-      {"the first try of a version request lost", "vvV|oK|oK", "D-KK", 0, '-'},
-      {"a recount's answer lost, the next one's taken", "oE|r|oK|rV|oK", "EKK", 0, '-'},
-      {"a version request ended owes its late answer", "vvV|V|oK", "D-K", 0, '-'},
-      {"an error a version request ended is not owed", "vv|oE", "--E", 0, 'd'},
-      {"a version request is answered with data; an OK passes over it", "voKV", "DK", 0, '-'},
+      {"a request for data judged with a try's answer missing", "ttT|", "D-", 1, '-'},
+      // The answer to a version request sent after the doubt settles it.
+      {"a recount ahead of the next command settles it", "owK|roVK", "KK", 0, '-'},
+      {"an enquiry of the exchange, settled by a recount sent after it", "oKnrV", "K", 0, '-'},
+      {"an OK nothing owed, settled by a recount sent after it", "oKKrV", "K", 0, '-'},
+      // A recount stands before the packets sent after it: an OK that meets it first answers a
+      // packet sent before it, unless a second one comes (its own answer was lost); an error that
+      // meets it is its answer.
+      {"an OK that meets a recount first answers a packet before it", "oKroKVK", "KK", 0, 'd'},
+      {"an error that meets a recount is its refusal", "oKroEK", "KK", 0, 'd'},
+      {"a second OK behind a recount whose answer was lost goes on to its packets", "roKoK", "KK", 0, 'd'},
+      {"a recount refused after its command was judged: the error is not the next command's", "r|oEK", "K", 0, 'd'},
+      // A version answer comes after the answers to every packet sent before its request: what
+      // those still owe is lost, and may still come, once, before the next recount's answer.
+      {"what was sent before a recount and has not come is lost", "oorVoK", "--K", 0, 'd'},
+      {"an answer given up as lost comes before the next recount's answer", "oorV|roKVK", "--K", 0, 'd'},
+      // One version request stands at a time: a "Get version" try sent again gives the one before
+      // up; its answer, the version or an error, is taken for it when it comes, and an OK behind a
+      // try still owed shows that try's answer was lost.
+      {"the first try of a version request lost: the next try's answer is the command's", "vvV|oK|oK", "D-KK", 0, 'd'},
+      {"a version request refused: its error is its answer", "vEoK", "EK", 0, 'd'},
+      {"a try refused after its command was judged: the error is not the next command's", "vvV|oEK", "D-K", 0, 'd'},
+      {"an OK behind a Get version try still owed", "v|oKV", "-K", 0, 'd'},
       {"a sequence answer goes to the oldest enquiry", "qqQ", "D-", 1, '-'},
       {"a piece the exchange never took is owed nothing", "oxoK", "-K", 0, '-'},
       {"an error right behind a table's pieces ends that answer", "tTE", "D", 0, '-', 1},
+      {"an error behind a table's first piece ends it, the recount sent ahead answered or lost", "rtTE", "D", 0, '-', 1},
       {"an error after another packet went out is not a table's", "tToE", "DE", 0, 'd'},
-      {"an error owed to an earlier command is not the request's", "o|tET", "-D", 0, 's'},
+      {"an error owed to an earlier command is not the request's", "o|tET", "-D", 0, 'd'},
       {"a version answer leaves a request for data owed", "trVE", "E", 0, 'd', 1},
       {"a table's first piece goes to the oldest request for one", "ttTmM", "D-D", 1, '-'},
       // Requests for data are answered in turn: those of a first piece's kind sent before its
@@ -118,7 +121,7 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
     judge();
     EXPECT_EQ(got, c.got);
     EXPECT_EQ(ledger.owedCount(), c.owed);
-    EXPECT_EQ(ledger.mayHaveShifted() ? 's' : ledger.inDoubt() ? 'd' : '-', c.marked);
+    EXPECT_EQ(ledger.inDoubt() ? 'd' : '-', c.marked);
     EXPECT_EQ(refusals, c.refusals);
   }
 }

@@ -214,10 +214,10 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
   EXPECT_EQ(tries, 1);
   PasswordDialogOpen = false;
 
-  // Silence: three tries of 3 s each, then failure. After the error reply above a recount goes
-  // ahead of the first try unawaited; on a link opened afresh nothing does; after a command whose
-  // answers are all missing, the recount is awaited, and its three tries fail the command unsent.
-  // At a slower test clock, so that a busy machine's pauses do not add up to a try's wait.
+  // Silence: three tries of 3 s each, then failure. After the error reply above, and after a
+  // command whose answers are all missing, a recount goes ahead of the first try unawaited (the
+  // command is sent all the same); on a link opened afresh nothing does. At a slower test clock,
+  // so that a busy machine's pauses do not add up to a try's wait.
   clk::setSpeed(20);
   peer->script = nullptr;
   peer->silent = true;
@@ -228,7 +228,7 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
   } silent[] = {
       {"after an error reply", false, 1, 3},
       {"on a link opened afresh", true, 0, 3},
-      {"after a command whose answers are missing", false, 3, 0},
+      {"after a command whose answers are missing", false, 1, 3},
   };
   for (const auto& c : silent) {
     SCOPED_TRACE(c.name);
@@ -566,6 +566,8 @@ TEST_P(MatchingTest, ALastPieceRefusedIsNeverReportedSent) {
       if (sent && lastTaken[s] == 0) ++passed;
       if (!c.okAgain) {
         EXPECT_EQ(sent, c.sent) << log.all().right(4000).toStdString();
+        // Reported sent exactly where the exchange took the last piece.
+        EXPECT_EQ(sent, lastTaken[s] > 0) << log.all().right(4000).toStdString();
       }
       if (c.sent) {
         EXPECT_TRUE(sent) << "sector " << s;
