@@ -56,6 +56,12 @@ bool AnswerLedger::versionOwed() const {
   return std::any_of(owed_.begin(), owed_.end(), [](const Entry& e) { return standing(e); });
 }
 
+int AnswerLedger::ownOwed() const {
+  return static_cast<int>(std::count_if(owed_.begin(), owed_.end(), [this](const Entry& e) {
+    return e.command == command_ && e.what == Owes::OkOrError;
+  }));
+}
+
 void AnswerLedger::notTaken(Ticket ticket) {
   owed_.erase(std::remove_if(owed_.begin(), owed_.end(), [ticket](const Entry& e) { return e.ticket == ticket; }),
               owed_.end());
@@ -127,8 +133,10 @@ bool AnswerLedger::okOrError(bool ok) {
       // version" try) shows that: the request leaves, and what it held goes on to the packets
       // behind it. A recount goes ahead of a command to catch one such answer; its lost answer
       // costs the command a try.
-      doubtFrom(last_);
-      if (++it->held <= (it->what == Owes::Recount ? 1 : 0)) return false;
+      if (++it->held <= (it->what == Owes::Recount ? 1 : 0)) {
+        doubtFrom(last_);
+        return false;
+      }
       toPlace = it->held;
       const Ticket request = it->ticket;
       owed_.erase(it);

@@ -118,6 +118,9 @@ class AnswerLedger {
   // A version request (a "Get version" try, a recount) is owed its answer and stands before the
   // packets sent after it, as a recount does.
   bool versionOwed() const;
+  // OKs or errors still owed to packets of the command under way (full pieces the exchange's
+  // enquiry answers acknowledged while their OKs had not come).
+  int ownOwed() const;
   // The wait for the answer to `ticket` ended while it was still owed: it came late, if at all.
   void waitEnded(Ticket ticket) {
     if (owed(ticket)) doubtFrom(last_);

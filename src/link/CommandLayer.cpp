@@ -397,7 +397,12 @@ bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
   };
   const int answersBefore = owed.answers();
   qsizetype errorsBefore = 0;
-  for (int n = 1; n <= kMaxTries; ++n) {
+  // A full piece whose OK has not come (its enquiry's answer acknowledged it) takes the next OK
+  // that comes, its own if it is late, or else the last piece's: the last piece has a try more for
+  // each, so that a lost OK costs the command a try, never the command. Three error replies to
+  // its own tries end it all the same.
+  const int maxTries = kMaxTries + (out.first ? 0 : owed.ownOwed());
+  for (int n = 1; n <= maxTries && ownAnswers(Got::Error) < kMaxTries; ++n) {
     // Every try of a request for data (a table, a mini-bar record), whichever sequence asks,
     // starts a new answer: nothing of an answer to an earlier try counts for it.
     if (dataRequest)

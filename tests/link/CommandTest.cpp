@@ -342,6 +342,50 @@ TEST_F(CommandTest, AnAnswerOwedIsAwaitedOnlyWithinItsBound) {
   }
 }
 
+// A lost answer to a version request costs that request a try, not the command after it; a
+// version request awaits the late answers to its tries as a command does. A set mode, then "Get
+// version" whose first try's answer is lost, then a set mode again, every answer as late as the
+// row says.
+struct LostVersionCase {
+  const char* name;
+  int lateMs;
+  qint64 versionBelowMs;  // the "Get version" ends within
+  int modePackets;        // the packets of the set mode after it (the other answers come in time)
+};
+
+TEST_F(CommandTest, ALostVersionAnswerCostsItsOwnRequestATry) {
+  const LostVersionCase cases[] = {
+      {"an exchange in time", 200, 3500, 1},
+      // The first set mode's late answers come while "Get version" waits: the exchange is slow, not
+      // gone, and the answer to its second try, 7 s late, is awaited.
+      {"every answer 7 s late", 7000, 14000, 0},
+  };
+  for (const LostVersionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    clk::setSpeed(20);
+    promptAcknowledgements();
+    peer->inOrder = true;
+    int versions = 0;
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      peer->delayMs = c.lateMs;
+      if (quint8(p[3]) == CmdGetVersion && versions++ == 0) return QList<QByteArray>();
+      return std::nullopt;
+    };
+    EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
+    const qint64 took = timed([&] { EXPECT_TRUE(l3.GetVersion(15, 15)); });
+    EXPECT_LT(took, c.versionBelowMs);
+    if (c.modePackets > 0) {
+      const qsizetype before = peer->packets.count(bytes({0x12, 0xFF, 0, CmdSetMode, ModeBilling}));
+      EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
+      EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, CmdSetMode, ModeBilling})) - before, c.modePackets)
+          << log.all().right(2000).toStdString();
+    }
+    peer->script = nullptr;
+    ASSERT_TRUE(clk::pumpUntil([this] { return peer->idle(); }, 60000));
+  }
+}
+
 TEST_F(CommandTest, AbortEndsTheWaitForAnAnswerOwed) {
   clk::setSpeed(10);
   int delivered = 0;
@@ -397,6 +441,10 @@ enum Fate : int {
   Twice = -2,  // the answer comes twice at once
   Later = -3,  // the answer comes, and again with the answers to the next packet (after it went)
   Split = -4,  // on LAN the answer comes in two reads, cut after its head (lost); elsewhere whole
+  Apart = -5,  // the answer comes as late as the row's apartMs says, out of its turn: later ones overtake it
+  Refused = -6,   // a version request is answered with an error reply
+  Resent = -7,    // lost with its resends: on a framed line the exchange enquires six times, a second
+                  // apart, and holds the answers behind it; the lateness stays
 };  // other values: how late, in ms; 0: as the row says
 
 struct RunCase {
@@ -409,6 +457,8 @@ struct RunCase {
   QList<int> versionFates = {};  // the answers to the version requests, in turn
   bool getVersion = false;       // the run begins with the transfer's own "Get version"
   int mayPass = 0;               // refused sectors reported sent that a repeat may account for
+  int apartMs = 0;               // how late an answer fated Apart comes
+  bool fatedSent = false;        // the sector whose answers are fated is sent all the same
 };
 
 TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
@@ -441,6 +491,25 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
        {Later}},
       {"late, the first version answer repeated after the next command, then refusals", {3100}, -1, {}, {0, 1}, 3,
        {Later}, true},
+      // One answer overtaken by later ones, however late it comes, is never taken for a later
+      // command: the count gives it up where a version answer overtakes it, and looks for it.
+      {"late, the second try's answer 12.5 s late, overtaken, a sector refused after", {3100}, 0, {0, Apart}, {5}, 1, {},
+       false, 0, 12500},
+      {"late, the second try's answer 20 s late, overtaken, a sector refused after", {3100}, 0, {0, Apart}, {5}, 1, {},
+       false, 0, 20000},
+      {"late, the first try's answer 30 s late, overtaken, sectors refused after", {3100}, 0, {Apart}, {2, 4}, 1, {}, false,
+       0, 30000},
+      // A version request refused: its error reply is its answer, never a later command's.
+      {"late, the first version request's second try refused, a sector refused at every try", {3100}, -1, {}, {1}, 3,
+       {0, Refused}, true},
+      {"late, a recount refused, then a sector refused at every try", {3100, 3500}, -1, {}, {0, 2}, 3, {Refused}},
+      {"on time, a recount refused, then a sector refused at every try", {0}, -1, {}, {0, 2}, 3, {Refused}},
+      // An answer lost with its data link's resends, the exchange as late after as before: it
+      // costs a try, not the command.
+      {"late, a sector's answer lost with its resends", {3100}, 2, {Resent}, {}, 1, {}, false, 0, 0, true},
+      {"2.5 s late, a sector's answer lost with its resends", {2500}, 2, {Resent}, {}, 1, {}, false, 0, 0, true},
+      {"late, refused once, the recount's answer lost with its resends", {3100}, -1, {}, {1}, 1, {Resent}},
+      {"late, the first version request's first answer lost with its resends", {3100}, -1, {}, {3}, 1, {Resent}, true},
   };
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -454,6 +523,15 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
       QList<QByteArray> out = after;
       after.clear();
       if (fate == Lost) return out;
+      if (fate == Resent) {
+        peer->loseWithResends();
+        return out;
+      }
+      if (fate == Apart) {
+        peer->replyApart(answer, c.apartMs);
+        return out;
+      }
+      if (fate == Refused) return out << reply(0x8F);
       if (fate == Twice) return out << answer << answer;
       if (fate == Later) after << answer;
       if (fate == Split && GetParam() == Lan) return out << answer.left(4) << answer.mid(4);
@@ -478,6 +556,10 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
     for (int sector = 0; sector < 6; ++sector) {
       const bool sent = layer().SendBillingTable(bytes({1, 2, 3}), 3, 1, static_cast<quint8>(sector), 15, 15);
       if (sent && taken[sector] == 0) ++passed;
+      if (sector == c.sector && c.fatedSent) {
+        EXPECT_TRUE(sent) << "sector " << sector << " failed, a lost answer cost it more than a try\n"
+                          << log.all().right(3000).toStdString();
+      }
       EXPECT_LE(passed, c.mayPass) << "sector " << sector << " reported sent, the exchange refused it\n"
                                    << log.all().right(3000).toStdString();
       if (sector >= 4) {

@@ -65,6 +65,38 @@ void ScriptedExchange::sendAck(bool ack0) {
   send(bytes({0x10, ack0 ? 0x30 : 0x31, 0x10}));
 }
 
+QByteArray ScriptedExchange::onWire(const QByteArray& packet) const {
+  switch (wire_) {
+    case Wire::Framed: return exchangeFrame(packet);
+    case Wire::Bare: return packet;
+    case Wire::Server: return bytes({0, 0, 0, 0, 0x11, 0, 0, static_cast<int>(packet.size())}) + packet;
+  }
+  return packet;
+}
+
+void ScriptedExchange::replyApart(const QByteArray& packet, int ms) {
+  ++apart_;
+  QTimer::singleShot(platform::clock::timerInterval(ms), Qt::PreciseTimer, &timers_, [this, bytes = onWire(packet)] {
+    --apart_;
+    deliver_(bytes);
+  });
+}
+
+void ScriptedExchange::loseWithResends() {
+  const qint64 due = std::max(platform::clock::nowMs() + delayMs, lastDue_ + (newPacket_ ? gapMs : 0));
+  newPacket_ = false;
+  lastDue_ = due;
+  if (wire_ != Wire::Framed) return;
+  // The enquiries of the exchange's data link, a second apart, each answered by the PC's
+  // acknowledgement of the frame before: the frame goes again, and is lost again.
+  constexpr int kEnquiries = 6;
+  for (int k = 1; k <= kEnquiries; ++k) queue_.append({due + k * 1000, bytes({0x10, 0x05, 0x10})});
+  lastDue_ = due + (kEnquiries + 1) * 1000;
+  if (queue_.size() == kEnquiries)
+    QTimer::singleShot(platform::clock::timerInterval(std::max<qint64>(0, queue_.first().first - platform::clock::nowMs())),
+                       Qt::PreciseTimer, &timers_, [this] { deliverDue(); });
+}
+
 void ScriptedExchange::sendReply(const QByteArray& packet) {
   switch (wire_) {
     case Wire::Framed:

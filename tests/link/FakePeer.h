@@ -94,7 +94,14 @@ class ScriptedExchange {
   // In order: the answers to one packet leave at least this long after those to the packet before.
   int gapMs = 0;
   // No answer is waiting to leave in order.
-  bool idle() const { return queue_.isEmpty(); }
+  bool idle() const { return queue_.isEmpty() && apart_ == 0; }
+  // The reply `packet` goes out `ms` program milliseconds from now, out of its turn: the answers
+  // behind it do not wait for it (an answer overtaken by later ones).
+  void replyApart(const QByteArray& packet, int ms);
+  // In order: the next answer is lost on its way. On a framed line the exchange's data link sends
+  // its frame again after an enquiry each second, six times, and then gives it up, holding the
+  // answers behind it meanwhile.
+  void loseWithResends();
   QByteArray noise;        // sent before every answer (between frames)
   std::map<int, QByteArray> tables;  // code -> table bytes served by get config
 
@@ -110,6 +117,8 @@ class ScriptedExchange {
   // Bytes to the PC; a reply keeps its turn among the replies when `inOrder` is set.
   void send(const QByteArray& wireBytes, bool reply = false);
   void sendReply(const QByteArray& packet);
+  // The bytes of a reply on this wire.
+  QByteArray onWire(const QByteArray& packet) const;
   void sendAck(bool ack0);
 
   Wire wire_;
@@ -130,6 +139,7 @@ class ScriptedExchange {
   QObject timers_;  // ends the pending deliveries with the exchange
   bool newPacket_ = false;  // the next reply is the first answer to a packet
   qint64 lastDue_ = 0;      // when the last answer in order leaves
+  int apart_ = 0;           // replies out of turn still to leave
   void deliverDue();
 };
 
