@@ -19,7 +19,8 @@
 // Server packets are one reply each; one longer than any reply is taken apart in the same way.
 //
 // With the trace on, each reply found is marked for the read's "Recv:" line as it is about to be
-// judged (ReceivedSecrets.h).
+// judged; with it off, it is handed on all the same, for what the read ends inside to be kept
+// (ReceivedSecrets.h).
 //
 // Table pieces and mini-bar records are judged by the transfer state against the answer under
 // way and what was taken last (TransferState.cpp); every piece is answered all the same, but a
