@@ -1,11 +1,13 @@
 // One LAN read of a mebibyte of replies, handed to the program as the socket brings it: the time
 // from the read to the last reply judged, which the window waits for (it handles the read on its
-// one thread). Four kinds of read: OK replies alone; a table's answer, each piece followed by
-// an OK, again and again; mini-bar records; the rest of a reply the reads cut, OK replies and a
-// reply's head cut short at the end (from no place does the read read as replies to its end, so
-// the place where the rest ends is looked for from every reply in it). No transfer
-// window is open, so the PC's answers and the trace lines go nowhere: what is timed is taking the
-// read apart and judging each reply.
+// one thread). The kinds of read: OK replies alone; a table's answer, each piece followed by an
+// OK, again and again; mini-bar records; the rest of a reply the reads cut, OK replies and a
+// reply's head cut short at the end (the rest ends at the first OK); the same with a byte that
+// begins no reply at the end (from no place does the read read as replies to its end, so the
+// place where the rest ends is looked for from every reply in it); OK replies behind the rest of
+// an OK the read before ended inside (kept for the trace, which is off: the replies behind that
+// rest are followed to the end of the read). No transfer window is open, so the PC's answers and
+// the trace lines go nowhere: what is timed is taking the read apart and judging each reply.
 //
 // The bound is one copy of the read (every byte is read at least once); the line printed for each
 // case gives the median of 9 runs, the bound and their ratio. How the time grows with the read is
@@ -97,6 +99,9 @@ int main(int argc, char** argv) {
       {"mini-bar records", reply(0x88, QByteArray::fromHex("000600") + QByteArray(20, 'r') + QByteArray::fromHex("1000")),
        [] { transfer().newAnswer(DataRequest::MiniBar, 6); }},
       {"a rest, OK replies, a head cut short", reply(0x80), [] {}, QByteArray::fromHex("0080"), QByteArray::fromHex("210000")},
+      {"a rest, OK replies, a stray byte", reply(0x80), [] {}, QByteArray::fromHex("0080"), QByteArray::fromHex("55")},
+      {"OK replies behind an OK's rest", reply(0x80), [] { socketReceiver().arrival(Lan, QByteArray::fromHex("2100")); },
+       QByteArray::fromHex("0080")},
   };
   bool ok = true;
   for (const Case& c : cases) {

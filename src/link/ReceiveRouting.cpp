@@ -28,9 +28,11 @@ void SocketReceiver::arrival(int connectionType, const QByteArray& bytes) {
     // met on the way, taken apart where a reply's length is certain (ReplyFraming.h).
     if (bytes.isEmpty()) return;
     if (!TraceOn) {
-      // What the reads end inside is kept for the trace only: the next traced read begins afresh.
-      lanOpen_.clear();
-      l3Serial().ParseArrival(bytes);
+      // No line is written, but what the read ends inside is kept: the trace may be switched on
+      // before the next read, which may begin with the rest of a level-password piece.
+      ReadSecrets kept(&lanOpen_, bytes, ReadSecrets::Keep);
+      l3Serial().ParseArrival(bytes, &kept);
+      kept.finish();
       return;
     }
     // The trace line masks the secret bytes of every reply the parse finds in the arrival, and of

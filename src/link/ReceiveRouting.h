@@ -32,7 +32,7 @@ class SocketReceiver {
  private:
   void serverArrival(const QByteArray& bytes);
   QByteArray pending_;
-  // The replies the LAN arrivals so far ended inside, kept for the trace while it is on.
+  // The replies the LAN arrivals so far ended inside, kept for the trace, also while it is off.
   OpenReplies lanOpen_;
 };
 

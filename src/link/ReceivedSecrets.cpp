@@ -23,11 +23,19 @@
 // packet whose STX, or one DLE of its address, the line lost, which a DLE made an escape of; the
 // bytes of a frame dropped as too long, refused for its address or checksum, or left where the
 // line lost one DLE of a doubled packet byte), so a reply whose head no line shows is judged
-// whole with its rest, and a level-password first piece in them counts as the latest. A further piece the text ends inside is kept too: its rest is marked, where
-// it may be a level-password table's, up to a reply's 64 bytes or the next DLE that begins or
-// ends a frame or a control frame, whichever comes first, and the text after a frame's end (an
-// OK, another table's piece, a modem's answer) is shown. The checksum after the DLE ETX of a
-// frame whose start was lost is starred where a byte of that frame was.
+// whole with its rest, and a level-password first piece in them counts as the latest. A further
+// piece the text ends inside is kept too: its rest is marked, where it may be a level-password
+// table's, up to a reply's 64 bytes or the next DLE that begins or ends a frame or a control
+// frame, whichever comes first, and the text after a frame's end (an OK, another table's piece, a
+// modem's answer) is shown. The checksum after the DLE ETX of a frame whose start was lost is
+// starred where a byte of that frame was.
+//
+// The LAN reads are followed across their cuts while the trace is off too (ReadSecrets::Keep), as
+// the modem text is: the replies they end inside are kept, and a level-password first piece that
+// the parse never sees (its head cut over two reads, or inside the bytes at a read's start that
+// begin no reply or the reply that runs to its end, the only ones that may hide one) counts as the
+// latest, so the first read after the trace is switched on stars what continues such a piece or
+// its table.
 
 #include "link/ReceivedSecrets.h"
 
@@ -92,13 +100,25 @@ void markHeads(QBitArray* secret, qsizetype at, QByteArrayView bytes) {
   markFrom(secret, at, bytes, earliestInside(bytes, replySecretFrom(bytes)));
 }
 
-// The same for one reply of a LAN read; where it begins no reply (the rest of one the reads cut),
-// all of it where a further piece of a level-password table may come.
-void markReply(QBitArray* secret, qsizetype at, QByteArrayView reply) {
-  if (beginsWithHead(reply))
-    markHeads(secret, at, reply);
-  else
-    markFrom(secret, at, reply, earliestInside(reply, furtherPieceSecret() ? 0 : -1));
+// With the trace off: the first level-password first piece whose head `bytes` hold, at their
+// start or inside them, counts as the latest first piece, as it does where the trace marks them
+// (replySecretFrom), so that the further pieces after it are starred once the trace is on. Only
+// a first piece's code is looked for, which table bytes and most replies hold seldom.
+void noteFirstPiece(QByteArrayView bytes) {
+  for (qsizetype i = bytes.indexOf('\x82', 3); i >= 0 && i + 3 < bytes.size(); i = bytes.indexOf('\x82', i + 1)) {
+    const qint32 table = byteAt(bytes, i + 2) + 256 * byteAt(bytes, i + 3);  // bytes 5 and 6 of the head
+    if (byteAt(bytes, i - 3) == 0x21 && bytes[i - 2] == 0 && isSecretTable(table)) {
+      transfer().LatestFirstTable = table;
+      return;
+    }
+  }
+}
+
+// Where the secret bytes of one reply of a LAN read begin, at its first byte or inside it (-1:
+// none); where it begins no reply (the rest of one the reads cut), at its first byte where a
+// further piece of a level-password table may come.
+qsizetype readReplySecretFrom(QByteArrayView reply) {
+  return earliestInside(reply, beginsWithHead(reply) ? replySecretFrom(reply) : furtherPieceSecret() ? 0 : -1);
 }
 
 // The length of the reply `bytes` begin with, where it is certain (a reply of fixed length, a
@@ -270,17 +290,24 @@ QBitArray TextSecrets::markBytes(QByteArrayView bytes) {
   return secret;
 }
 
-ReadSecrets::ReadSecrets(OpenReplies* open, QByteArrayView read) : open_(open), read_(read), secret_(read.size()) {
+ReadSecrets::ReadSecrets(OpenReplies* open, QByteArrayView read, Use use)
+    : open_(open), read_(read), use_(use), secret_(read.size()) {
   rest_ = open_->continueWith(read, &secret_);
 }
 
 void ReadSecrets::reply(qsizetype at, QByteArrayView reply) {
   last_ = at;
-  if (at == 0 && rest_ > 0 && !beginsWithHead(reply)) {
-    if (rest_ < reply.size()) markReply(&secret_, rest_, reply.sliced(rest_));
+  // The rest of a reply left open at a reply's boundary is judged by that reply (continueWith):
+  // what follows it is judged on its own.
+  const qsizetype judged = at == 0 && rest_ > 0 && !beginsWithHead(reply) ? std::min(rest_, reply.size()) : 0;
+  const QByteArrayView own = reply.sliced(judged);
+  if (use_ == Keep) {
+    // Only the bytes at the start of a read that begin no reply and the reply that runs to its end
+    // may hold a first piece the parse never sees: the others end where a reply's head follows.
+    if ((at == 0 && !beginsWithHead(reply)) || at + reply.size() == read_.size()) noteFirstPiece(own);
     return;
   }
-  markReply(&secret_, at, reply);
+  if (!own.isEmpty()) markFrom(&secret_, at + judged, own, readReplySecretFrom(own));
 }
 
 QBitArray ReadSecrets::finish() {

@@ -103,23 +103,31 @@ class TextSecrets {
 
 // The marks of one LAN read for its "Recv:" line, made reply by reply as the parse takes the
 // read apart, so that each reply is judged as the parse is about to judge it (a further piece by
-// the answer under way), with the replies the reads before it left open (OpenReplies).
+// the answer under way), with the replies the reads before it left open (OpenReplies). While the
+// trace is off no line is written, but what the reads end inside is kept all the same (Keep): the
+// trace may be switched on before the next read, which may begin with a level-password piece's
+// rest.
 class ReadSecrets {
  public:
-  // Marks the bytes of `read` that continue the replies `open` keeps.
-  ReadSecrets(OpenReplies* open, QByteArrayView read);
+  enum Use { Mark, Keep };
+  // Marks the bytes of `read` that continue the replies `open` keeps; with Keep, only follows them
+  // (a level-password first piece they complete counts as the latest all the same).
+  ReadSecrets(OpenReplies* open, QByteArrayView read, Use use = Mark);
   // `reply`, at `at` of the read, as the parse frames it (CommandLayer::ParseArrival): the
   // level-password bytes of the reply and of those it may hide, each to its end. The rest of a
   // reply left open at a reply's boundary is judged by that reply, and what follows it as
   // replies of its own; other bytes that begin no reply are marked all where a further piece of
-  // a level-password table may come.
+  // a level-password table may come. With Keep, nothing is marked, but a level-password first
+  // piece found counts as the latest all the same, as it does while the trace is on.
   void reply(qsizetype at, QByteArrayView reply);
-  // The read's marks; `open` keeps what the read ends inside.
+  // The read's marks (with Keep, only those of the replies kept); `open` keeps what the read ends
+  // inside.
   QBitArray finish();
 
  private:
   OpenReplies* open_;
   QByteArrayView read_;
+  Use use_;
   QBitArray secret_;
   qsizetype rest_ = 0;  // the first bytes of the read that are the rest of the reply left open
   qsizetype last_ = 0;  // where the last reply the parse framed begins

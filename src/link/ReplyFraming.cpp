@@ -17,9 +17,11 @@
 //
 // A reply of fixed length or a first piece is cut where another reply's head follows. A further
 // piece is cut only where what follows reads as replies (readsAsReplies): replies of fixed length
-// and first pieces, each whole, up to the arrival's end, or up to a further piece that reads as a
-// reply. A further piece has no length of its own, so it reads as a reply only where the reply
-// state vouches for it or where the arrival holds a whole piece's bytes from it:
+// and first pieces, each whole, up to the arrival's end, up to a reply the arrival ends inside (a
+// read may end anywhere: a reply's head cut short, a reply of fixed length or a first piece
+// shorter than its length, a further piece cut before its number), or up to a further piece that
+// reads as a reply. A further piece has no length of its own, so it reads as a reply only where
+// the reply state vouches for it or where the arrival holds a whole piece's bytes from it:
 // - it carries the number of a piece the reply state vouches for: the piece the answer under way
 //   expects next, the last piece of that answer once whole, or the last piece of the table taken
 //   while no answer to the latest request has begun (behind the piece expected, which is cut
@@ -43,10 +45,11 @@
 //
 // An arrival that does not begin with a reply (the rest of one the reads cut, or bytes that begin
 // none) is cut at the first place from which it reads as replies to its end (readsAsReplies); the
-// bytes before it are the rest, which the parser drops. Where no such place is, it is all one
-// rest. The places are tried in turn, and a place from which the walk fails is never walked again
-// (a walk that passes it fails there too), so an arrival of any length is walked over at most
-// twice.
+// bytes before it are the rest, which the parser drops. Where the arrival ends inside a reply, a
+// place counts only with one whole reply at least before that reply: a head cut short right
+// behind the rest may be the rest's own bytes. Where no such place is, it is all one rest. The
+// places are tried in turn, and a place from which the walk fails is never walked again (a walk
+// that passes it fails there too), so an arrival of any length is walked over at most twice.
 //
 // A piece of the exchange's own answer is never cut short of its length, whatever its bytes: the
 // piece expected next is as long as the table's size gives it, a full piece it begins with is all
@@ -54,11 +57,13 @@
 // exactly the bytes the table still needed. A reply of no certain length runs to the end of the
 // arrival. It may hide another reply behind it (mayHoldMore), and the reply state judges it so,
 // where it is longer than any reply, or where a reply's head inside it is followed, to the end of
-// the arrival, by what reads as replies. So bytes inside a reply that look like a reply's head hide
-// nothing where what follows them to the end does not read as replies: a head of fixed length or
-// a first piece's that whole replies do not follow to the end, a further piece's head of a number
-// the reply state does not vouch for (a reply that runs to the end is at most 64 bytes, so no
-// full piece stands inside it), and a data reply's head, whatever follows it.
+// the arrival, by what reads as replies (one whole reply at least where the arrival ends inside a
+// reply, as for a rest). So bytes inside a reply that look like a reply's head hide nothing where
+// what follows them to the end does not read as replies: a head of fixed length or a first
+// piece's that whole replies do not follow to the end, a head cut short or a reply the arrival
+// ends inside with no whole reply before it, a further piece's head of a number the reply state
+// does not vouch for (a reply that runs to the end is at most 64 bytes, so no full piece stands
+// inside it), and a data reply's head, whatever follows it.
 
 #include "link/ReplyFraming.h"
 
@@ -98,36 +103,42 @@ PieceHints afterExpected(const PieceHints& hints) {
 }
 
 // One step of the walk over what reads as replies at `bytes` (not empty): the length of a whole
-// reply of certain length to pass over, kReads where all of `bytes` reads as replies from here (a
-// further piece the reply state vouches for or with a full piece's bytes before the end), kFails
-// where it does not.
-constexpr qsizetype kReads = 0, kFails = -1;
+// reply of certain length to pass over; kReads where all of `bytes` reads as replies from here (a
+// further piece the reply state vouches for or with a full piece's bytes before the end); kCut
+// where the read ends inside the reply here, for certain: a reply's head cut short (21, 21 00, or
+// 21 00 and one byte), a reply of fixed length or a first piece shorter than its length (a first
+// piece cut before its size field too), a further piece cut before its number; kFails where it
+// does not read as replies (a data reply, whole at any length, among them).
+constexpr qsizetype kReads = 0, kFails = -1, kCut = -2;
 
 qsizetype step(QByteArrayView bytes, const PieceHints& hints) {
-  if (!replyAt(bytes, 0)) return kFails;
-  if (at(bytes, 3) == 0x8E) {
-    if (bytes.size() >= kLongestReply) return kReads;
-    if (bytes.size() < 5) return kFails;
+  if (!replyAt(bytes, 0)) return headCutShort(bytes) ? kCut : kFails;
+  const qsizetype size = bytes.size();
+  const quint8 code = at(bytes, 3);
+  if (code == 0x8E) {
+    if (size >= kLongestReply) return kReads;
+    if (size < 5) return kCut;
     const int number = at(bytes, 4);
     const bool vouched = number == hints.expected.number || number == hints.lastOfAnswer.number || number == hints.lastOfTaken.number;
     return vouched ? kReads : kFails;
   }
-  const int length = certainReplyLength(bytes);  // 0 for a data reply
-  return length == 0 || length > bytes.size() ? kFails : length;
+  const int length = certainReplyLength(bytes);  // 0 for a data reply and a first piece cut before its size
+  if (length == 0) return code == 0x82 ? kCut : kFails;
+  return length > size ? kCut : length;
 }
 
-// Whether `bytes` begin with a reply whose end they do not give: a data reply, a further piece, a
-// reply of certain length that runs past their end, or a reply's head they cut short (21, 21 00,
-// or 21 00 and one byte).
+// Whether the read ends inside the reply `bytes` begin with, for certain (step: kCut).
+bool endsInsideAReply(QByteArrayView bytes) { return step(bytes, PieceHints{}) == kCut; }
+
+// Whether `bytes` begin with a reply whose end they do not give: one they end inside
+// (endsInsideAReply), a data reply, or a further piece.
 bool runsToTheEnd(QByteArrayView bytes) {
-  if (bytes.size() < 4) return headCutShort(bytes);
-  if (!replyAt(bytes, 0)) return false;
-  const int length = certainReplyLength(bytes);  // 0: a data reply, a further piece, a first piece cut before its size
-  return length == 0 || length > bytes.size();
+  return endsInsideAReply(bytes) || (replyAt(bytes, 0) && (at(bytes, 3) == 0x84 || at(bytes, 3) == 0x8E));
 }
 
 // The first place past the start of `bytes` from which all of it reads as replies
-// (readsAsReplies); -1 where there is none.
+// (readsAsReplies), one whole reply at least where the read ends inside a reply (a head cut short
+// alone may be a reply's bytes); -1 where there is none.
 qsizetype repliesFrom(QByteArrayView bytes, const PieceHints& hints) {
   const qsizetype size = bytes.size();
   QBitArray failed;  // places from which the walk is known to fail; sized at the first failure
@@ -140,9 +151,10 @@ qsizetype repliesFrom(QByteArrayView bytes, const PieceHints& hints) {
       if (length <= 0) break;
       j += length;
     }
-    if (j == size || (!known(j) && length == kReads)) return i;
+    if (j == size || (!known(j) && (length == kReads || (length == kCut && j > i)))) return i;
     // The walk fails from every place it passed: none of them is walked again, so each byte is
-    // walked over at most twice, whatever the read holds.
+    // walked over at most twice, whatever the read holds. (A place where the read ends inside a
+    // reply fails only as the walk's start, and every later walk starts past it.)
     if (failed.isEmpty()) failed.resize(size);
     for (qsizetype k = i; k < j; k += step(bytes.sliced(k), hints)) failed.setBit(k);
     failed.setBit(j);
@@ -182,7 +194,7 @@ bool headCutShort(QByteArrayView bytes) {
 bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {
   while (!bytes.isEmpty()) {
     const qsizetype length = step(bytes, hints);
-    if (length <= 0) return length == kReads;
+    if (length <= 0) return length != kFails;
     bytes = bytes.sliced(length);
   }
   return true;

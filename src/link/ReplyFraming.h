@@ -2,13 +2,14 @@
 // Where the replies of one LAN arrival begin and end. A LAN reply carries no length, and one read
 // of the socket may bring several of the exchange's writes together; the framing step takes the
 // arrival apart from its start, one reply at a time, and cuts a reply short of the arrival's end
-// only where its length is certain and what follows reads as replies. One test, readsAsReplies,
-// says what reads as replies: the framing cuts a further piece by it, a reply that runs to the
-// end may hide another by it, and bytes at the start of an arrival that begin no reply (the rest
-// of a reply the reads cut) end where what follows reads as replies by it. A table's last piece
-// ends by a wider test, endsALastPiece, by which the reply state also spares a read that is that
-// piece again. It depends on nothing but the arrival's bytes and what the reply state tells it of
-// the table pieces it may meet (PieceHints), and it walks the arrival without copying it.
+// only where its length is certain and what follows reads as replies (a read may end inside the
+// last of them). One test, readsAsReplies, says what reads as replies: the framing cuts a further
+// piece by it, a reply that runs to the end may hide another by it, and bytes at the start of an
+// arrival that begin no reply (the rest of a reply the reads cut) end where what follows reads as
+// replies by it. A table's last piece ends by a wider test, endsALastPiece, by which the reply
+// state also spares a read that is that piece again. It depends on nothing but the arrival's bytes
+// and what the reply state tells it of the table pieces it may meet (PieceHints), and it walks the
+// arrival without copying it.
 
 #include <QByteArrayView>
 #include <QtGlobal>
@@ -58,14 +59,16 @@ struct Frame {
 // size field gives it, up to a full packet) where another reply's head follows, and a further
 // piece at a length `hints` gives where what follows reads as replies (a table's last piece also
 // where what follows ends it: endsALastPiece). Bytes that begin no reply (the rest of a reply the
-// reads cut) end where the arrival reads as replies to its end, and are not a reply. Anything
-// else is all of `rest`.
+// reads cut) end where the arrival reads as replies to its end (one whole reply at least before
+// a reply it ends inside), and are not a reply. Anything else is all of `rest`.
 Frame frameReply(QByteArrayView rest, const PieceHints& hints);
 
 // Whether all of `bytes` reads as replies (ReplyFraming.cpp): replies of fixed length and first
-// pieces, each whole, up to the end, or up to a further piece that `hints` vouch for or that has a
-// full piece's bytes before the end, which is framed in its turn. A data reply vouches for no
-// length: it is not read as a reply here.
+// pieces, each whole, up to the end, up to a reply `bytes` end inside (a reply's head cut short, a
+// reply of fixed length or a first piece shorter than its length, a further piece cut before its
+// number), or up to a further piece that `hints` vouch for or that has a full piece's bytes before
+// the end, which is framed in its turn. A data reply vouches for no length: it is not read as a
+// reply here.
 bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints);
 
 // Whether a table's last piece, at the length the reply state gives it, ends where `behind`

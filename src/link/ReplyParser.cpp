@@ -9,16 +9,18 @@
 // first piece by its size field, and a further piece at the length the transfer state vouches
 // for: (1) the piece expected next, (2) a full piece held, (3) the last piece of a whole answer,
 // (4) that of the table taken, all taking every piece but a table's last as full) and what follows
-// reads as replies (behind a table's last piece, also a reply whose end the arrival does not
-// give). An arrival that begins with the rest of a reply the reads cut drops only that rest, up to
-// where it reads as replies to its end. Anything else runs to the end of the arrival, and is
+// reads as replies, up to a reply the arrival ends inside (behind a table's last piece, also a
+// reply whose end the arrival does not give). An arrival that begins with the rest of a reply the
+// reads cut drops only that rest, up to where it reads as replies to its end (one whole reply at
+// least before a reply it ends inside). Anything else runs to the end of the arrival, and is
 // judged knowing whether it may hide another reply (a reply's head inside it with what reads as
 // replies to the end). Each reply found is judged and answered before the next is framed, so the
 // next is read with what the one before it began (a first piece's answer under way). Serial and
 // Server packets are one reply each; one longer than any reply is taken apart in the same way.
 //
 // With the trace on, each reply found is marked for the read's "Recv:" line as it is about to be
-// judged (ReceivedSecrets.h).
+// judged; with it off, it is handed on all the same, for what the read ends inside to be kept
+// (ReceivedSecrets.h).
 //
 // Table pieces and mini-bar records are judged by the transfer state against the answer under
 // way and what was taken last (TransferState.cpp); every piece is answered all the same, but a

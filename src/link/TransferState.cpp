@@ -43,9 +43,9 @@
 // answer to the latest request has begun, each as long as the piece that completed the table.
 // These lengths take the exchange's pieces as it sends them: every piece but the last of a table
 // full. A piece is cut at such a length only where what follows reads as replies (readsAsReplies:
-// replies of fixed length and first pieces, each whole, up to the end or up to a further piece
-// whose number this state vouches for or that has a full piece's bytes before the end; a data
-// reply never reads as a reply there), and a table's last piece (3, 4) also where the reply right
+// replies of fixed length and first pieces, each whole, up to the end, up to a reply the arrival
+// ends inside, or up to a further piece whose number this state vouches for or that has a full
+// piece's bytes before the end; a data reply never reads as a reply there), and a table's last piece (3, 4) also where the reply right
 // behind it is one whose end the arrival does not give (endsALastPiece: a data reply of any
 // length, a further piece of any number, a reply the arrival ends inside), so that the exchange's
 // own last piece is judged whatever follows it; a piece of another answer that no cut fits is
@@ -59,7 +59,8 @@
 // piece by: that piece is seen). A longer piece that merely begins with the last piece's bytes,
 // with a reply of fixed length behind them and then table bytes, is not spared. An arrival that
 // begins with the rest of a reply the reads cut loses only that rest: the replies behind it are
-// judged from the first place where it reads as replies to its end.
+// judged from the first place where it reads as replies to its end (one whole reply at least
+// before a reply the arrival ends inside).
 //
 // After a data reply (0x84) no further piece is stored or answered until the next first piece;
 // a piece that comes then is still judged as the exchange's own piece of the table completed

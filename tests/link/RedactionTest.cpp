@@ -191,6 +191,57 @@ TEST_F(RedactionTest, LanTraceStarsAPieceCutAnywhereOverTwoReads) {
   EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " cuts:\n" << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
+// The trace may be switched on between two reads: the first traced read may begin with the rest
+// of a piece the untraced read ended inside, even inside its head, or bring the further piece of
+// a first piece hidden in a reply of the untraced read, where the parse never saw its table. Cut
+// into two reads at every place, the trace off for the first, a level-password first piece and
+// the piece behind it show none of their table bytes, whatever is asked for; a first piece of
+// table 28 cut in the same places shows every table byte the traced read carries.
+TEST_F(RedactionTest, LanTraceSwitchedOnBetweenReadsShowsNoPasswordByte) {
+  constexpr int kOwn = -1;  // the piece's own table is asked for
+  const struct {
+    const char* name;
+    QByteArray before, after;
+  } layouts[] = {
+      {"the piece alone", {}, {}},
+      {"behind an OK", reply(0x80), {}},
+      {"behind an OK, an OK behind it", reply(0x80), reply(0x80)},
+      {"inside a data reply", reply(0x84, "ddd"), "ddd"},
+      {"inside a data reply, a further piece behind it", reply(0x84, "ddd"), kLastPiece},
+  };
+  QStringList wrong;
+  int tried = 0;
+  for (const int table : {30, 28}) {
+    for (const int asked : {kOwn, 0, 4}) {
+      for (const auto& l : layouts) {
+        const QByteArray piece = firstPiece(table), all = l.before + piece + l.after;
+        // Up to the piece's end, where something follows it.
+        for (qsizetype cut = l.before.size() + 1; cut <= l.before.size() + piece.size() && cut < all.size(); ++cut) {
+          readOnLan(asked == kOwn ? table : asked, {});
+          TraceOn = false;
+          socketReceiver().arrival(Lan, all.left(cut));
+          TraceOn = true;
+          socketReceiver().arrival(Lan, all.mid(cut));
+          const QString shown = recvLines().join(QLatin1Char('\n'));
+          const QByteArray carried = all.mid(cut);
+          const bool right = table == 30 ? !leaks()
+                                         : shown.count(QStringLiteral("34H")) + shown.count(QStringLiteral("56H")) ==
+                                               carried.count('\x34') + carried.count('\x56');
+          if (!right)
+            wrong << QStringLiteral("table %1, %2 asked, %3, cut after %4 bytes:\n%5")
+                         .arg(table)
+                         .arg(asked == kOwn ? QStringLiteral("own") : QString::number(asked))
+                         .arg(QLatin1String(l.name))
+                         .arg(cut)
+                         .arg(shown);
+          ++tried;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << tried << " cuts:\n" << wrong.join(QLatin1Char('\n')).toStdString();
+}
+
 // What is certainly no secret stays in clear, with a level-password table under way: an OK split
 // over two reads, and a read that begins with a reply of its own.
 TEST_F(RedactionTest, LanTraceShowsRepliesThatCarryNoSecret) {

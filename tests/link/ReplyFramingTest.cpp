@@ -150,6 +150,22 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
       {"a rest, then a piece the state vouches for", bytes({0, 0x80}) + last3, lastOf3, {2, 12}},
       {"a rest and a data reply: nothing behind it reads as replies", bytes({0, 0x80}) + data, none, {12}},
       {"bytes that begin no reply, then an OK", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {4, 4}},
+      // A read may end inside a reply: the whole replies before it read as replies all the same,
+      // behind a rest as behind a further piece. A rest ends only where one whole reply follows
+      // at least: a head cut short alone may be its bytes.
+      {"a rest, a version, an OK and a reply's head cut short", bytes({0, 0x80}) + version + ok + bytes({0x21, 0, 0}), none, {2, 6, 7}},
+      {"a rest, an OK and a version the read ends inside", bytes({0, 0x80}) + ok + version.left(5), none, {2, 4, 5}},
+      {"a rest, an OK and a first piece the read ends inside", bytes({0, 0x80}) + ok + first.left(30), none, {2, 4, 30}},
+      {"a rest and a reply's head cut short: all one rest", bytes({0, 0x80}) + bytes({0x21, 0, 0}), none, {5}},
+      {"a rest, an OK and a short piece nothing vouches for: all one rest", bytes({0, 0x80}) + ok + stray, none, {21}},
+      {"the piece expected and a reply's head cut short", last3 + bytes({0x21, 0, 0}), expected(3, 12), {12, 3}},
+      {"a full piece expected and the next piece cut before its number", full2 + bytes({0x21, 0, 0, 0x8E}), expected(2, 64, 66), {64, 4}},
+      {"a full piece held, an OK and a first piece the read ends inside", full3 + ok + first.left(20), withFull, {64, 4, 20}},
+      {"the whole answer's last piece, a version and a reply's head cut short", last3 + version + bytes({0x21, 0}), lastOfAnswer, {12, 8}},
+      // Whole replies and a reply the read ends inside behind a reply's head in a reply of no
+      // certain length may be hidden in it; a head cut short alone hides nothing.
+      {"a short one with an OK and a head cut short inside may hide them", stray + ok + bytes({0x21, 0, 0}), none, {22}, 0},
+      {"a short one ending in a reply's head cut short hides nothing", stray + bytes({0x21, 0, 0}), none, {18}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,6 +209,7 @@ TEST(ReplyFraming, ALastPieceAgainIsSparedOnlyWhereItIsCutFromWhatFollows) {
       {"a short piece nothing vouches for", piece(1, QByteArray(10, 'a')), true},
       {"a data reply", reply(0x84, QByteArray(6, 'd')), true},
       {"a reply's head cut short", bytes({0x21, 0, 0}), true},
+      {"an OK and a reply's head cut short", ok + bytes({0x21, 0, 0}), true},
       {"a first piece cut short", first.left(12), true},
       {"an OK and a short piece nothing vouches for", ok + piece(1, QByteArray(10, 'a')), false},
   };
@@ -202,6 +219,82 @@ TEST(ReplyFraming, ALastPieceAgainIsSparedOnlyWhereItIsCutFromWhatFollows) {
     EXPECT_EQ(taken.lastAgainIn(read, hints), c.spared);
     EXPECT_EQ(frameReply(read, hints).length == takenLast.size(), c.spared);
   }
+}
+
+// A read may end at any byte. Cut at every byte, a run of replies shows each reply the read holds
+// whole where it is: each begins a reply found, and only the last found may take more than its
+// reply (a fixed reply or a first piece, the head the read cut short behind it); a further piece
+// is found at its own length. Table bytes that look like a reply's head hide nothing. Behind the
+// rest of a reply the reads cut, the same replies are found once one whole reply follows it; up
+// to then, the read is all one rest.
+TEST(ReplyFraming, EveryWholeReplyOfAReadCutAnywhereIsFound) {
+  const QByteArray ok = reply(0x80), version = reply(0x8B, bytes({0x6E, 0})), seq = reply(0x89, bytes({1}));
+  const QByteArray record = reply(0x88, bytes({0, 6, 0}) + QByteArray(20, 'r') + bytes({0x10, 0}));
+  const QByteArray small = reply(0x82, bytes({0, 9, 0, 10, 0}) + QByteArray(10, 's'));
+  // A first piece whose table bytes hold a reply's head cut short and a first piece's head
+  // announcing more than the piece holds; a last piece (the table's last 7 bytes) and a full one
+  // whose bytes hold a head cut short.
+  const QByteArray lookalike = reply(0x82, bytes({0, 9, 0, 30, 0}) + "x" + bytes({0x21, 0, 0}) + "xxxx" +
+                                                 bytes({0x21, 0, 0, 0x82, 0, 0x1D, 0, 0x40, 0}) + QByteArray(13, 'x'));
+  const QByteArray last3 = piece(3, "cc" + bytes({0x21, 0, 0x63}) + "cc");
+  const QByteArray full2 = piece(2, QByteArray(57, 'b') + bytes({0x21, 0}));
+  const QByteArray full3 = piece(3, QByteArray(59, 'a'));
+  const AnswerPieces takenFull = held({reply(0x82, bytes({0, 4, 0, 180, 0}) + QByteArray(55, 'f')), full2, full3});
+  PieceHints none, lastExpected, fullExpected, withFull, lastOfAnswer;
+  lastExpected.expected = {3, 12};
+  lastExpected.left = 7;
+  fullExpected.expected = {2, 64};
+  fullExpected.left = 66;
+  withFull.taken = &takenFull;
+  withFull.lastOfTaken = {3, 64};  // a further piece reads as a reply where its number is vouched for
+  lastOfAnswer.lastOfAnswer = {3, 12};
+  const struct {
+    const char* name;
+    PieceHints hints;
+    QList<QByteArray> replies;
+  } layouts[] = {
+      {"replies of fixed length and first pieces", none, {ok, version, small, seq, reply(0x8F), record, ok}},
+      {"a first piece with a reply's head in its table bytes", none, {ok, lookalike, ok, version}},
+      {"the last piece expected in the middle", lastExpected, {ok, last3, ok, small, seq}},
+      {"a full piece expected in the middle", fullExpected, {ok, full2, ok, version}},
+      {"the table taken's full last piece again, held, in the middle", withFull, {ok, full3, ok, version}},
+      {"the whole answer's last piece in the middle", lastOfAnswer, {ok, last3, version, ok}},
+  };
+  const QByteArray rests[] = {bytes({0, 0x80}), "tt" + ok + "tt"};
+  QStringList wrong;
+  for (const auto& l : layouts) {
+    QByteArray run;
+    QList<qsizetype> starts;
+    for (const QByteArray& r : l.replies) {
+      starts << run.size();
+      run += r;
+    }
+    for (qsizetype cut = 1; cut <= run.size(); ++cut) {
+      const QByteArray read = run.left(cut);
+      qsizetype whole = 0;  // replies the read holds whole
+      while (whole < l.replies.size() && starts[whole] + l.replies[whole].size() <= cut) ++whole;
+      const QList<Frame> frames = frameArrival(read, l.hints);
+      bool right = frames.size() == whole || frames.size() == whole + 1;
+      for (qsizetype i = 0, at = 0; right && i < frames.size(); at += frames[i++].length) {
+        const QByteArray& r = l.replies[i];
+        const bool last = i + 1 == frames.size();
+        right = at == starts[i] && !frames[i].mayHoldMore &&
+                (frames[i].length == r.size() || (last && i < whole && quint8(r[3]) != 0x8E) || (last && i == whole));
+      }
+      for (const QByteArray& rest : rests) {
+        QList<int> got, want{int(rest.size() + (whole > 0 ? 0 : cut))};
+        for (const Frame& f : frameArrival(rest + read, l.hints)) got << f.length;
+        for (qsizetype i = 0; whole > 0 && i < frames.size(); ++i) want << frames[i].length;
+        right = right && got == want;
+      }
+      if (!right) {
+        QStringList found;
+        for (const Frame& f : frames) found << QString::number(f.length) + (f.mayHoldMore ? "+" : "");
+        wrong << QStringLiteral("%1, cut after %2 bytes: %3").arg(QLatin1String(l.name)).arg(cut).arg(found.join(QLatin1Char(' ')));
+      }
+    }
+  }
+  EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " cuts:\n" << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 // An arrival of a mebibyte is read in one walk: its replies are all found, each once.

@@ -239,9 +239,12 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
       {"an OK with bytes behind it that begin no reply", ok + bytes({0x21, 0, 0, 0x55, 0x80}), true, false, false, 0, 0},
       {"a sequence with a reply's head cut short behind it", seq + bytes({0x21, 0, 0}), false, false, true, 0, 0},
       // A read that begins with the rest of a reply the reads cut: the rest is dropped, and the
-      // whole replies behind it are read, where all behind it reads as replies.
+      // whole replies behind it are read, where all behind it reads as replies (up to a reply the
+      // read ends inside).
       {"the rest of an OK, a version and a sequence", bytes({0, 0x80}) + version + seq, false, false, true, 110, 0},
       {"the rest of an OK, an OK and bytes that begin no reply", bytes({0, 0x80}) + ok + bytes({0x55}), false, false, false, 0, 0},
+      {"the rest of an OK, a version, an OK and a reply's head cut short", bytes({0, 0x80}) + version + ok + bytes({0x21, 0, 0}), true, false, false, 110, 0},
+      {"the rest of an OK, an enquiry and a version cut short", bytes({0, 0x80}) + enquiry + version.left(5), false, false, false, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
