@@ -77,7 +77,8 @@ class CommandLayer {
   void ParseReply(const QByteArray& packet, int length);
   // One LAN arrival: one reply or more, taken apart reply by reply where a reply's length is
   // certain (ReplyParser.cpp), each judged and answered in turn. Where `trace` is given, every
-  // reply found is handed to it before it is judged, for the bytes that never reach a log line.
+  // reply found is handed to it before it is judged: for the bytes that never reach a log line,
+  // and for what the read ends inside, which the next read continues (ReceivedSecrets.h).
   void ParseArrival(const QByteArray& bytes, ReadSecrets* trace = nullptr);
 
   // Whether the exchange refused the last command: an error reply was taken for one of its own
