@@ -6,7 +6,13 @@
 // completes; a command refused at every try fails it. Where the line loses the answer to a
 // version request (the recount an error reply brings about, or the first try of the transfer's
 // own "Get version"), the billing send and the send-all complete all the same: a lost answer
-// costs tries, never a later command. On Serial, LAN and the relay server.
+// costs tries, never a later command. On Serial, LAN and the relay server. An answer that comes
+// behind the answers to later packets (a recount's version answer among them) is never taken
+// for a later command the exchange refused; an error reply to a try of a version request, coming
+// after the request was judged on another try, never lets a refused sector pass. On the lines of
+// the data link (Serial, Modem, LAN to Serial), an answer the line loses every time the exchange
+// sends it, some 7 seconds, while every answer stays late, costs the billing send and the
+// mini-bar send tries, never the send.
 #include "WholeTransfer.h"
 
 #include "billing/BillingFiles.h"
@@ -23,6 +29,7 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,12 +44,15 @@ using namespace pbxlink;
 // same packet sent again `repeatMs` after. A repeat answered sooner than the first packet puts
 // the answer owed to one command's repeat inside the first wait of the next command, whatever
 // the machine's pace. With `enquiriesAtOnce` an enquiry is answered as it comes, before the OK
-// still owed to the piece it asks about.
+// still owed to the piece it asks about. With `inOrder` no answer overtakes one owed to an
+// earlier packet (an enquiry answered at once excepted): a repeat answered sooner waits.
 class LateAnswers {
  public:
-  LateAnswers(pbxsim::Simulator& sim, int firstMs, int repeatMs, bool enquiriesAtOnce = false) : sim_(sim) {
+  LateAnswers(pbxsim::Simulator& sim, int firstMs, int repeatMs, bool enquiriesAtOnce = false, bool inOrder = false)
+      : sim_(sim) {
     sim.faults().lateMs = firstMs;
-    auto last = std::make_shared<QByteArray>();
+    sim.faults().lateInOrder = inOrder;
+    auto last = state_;
     watch_ = QObject::connect(&sim, &pbxsim::Simulator::traced, &context_,
                               [&sim, last, firstMs, repeatMs](const pbxsim::TraceEntry& e) {
                                 // The packet as it came (frame, bare packet or envelope), before
@@ -52,8 +62,13 @@ class LateAnswers {
                                     !e.text.startsWith(QLatin1String("packet:")) &&
                                     !e.text.startsWith(QLatin1String("envelope:")))
                                   return;
-                                sim.faults().lateMs = e.bytes == *last ? repeatMs : firstMs;
-                                *last = e.bytes;
+                                sim.faults().lateMs = e.bytes == last->lastIn ? repeatMs : firstMs;
+                                if (!last->overtaken.isEmpty() && e.bytes == last->overtaken) {
+                                  sim.faults().lateMs = last->overtakenMs;
+                                  last->overtaken.clear();
+                                  last->overtakenMs = -1;  // done
+                                }
+                                last->lastIn = e.bytes;
                               });
     // An enquiry is recorded as it comes, after its packet was traced and before it is answered.
     if (enquiriesAtOnce)
@@ -61,34 +76,74 @@ class LateAnswers {
         if (c.code == 0x0D) sim.faults().lateMs = 0;
       });
   }
+  // The answer to the next try of the first command `which` picks, after the one the exchange
+  // takes first, comes `ms` after that try (behind the answers to the packets that follow it,
+  // where `ms` is longer than the lateness of theirs). The try is the command's last packet sent
+  // again as it came.
+  void overtake(std::function<bool(const pbxsim::Command&)> which, int ms) {
+    auto state = state_;
+    overtake_ = QObject::connect(&sim_, &pbxsim::Simulator::commandReceived, &context_, [state, which, ms](const pbxsim::Command& c) {
+      if (state->overtakenMs != 0 || !which(c)) return;
+      state->overtaken = state->lastIn;  // the command's last packet: it is taken as it comes
+      state->overtakenMs = ms;
+    });
+  }
+  // Whether the answer `overtake` names was made so late.
+  bool overtook() const { return state_->overtakenMs == -1; }
   // Every answer from here on comes at once.
   void stop() {
     QObject::disconnect(watch_);
     QObject::disconnect(enquiries_);
+    QObject::disconnect(overtake_);
     sim_.faults().lateMs = 0;
+    sim_.faults().lateInOrder = false;
   }
 
  private:
+  struct State {
+    QByteArray lastIn;     // the packet that came last
+    QByteArray overtaken;  // the packet whose next coming is answered late
+    int overtakenMs = 0;   // how late (-1: done)
+  };
   pbxsim::Simulator& sim_;
   QObject context_;
+  std::shared_ptr<State> state_ = std::make_shared<State>();
   QMetaObject::Connection watch_;
   QMetaObject::Connection enquiries_;
+  QMetaObject::Connection overtake_;
 };
 
 // Error replies to the first `count` times the exchange would carry out a command `target`
-// picks (tries of it included), and to no other command. Returns the number given so far.
+// picks (tries of it included).
+struct Refusal {
+  std::function<bool(const pbxsim::Command&)> target;
+  int count;
+};
+
+// Error replies as each of `refusals` says, and to no other command. Returns the number each
+// gave so far.
+QList<std::shared_ptr<int>> refuseEach(pbxsim::Simulator& sim, QObject* context, const QList<Refusal>& refusals) {
+  QList<std::shared_ptr<int>> given;
+  for (qsizetype i = 0; i < refusals.size(); ++i) given << std::make_shared<int>(0);
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, context, [&sim, given, refusals](const pbxsim::Command& c) {
+    // Told as the command is recorded, before the exchange carries it out. Every target is
+    // asked (a target may count what it sees).
+    bool error = false;
+    for (qsizetype i = 0; i < refusals.size(); ++i) {
+      if (refusals[i].target(c) && *given[i] < refusals[i].count && !error) {
+        ++*given[i];
+        error = true;
+      }
+    }
+    sim.faults().errorCode = c.code;
+    sim.faults().errorCount = error ? 1 : 0;
+  });
+  return given;
+}
+
 std::shared_ptr<int> refuse(pbxsim::Simulator& sim, QObject* context,
                             std::function<bool(const pbxsim::Command&)> target, int count) {
-  auto given = std::make_shared<int>(0);
-  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, context,
-                   [&sim, given, target, count](const pbxsim::Command& c) {
-                     // Told as the command is recorded, before the exchange carries it out.
-                     const bool error = target(c) && *given < count;
-                     if (error) ++*given;
-                     sim.faults().errorCode = c.code;
-                     sim.faults().errorCount = error ? 1 : 0;
-                   });
-  return given;
+  return refuseEach(sim, context, {{std::move(target), count}}).first();
 }
 
 // Error replies to every try of the command in the middle.
@@ -99,7 +154,58 @@ enum class Lost {
   None,
   RecountAnswer,       // the first version request after the exchange gave an error reply
   FirstVersionAnswer,  // the first try of the transfer's own "Get version"
+  ItemAnswer,          // the first try of the mini-bar item in the middle (not a version request)
 };
+
+constexpr const char* kVersionLine = "Get version";
+constexpr const char* kRecountLine = "Get version (recount the answers)";
+
+// The lines of the program's send.log (the program writes a request's line there before it
+// sends the request, once for all its tries).
+QStringList sendLogLines(const QString& sendLog) {
+  QFile f(sendLog);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
+}
+
+// The last version request of send.log: its line's number and text; -1 and "" while none was.
+std::pair<int, QString> lastVersionLine(const QStringList& lines) {
+  for (int i = static_cast<int>(lines.size()) - 1; i >= 0; --i)
+    if (lines[i].startsWith(QLatin1String(kVersionLine))) return {i, lines[i]};
+  return {-1, {}};
+}
+
+// A try of a version request the exchange answers with an error reply.
+enum class RefusedVersion {
+  None,
+  Own,      // the transfer's own "Get version"
+  Recount,  // the first recount after it that gets that try
+};
+
+// Picks try `n` (from 1) of the first version request `which` names.
+std::function<bool(const pbxsim::Command&)> versionTry(const QString& sendLog, RefusedVersion which, int n) {
+  struct Seen {
+    int request = -1;  // the send.log line of the request under way
+    int tries = 0;
+    bool done = false;
+  };
+  auto seen = std::make_shared<Seen>();
+  return [sendLog, which, n, seen](const pbxsim::Command& c) {
+    if (c.code != 0x0B || seen->done) return false;
+    const QStringList lines = sendLogLines(sendLog);
+    const auto [request, text] = lastVersionLine(lines);
+    if (request != seen->request) {
+      seen->request = request;
+      seen->tries = 0;
+    }
+    ++seen->tries;
+    const int own = static_cast<int>(lines.lastIndexOf(QLatin1String(kVersionLine)));
+    const bool named = which == RefusedVersion::Own ? text == QLatin1String(kVersionLine)
+                                                    : text == QLatin1String(kRecountLine) && own >= 0 && request > own;
+    seen->done = named && seen->tries == n;
+    return seen->done;
+  };
+}
 
 // Loses on the line (the simulator's wire fault knob) the answer to the version request `which`
 // names. Which request a version request is, the program's send.log tells: the program writes
@@ -110,13 +216,15 @@ enum class Lost {
 // the exchange sends it is lost, until the exchange gives the frame up; the PC then acknowledges
 // the next frame as it did the one before, so the exchange sends it again and the PC takes it
 // twice.
+//
+// With `lateKept` the lateness stays: the answer is lost when it goes out, late as the others
+// (the simulator's lost-reply knob), and the answers behind it on a data-link line wait while the
+// exchange sends it again and again, some 7 seconds, before it gives the frame up.
 class LostVersionAnswer {
  public:
-  static constexpr const char* kVersionLine = "Get version";
-  static constexpr const char* kRecountLine = "Get version (recount the answers)";
-
-  LostVersionAnswer(pbxsim::Simulator& sim, Lost which, const QString& sendLog, bool dataLink) : sim_(sim) {
-    if (which == Lost::None) return;
+  LostVersionAnswer(pbxsim::Simulator& sim, Lost which, const QString& sendLog, bool dataLink, bool lateKept = false)
+      : sim_(sim) {
+    if (which != Lost::RecountAnswer && which != Lost::FirstVersionAnswer) return;
     QObject::connect(&sim, &pbxsim::Simulator::traced, &context_, [this](const pbxsim::TraceEntry& e) {
       if (e.dir != pbxsim::Dir::Out) return;
       if (e.bytes.contains(kErrorReply)) errorGiven_ = true;
@@ -124,19 +232,26 @@ class LostVersionAnswer {
     });
     QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &context_, [=, this](const pbxsim::Command& c) {
       if (c.code != 0x0B || !request_.isEmpty()) return;
-      const QString line = lastVersionLine(sendLog);
+      const QString line = lastVersionLine(sendLogLines(sendLog)).second;
       if (which == Lost::RecountAnswer ? errorGiven_ : line == QLatin1String(kVersionLine)) {
         request_ = line;
-        loseNextFrame(c.connection, dataLink ? 1 + pbxsim::DataLink::MaxEnquiries : 1);
+        const int times = dataLink ? 1 + pbxsim::DataLink::MaxEnquiries : 1;
+        if (lateKept) {
+          sim_.faults().lostReplies = 1;
+          times_ = times;
+        } else {
+          loseNextFrame(c.connection, times);
+        }
       }
     });
   }
 
   // The program's line of the version request whose answer was lost ("" while none was).
   const QString& request() const { return request_; }
-  // Whether the frames lost were the version answer, every time it was to be lost.
-  bool lostOnlyTheVersionAnswer() const {
-    return times_ > 0 && lost_.size() == times_ &&
+  // Whether the frames lost were the version answer, every time it was to be lost (or, where
+  // the send ended first and closed the line, some of them).
+  bool lostOnlyTheVersionAnswer(bool sendEnded) const {
+    return times_ > 0 && (lost_.size() == times_ || (sendEnded && !lost_.isEmpty() && lost_.size() < times_)) &&
            std::all_of(lost_.begin(), lost_.end(), [](const QByteArray& b) { return b.contains(kVersionReply); });
   }
   int framesLost() const { return static_cast<int>(lost_.size()); }
@@ -161,15 +276,6 @@ class LostVersionAnswer {
     return text.startsWith(QLatin1String("data frame:")) || text.startsWith(QLatin1String("packet: ")) ||
            text.startsWith(QLatin1String("reply: ")) || text == QLatin1String("packet lost (fault)");
   }
-  static QString lastVersionLine(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QStringList lines = QString::fromLocal8Bit(f.readAll()).split(QStringLiteral("\r\n"));
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
-      if (it->startsWith(QLatin1String(kVersionLine))) return *it;
-    return {};
-  }
-
   pbxsim::Simulator& sim_;
   QObject context_;
   bool errorGiven_ = false;
@@ -179,13 +285,46 @@ class LostVersionAnswer {
 };
 
 // The line lost the answer `which` names, and no other frame.
-void expectLost(const LostVersionAnswer& lost, Lost which, const QString& log) {
-  if (which == Lost::None) return;
-  const char* request = which == Lost::RecountAnswer ? LostVersionAnswer::kRecountLine : LostVersionAnswer::kVersionLine;
+// `failed`: the send ended early, which may cut the exchange's sending again short.
+void expectLost(const LostVersionAnswer& lost, Lost which, bool failed, const QString& log) {
+  if (which != Lost::RecountAnswer && which != Lost::FirstVersionAnswer) return;
+  const char* request = which == Lost::RecountAnswer ? kRecountLine : kVersionLine;
   EXPECT_EQ(lost.request(), QLatin1String(request))
       << "the version request whose answer the line was to lose never came\n" << log.toStdString();
-  EXPECT_TRUE(lost.lostOnlyTheVersionAnswer()) << lost.framesLost() << " frames lost\n" << log.toStdString();
+  EXPECT_TRUE(lost.lostOnlyTheVersionAnswer(failed)) << lost.framesLost() << " frames lost\n" << log.toStdString();
 }
+
+// Loses on the line, late as it is, the answer to the first command `which` picks (the
+// simulator's lost-reply knob): every time the exchange sends it, until a data link gives it up.
+class LostAnswer {
+ public:
+  LostAnswer(pbxsim::Simulator& sim, std::function<bool(const pbxsim::Command&)> which) {
+    QObject::connect(&sim, &pbxsim::Simulator::traced, &context_, [this](const pbxsim::TraceEntry& e) {
+      if (e.dir == pbxsim::Dir::Out && e.text.contains(QLatin1String("lost (fault)"))) lost_ << e.bytes;
+    });
+    QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &context_, [this, &sim, which](const pbxsim::Command& c) {
+      if (armed_ || !which(c)) return;
+      armed_ = true;
+      sim.faults().lostReplies = 1;
+    });
+  }
+  // The frames lost: `times` of them (where the send failed, which may cut the exchange's
+  // sending again short: some), each the answer `answer`.
+  void expectLost(int times, const QByteArray& answer, bool failed, const QString& log) const {
+    EXPECT_TRUE(armed_) << "the command whose answer was to be lost never came\n" << log.toStdString();
+    if (failed) {
+      EXPECT_TRUE(!lost_.isEmpty() && lost_.size() <= times) << lost_.size() << "\n" << log.toStdString();
+    } else {
+      EXPECT_EQ(lost_.size(), times) << log.toStdString();
+    }
+    for (const QByteArray& b : lost_) EXPECT_TRUE(b.contains(answer)) << b.toHex().toStdString();
+  }
+
+ private:
+  QObject context_;
+  bool armed_ = false;
+  QList<QByteArray> lost_;
+};
 
 // The exchange refuses no password: the login goes through whatever answers were late or lost.
 void expectPasswordAccepted(const QString& windowLog, const ScriptedDialogs& dialogs) {
@@ -207,6 +346,15 @@ struct Case {
   int version = 110;  // the exchange's configuration version
   bool enquiriesAtOnce = false;  // enquiries answered as they come (LateAnswers)
   Lost lost = Lost::None;        // a version answer the line loses
+  bool inOrder = false;          // no answer overtakes an earlier one (LateAnswers)
+  // The answer to the second try of the send's first command (the first sector, the first
+  // table) comes this late, behind the answers to later packets (0: as late as the others).
+  int overtakenMs = 0;
+  // The table refused (-1: the test's own); the tables before it are sent first.
+  int refusedTable = -1;
+  RefusedVersion refusedVersion = RefusedVersion::None;  // its second try refused
+  // With `lost`: the answers stay late after the loss, the lost one lost at its own time.
+  bool lateKept = false;
 };
 
 const char* lostWord(Lost lost) {
@@ -214,20 +362,35 @@ const char* lostWord(Lost lost) {
     case Lost::None: return "";
     case Lost::RecountAnswer: return "RecountAnswerLost";
     case Lost::FirstVersionAnswer: return "FirstVersionAnswerLost";
+    case Lost::ItemAnswer: return "ItemAnswerLost";
   }
   return "";
 }
 
 std::string errorsWord(int errors) { return errors == kEveryTry ? "EveryTry" : std::to_string(errors) + "Errors"; }
 
+// What a case adds to the plain slow exchange, as words of its name.
+std::string extraWords(const Case& c) {
+  std::string out;
+  if (c.enquiriesAtOnce) out += "_EnquiriesAtOnce";
+  if (c.inOrder) out += "_InOrder";
+  if (c.lost != Lost::None) out += std::string("_") + lostWord(c.lost) + (c.lateKept ? "LateKept" : "");
+  if (c.overtakenMs) out += "_Overtaken" + std::to_string(c.overtakenMs);
+  if (c.refusedTable >= 0) out += "_Table" + std::to_string(c.refusedTable) + "Refused";
+  if (c.refusedVersion != RefusedVersion::None)
+    out += c.refusedVersion == RefusedVersion::Own ? "_VersionTry2Refused" : "_RecountTry2Refused";
+  return out;
+}
+
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.typeName << " at " << c.version << " late " << c.firstMs << "/" << c.repeatMs << " ms, " << errorsWord(c.errors)
-      << (c.enquiriesAtOnce ? ", enquiries answered at once" : "") << (c.lost == Lost::None ? "" : ", ")
-      << lostWord(c.lost);
+      << extraWords(c);
 }
 
 // The connection types: the data link's two ends of a line and the relay server's envelope.
 const std::pair<int, const char*> kTypes[] = {{Lan, "Lan"}, {Serial, "Serial"}, {0, "Server"}};
+// The lines of the data link, where the exchange sends a frame again until it gives it up.
+const std::pair<int, const char*> kDataLinkTypes[] = {{Serial, "Serial"}, {Modem, "Modem"}, {LanToSerial, "LanToSerial"}};
 
 std::vector<Case> cases() {
   std::vector<Case> out;
@@ -246,8 +409,7 @@ std::vector<Case> cases() {
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
   const Case& c = info.param;
   return std::string(c.typeName) + (c.version == 110 ? "" : "_At" + std::to_string(c.version)) + "_Late" +
-         std::to_string(c.firstMs) + "Repeat" + std::to_string(c.repeatMs) + "_" + errorsWord(c.errors) +
-         (c.enquiriesAtOnce ? "_EnquiriesAtOnce" : "") + (c.lost == Lost::None ? "" : "_") + lostWord(c.lost);
+         std::to_string(c.firstMs) + "Repeat" + std::to_string(c.repeatMs) + "_" + errorsWord(c.errors) + extraWords(c);
 }
 
 // The billing send of files of the given sizes (tables 0, 1, ...), one sector refused.
@@ -270,11 +432,18 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
       files << bytes;
     }
     openWindow();
-    LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce);
-    LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), dataLinkType(c.type));
-    const auto refused = refuse(sim, win.get(), [refusedTable, refusedSector](const pbxsim::Command& cmd) {
+    LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce, c.inOrder);
+    if (c.overtakenMs)
+      late.overtake([](const pbxsim::Command& cmd) { return cmd.code == 0x03; }, c.overtakenMs);
+    LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), dataLinkType(c.type), c.lateKept);
+    const auto sector = [refusedTable, refusedSector](const pbxsim::Command& cmd) {
       return cmd.code == 0x03 && cmd.payload.size() >= 2 && cmd.payload[0] == refusedTable && cmd.payload[1] == refusedSector;
-    }, c.errors);
+    };
+    QList<Refusal> refusals{{sector, c.errors}};
+    if (c.refusedVersion != RefusedVersion::None)
+      refusals.push_back({versionTry(win->sendLogPath(), c.refusedVersion, 2), 1});
+    const auto given = refuseEach(sim, win.get(), refusals);
+    const auto& refused = given.first();
     scriptLogin({password});
     win->txtFolder->setText(folder);
     dialogs.answers.push_back(platform::vbYes);  // send the billing files
@@ -285,10 +454,19 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
 
     const QStringList lines = logLines();
     const QString log = win->logText().right(2500);
-    expectLost(lost, c.lost, log);
+    expectLost(lost, c.lost, lines.last() != QStringLiteral("Send billing files completed."), log);
     expectPasswordAccepted(win->logText(), dialogs);
     // Refused at every try: as many times as the program tries a command.
     EXPECT_EQ(*refused, c.errors == kEveryTry ? pbxlink::kMaxTries : c.errors) << log.toStdString();
+    // A program that never sends such a try cannot take its error for another packet: the row
+    // then shows only that the sector is not reported sent, and says so.
+    if (c.refusedVersion != RefusedVersion::None) {
+      RecordProperty("version_try_refused", *given.last());
+      if (*given.last() == 0) std::printf("[ NOT MET  ] the version request's try to refuse never came\n");
+    }
+    if (c.overtakenMs) {
+      EXPECT_TRUE(late.overtook()) << "the first sector was not tried again\n" << log.toStdString();
+    }
     if (c.lost != Lost::None) {
       EXPECT_EQ(lines.last(), QStringLiteral("Send billing files completed."))
           << "a lost answer costs tries, never the send\n" << log.toStdString();
@@ -306,12 +484,42 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
       EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Cannot send data (RE)"));
     }
   }
+
+  // The files `sizes` gives, as many as the refused table needs (three at least), the first
+  // sector of the case's refused table refused (of table `ownRefused` where the case names none).
+  void sendRefusing(const QList<int>& sizes, int ownRefused) {
+    const int table = GetParam().refusedTable >= 0 ? GetParam().refusedTable : ownRefused;
+    send(sizes.mid(0, std::max(3, table + 1)), table, 0);
+  }
 };
 
-// Three files of one packet each, the first sector of table 1 refused.
-TEST_P(SlowBillingSend, CompletesOnlyWithTheFilesOnTheExchange) { send({20, 30, 40}, 1, 0); }
+// Files of one packet each (three, or up to the refused one), the first sector of table 1
+// refused.
+TEST_P(SlowBillingSend, CompletesOnlyWithTheFilesOnTheExchange) { sendRefusing({20, 30, 40, 50, 25, 35, 45}, 1); }
 
-INSTANTIATE_TEST_SUITE_P(TestClock, SlowBillingSend, ::testing::ValuesIn(cases()), caseName);
+std::vector<Case> billingCases() {
+  std::vector<Case> out = cases();
+  for (const auto& [type, name] : kTypes) {
+    // The answer to the first sector's second try comes behind the answers to later packets,
+    // among them a recount's version answer; the last of seven sectors is refused once.
+    for (const int overtaken : {12500, 20000})
+      out.push_back({.type = type, .typeName = name, .firstMs = 3100, .repeatMs = 3100, .errors = 1,
+                     .overtakenMs = overtaken, .refusedTable = 6});
+  }
+  // A data-link line: the exchange sends the frame of a version answer again and again until it
+  // gives it up (some 7 seconds), every answer late before and after, the answers behind it
+  // waiting; that of the transfer's own "Get version", or of a recount after a refusal.
+  for (const auto& [type, name] : kDataLinkTypes) {
+    for (const int late : {1500, 2500, 3100})
+      out.push_back({.type = type, .typeName = name, .firstMs = late, .repeatMs = late, .errors = 0,
+                     .lost = Lost::FirstVersionAnswer, .lateKept = true});
+    out.push_back({.type = type, .typeName = name, .firstMs = 3100, .repeatMs = 3100, .errors = 1,
+                   .lost = Lost::RecountAnswer, .lateKept = true});
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestClock, SlowBillingSend, ::testing::ValuesIn(billingCases()), caseName);
 
 // Sectors in several pieces (a piece carries 59 bytes of a sector's head and bytes): table 0 of
 // 200 bytes in four pieces, table 1 of 300 bytes in six, table 2 of 80 bytes in two; the last
@@ -320,7 +528,7 @@ INSTANTIATE_TEST_SUITE_P(TestClock, SlowBillingSend, ::testing::ValuesIn(cases()
 // go while that OK is still on its way.
 class SlowMultiPieceBillingSend : public SlowBillingSend {};
 
-TEST_P(SlowMultiPieceBillingSend, CompletesOnlyWithTheFilesOnTheExchange) { send({200, 300, 80}, 1, 0); }
+TEST_P(SlowMultiPieceBillingSend, CompletesOnlyWithTheFilesOnTheExchange) { sendRefusing({200, 300, 80, 150, 120, 90}, 1); }
 
 std::vector<Case> multiPieceCases() {
   std::vector<Case> out;
@@ -331,14 +539,42 @@ std::vector<Case> multiPieceCases() {
     out.push_back({type, name, 4500, 3500, 2, 110, true});
     out.push_back({type, name, 3500, 3100, kEveryTry});
     out.push_back({type, name, 4500, 3100, kEveryTry, 110, true});
+    // As with one-packet sectors, the first sector's answer overtaken, the last of six refused.
+    for (const int overtaken : {12500, 20000})
+      out.push_back({.type = type, .typeName = name, .firstMs = 3100, .repeatMs = 3100, .errors = 1,
+                     .overtakenMs = overtaken, .refusedTable = 5});
   }
   return out;
 }
 
 INSTANTIATE_TEST_SUITE_P(TestClock, SlowMultiPieceBillingSend, ::testing::ValuesIn(multiPieceCases()), caseName);
 
+// A try of a version request refused, its error reply coming after the request was judged on the
+// answer to another try, the answers in order; then a sector of two pieces refused at every try.
+// Table 0 is of one packet: answered after its second try went out, it ends with that try's OK
+// still owed, so table 1 waits for a recount first; its first try is answered after the second
+// went out, which the exchange refuses. Table 1 (80 bytes, two pieces) is refused at every try;
+// its first piece's OK comes after the piece's own wait (4 seconds, 3 through the relay server)
+// and the enquiry that chases it is answered at once. Or the transfer's own "Get version" has
+// its second try refused; or no version request is refused.
+class SlowBillingSendVersionRefused : public SlowBillingSend {};
+
+TEST_P(SlowBillingSendVersionRefused, NeverReportsTheRefusedSectorSent) { send({20, 80, 40}, 1, 0); }
+
+std::vector<Case> versionRefusedCases() {
+  std::vector<Case> out;
+  for (const auto& [type, name] : kTypes)
+    for (const auto version : {RefusedVersion::Recount, RefusedVersion::Own, RefusedVersion::None})
+      out.push_back({.type = type, .typeName = name, .firstMs = 5000, .repeatMs = 6500, .errors = kEveryTry,
+                     .enquiriesAtOnce = true, .lost = Lost::None, .inOrder = true, .refusedVersion = version});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestClock, SlowBillingSendVersionRefused, ::testing::ValuesIn(versionRefusedCases()), caseName);
+
 // The send-all: every answer late until table 4 (27,500 bytes, 467 pieces, each of them answered
-// late would take half an hour) is under way, the PABX Mode table (2) refused.
+// late would take half an hour) is under way, the PABX Mode table (2) refused (or the one the
+// case names).
 class SlowSendAll : public WholeTransfer, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
@@ -347,26 +583,33 @@ TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
   useSlowSimulator(c.type, c.version);
   if (HasFatalFailure()) return;
   const int version = c.version;
+  const int refusedTable = c.refusedTable >= 0 ? c.refusedTable : 2;
   writeTables(config, version, 7);
-  ASSERT_NE(sim.exchange().table(2), built(config, 2, version)) << "the refused table must show when it is missed";
+  ASSERT_NE(sim.exchange().table(refusedTable), built(config, refusedTable, version))
+      << "the refused table must show when it is missed";
   openRealWindow();
   LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce);
+  if (c.overtakenMs)
+    late.overtake([](const pbxsim::Command& cmd) { return cmd.code == 0x01; }, c.overtakenMs);
   LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), dataLinkType(c.type));
   QObject::connect(win->Text1, &QPlainTextEdit::textChanged, win.get(), [this, &late] {
     if (win->logText().contains(QStringLiteral("\r\nSending Port..."))) late.stop();
   });
-  const auto refused = refuse(sim, win.get(), [](const pbxsim::Command& cmd) {
-    return cmd.code == 0x01 && cmd.payload.size() >= 2 && cmd.payload[0] == 2 && cmd.payload[1] == 0;
+  const auto refused = refuse(sim, win.get(), [refusedTable](const pbxsim::Command& cmd) {
+    return cmd.code == 0x01 && cmd.payload.size() >= 2 && cmd.payload[0] == refusedTable && cmd.payload[1] == 0;
   }, c.errors);
   const qint64 start = clk::nowMs();
   transferWith(win->cmdWrite, false);
   RecordProperty("program_ms", static_cast<int>(clk::nowMs() - start));
 
   const QString log = win->logText().right(2500);
-  expectLost(lost, c.lost, log);
+  const bool finished = dialogs.texts() == QStringList{QStringLiteral("Send All Data Config Finished")};
+  expectLost(lost, c.lost, !finished, log);
   expectPasswordAccepted(win->logText(), dialogs);
   EXPECT_EQ(*refused, c.errors) << log.toStdString();
-  const bool finished = dialogs.texts() == QStringList{QStringLiteral("Send All Data Config Finished")};
+  if (c.overtakenMs) {
+    EXPECT_TRUE(late.overtook()) << "the first table was not tried again\n" << log.toStdString();
+  }
   if (c.lost != Lost::None) {
     EXPECT_TRUE(finished) << "a lost answer costs tries, never the send\n"
                           << dialogs.texts().join(QLatin1Char('|')).toStdString() << "\n" << log.toStdString();
@@ -395,6 +638,12 @@ std::vector<Case> sendAllCases() {
     out.push_back({type, name, 3500, 3100, 2, 108, true});
     out.push_back({type, name, 5500, 3100, 1, 108, true});
     out.push_back({type, name, 5500, 3100, 2, 108});
+    // The answer to the first table's second try comes behind the answers to later packets, the
+    // Billing Mode table (3) refused once.
+    for (const int version : {108, 100})
+      for (const int overtaken : {15000, 20000})
+        out.push_back({.type = type, .typeName = name, .firstMs = 3100, .repeatMs = 3100, .errors = 1, .version = version,
+                       .overtakenMs = overtaken, .refusedTable = 3});
   }
   return out;
 }
@@ -402,8 +651,8 @@ std::vector<Case> sendAllCases() {
 INSTANTIATE_TEST_SUITE_P(TestClock, SlowSendAll, ::testing::ValuesIn(sendAllCases()), caseName);
 
 // The mini-bar send (frmMiniBarCon): every answer 3.5 seconds late from item 250 to item 260
-// (numbered from 0, as the exchange numbers them), item 255 refused twice; the other items'
-// answers come at once, so that the 512 items take seconds.
+// (numbered from 0, as the exchange numbers them), item 255 refused twice (or its answer lost);
+// the other items' answers come at once, so that the 512 items take seconds.
 class SlowMiniBarSend : public TransferWindowE2E<frmMiniBarCon>, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(SlowMiniBarSend, FinishesOnlyWithEveryItemOnTheExchange) {
@@ -432,9 +681,12 @@ TEST_P(SlowMiniBarSend, FinishesOnlyWithEveryItemOnTheExchange) {
     if (value == kLateFrom + 1 && !late) late.emplace(sim, c.firstMs, c.repeatMs);
     if (value == kLateTo + 1 && late) late->stop();
   });
-  const auto refused = refuse(sim, win.get(), [](const pbxsim::Command& cmd) {
+  const auto item = [](const pbxsim::Command& cmd) {
     return cmd.code == 0x11 && cmd.payload.size() >= 2 && quint8(cmd.payload[0]) + 256 * quint8(cmd.payload[1]) == kRefused;
-  }, c.errors);
+  };
+  const auto refused = refuse(sim, win.get(), item, c.errors);
+  std::optional<LostAnswer> lost;
+  if (c.lost == Lost::ItemAnswer) lost.emplace(sim, item);
   scriptLogin({password});
   dialogs.answers.push_back(platform::vbYes);  // send the items
   const qint64 start = clk::nowMs();
@@ -447,6 +699,10 @@ TEST_P(SlowMiniBarSend, FinishesOnlyWithEveryItemOnTheExchange) {
   EXPECT_EQ(*refused, c.errors) << log.toStdString();
   ASSERT_FALSE(dialogs.boxes.empty());
   const bool finished = dialogs.boxes.back().text == QStringLiteral("Send Mini Bar Data Config Finished");
+  if (lost) {
+    lost->expectLost(dataLinkType(c.type) ? 1 + pbxsim::DataLink::MaxEnquiries : 1, QByteArray::fromHex("21000080"),
+                     !finished, log);
+  }
   RecordProperty("completed", finished ? 1 : 0);
   if (finished) {
     EXPECT_EQ(logLines().last(), QStringLiteral("Send Mini Bar Data Config Finished !!!")) << log.toStdString();
@@ -454,16 +710,29 @@ TEST_P(SlowMiniBarSend, FinishesOnlyWithEveryItemOnTheExchange) {
       EXPECT_EQ(sim.exchange().miniBar(index).toHex().toStdString(), blocks[index].toHex().toStdString())
           << "finished, but the exchange holds another item " << index << "\n" << log.toStdString();
   } else {
+    int lastItem = -1;
+    for (const pbxsim::Command& cmd : sim.commands(0x11))
+      if (cmd.payload.size() >= 2) lastItem = std::max(lastItem, quint8(cmd.payload[0]) + 256 * quint8(cmd.payload[1]));
+    EXPECT_GT(c.errors, 0) << "a slow exchange without errors gets every item; the last it got: " << lastItem << "\n"
+                           << log.toStdString();
     EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Sending Mini Bar Failed (RE)")) << log.toStdString();
     EXPECT_TRUE(win->logText().endsWith(dots(18) + QStringLiteral("Failed"))) << log.toStdString();
     EXPECT_FALSE(win->logText().contains(QStringLiteral("Finished"))) << log.toStdString();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(TestClock, SlowMiniBarSend,
-                         ::testing::Values(Case{Serial, "Serial", 3500, 3500, 2}, Case{Lan, "Lan", 3500, 3500, 2},
-                                           Case{0, "Server", 3500, 3500, 2}),
-                         caseName);
+std::vector<Case> miniBarCases() {
+  std::vector<Case> out{{Serial, "Serial", 3500, 3500, 2}, {Lan, "Lan", 3500, 3500, 2}, {0, "Server", 3500, 3500, 2}};
+  // A data-link line loses the frame of the answer to item 255's first try every time the
+  // exchange sends it, some 7 seconds, the answers late before and after; nothing refused.
+  for (const auto& [type, name] : kDataLinkTypes)
+    for (const int late : {1500, 2500, 3100})
+      out.push_back({.type = type, .typeName = name, .firstMs = late, .repeatMs = late, .errors = 0,
+                     .lost = Lost::ItemAnswer, .lateKept = true});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestClock, SlowMiniBarSend, ::testing::ValuesIn(miniBarCases()), caseName);
 
 }  // namespace
 }  // namespace e2e

@@ -81,3 +81,23 @@ TEST_F(Link, GivesUpAfterSixEnquiries) {
   ASSERT_TRUE(platform::clock::pumpUntil([&] { return out.endsWith(hx("10 02 10 10 21 00 00 8F 10 03 D8")); }, 20000));
   EXPECT_EQ(out.count(hx("10 05 10")), 6);
 }
+
+// A frame the line loses every time (Faults::lostReplies): the exchange sends it, enquires and
+// sends it again six times, then gives it up; the frame queued behind it waits all that time and
+// goes out next, as the data link sends one frame at a time.
+TEST_F(Link, LosesAFrameWithItsResendsAndHoldsTheOneBehindIt) {
+  feed("10 02 01 10 03 15");
+  out.clear();
+  link.sendPacket(hx("21 00 00 8B 6E 00"), true);
+  link.sendPacket(hx("21 00 00 80"));
+  const QByteArray okFrame = hx("10 02 10 10 21 00 00 80 10 03 C9");
+  for (int enquiry = 1; enquiry <= DataLink::MaxEnquiries; ++enquiry) {
+    SCOPED_TRACE(enquiry);
+    ASSERT_TRUE(platform::clock::pumpUntil([&] { return out == hx("10 05 10"); }, 3000));
+    EXPECT_EQ(feed("10 31 01"), QByteArray());  // the PC's last acknowledgement: sent again, and lost
+  }
+  ASSERT_TRUE(platform::clock::pumpUntil([&] { return out == okFrame; }, 3000));
+  EXPECT_EQ(ctx.trace.toText().count(QStringLiteral("data frame: version 110 - lost (fault)")), 1 + DataLink::MaxEnquiries)
+      << ctx.trace.toText().toStdString();
+  EXPECT_TRUE(ctx.trace.toText().contains(QStringLiteral("no acknowledgement: frame given up")));
+}

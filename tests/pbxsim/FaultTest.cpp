@@ -190,6 +190,45 @@ TEST_F(Lan, SplitAndMergedReplies) {
   EXPECT_EQ(pc->arrivals, 1);
 }
 
+// Late replies in turn: a reply whose lateness ends first still waits for the one made before
+// it; each keeps its own lateness at least. Without the knob the shorter lateness goes first.
+TEST_F(Lan, LateRepliesInTurn) {
+  for (const bool inOrder : {true, false}) {
+    SCOPED_TRACE(inOrder);
+    sim.faults().lateInOrder = inOrder;
+    sim.faults().lateMs = 3000;
+    pc->buffer.clear();
+    const qint64 start = sim.nowMs();
+    pc->write(hx("12 FF 00 0B"));
+    platform::clock::pumpFor(200);
+    sim.faults().lateMs = 500;
+    pc->write(hx("12 FF 00 00"));
+    ASSERT_TRUE(pc->waitBytes(10, 60000));
+    EXPECT_GE(sim.nowMs() - start, 3000);
+    EXPECT_EQ(pc->take(), inOrder ? hx("21 00 00 8B 6E 00") + Ok : Ok + hx("21 00 00 8B 6E 00"));
+  }
+}
+
+// The reply to the command taken while the knob is set is lost when it goes out, late as it is;
+// the reply to the next command comes.
+TEST_F(Lan, ReplyLostOnTheLineKeepsItsLateness) {
+  sim.faults().lateMs = 3500;
+  const QMetaObject::Connection arm = QObject::connect(&sim, &pbxsim::Simulator::commandReceived, [this](const pbxsim::Command& c) {
+    if (c.code == 0x0B) sim.faults().lostReplies = 1;
+  });
+  pc->buffer.clear();
+  pc->write(hx("12 FF 00 0B"));
+  platform::clock::pumpFor(500);
+  pc->write(hx("12 FF 00 00"));
+  ASSERT_TRUE(pc->waitBytes(4, 60000));
+  QObject::disconnect(arm);
+  platform::clock::pumpFor(4000);
+  EXPECT_EQ(pc->take(), Ok);
+  const QString trace = sim.trace().toText();
+  EXPECT_EQ(trace.count(QStringLiteral("packet lost (fault)")), 1) << trace.toStdString();
+  EXPECT_EQ(sim.faults().lostReplies, 0);
+}
+
 TEST_F(Lan, EnquiriesOfTheExchange) {
   login(1);
   sim.faults().enquiryAfterPiece = 1;

@@ -25,7 +25,7 @@ Connection::Connection(Context& ctx, Transport kind, Port* port, QObject* parent
   in_ = new LineClock(ctx_, [this](const QByteArray& b) { handle(b); }, this);
   in_->setWholeUnits(kind == Transport::Lan);
   session_ = new Session(ctx_, id_, this);
-  session_->send = [this](const QByteArray& p) { sendReply(p); };
+  session_->send = [this](const QByteArray& p, bool lost) { sendReply(p, lost); };
   if (kind == Transport::Serial || kind == Transport::Modem || kind == Transport::LanSerial) {
     link_ = new DataLink(ctx_, id_, this);
     link_->output = [this](const QByteArray& b) { out_->send(b); };
@@ -157,14 +157,18 @@ void Connection::deliver(const QByteArray& packet) {
   session_->packetIn(p);
 }
 
-void Connection::sendReply(const QByteArray& packet) {
+void Connection::sendReply(const QByteArray& packet, bool lost) {
   if (muted_) return;
   if (link_) {
-    link_->sendPacket(packet);
+    link_->sendPacket(packet, lost);
     return;
   }
   QByteArray p = packet;
   if (!frameFault(Dir::Out, &p)) return;
+  if (lost) {
+    ctx_.log(id_, Dir::Out, p, QStringLiteral("packet lost (fault)"));
+    return;
+  }
   if (kind_ == Transport::Server) {
     QByteArray head(8, '\0');
     head[4] = char(0x11);

@@ -37,7 +37,7 @@ class Connection : public QObject {
   void handle(QByteArray bytes);
   bool admit();
   void deliver(const QByteArray& packet);
-  void sendReply(const QByteArray& packet);
+  void sendReply(const QByteArray& packet, bool lost);
   bool frameFault(Dir dir, QByteArray* packet);
   void cut();
   void lanPackets(bool flush);

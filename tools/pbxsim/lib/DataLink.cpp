@@ -20,6 +20,7 @@ void DataLink::reset() {
   rxCount_ = txCount_ = 0;
   queue_.clear();
   current_.clear();
+  currentLost_ = false;
   awaitingAck_ = enqPending_ = false;
   enquiries_ = 0;
   ackTimer_.stop();
@@ -217,15 +218,17 @@ void DataLink::controlIn(quint8 kind, quint8 address) {
   }
 }
 
-void DataLink::sendPacket(const QByteArray& packet) {
+void DataLink::sendPacket(const QByteArray& packet, bool lost) {
   if (muted_) return;
-  queue_.append(packet);
+  queue_.append({packet, lost});
   if (!awaitingAck_) sendNext();
 }
 
 void DataLink::sendNext() {
   if (queue_.isEmpty() || muted_) return;
-  current_ = queue_.takeFirst();
+  const Queued next = queue_.takeFirst();
+  current_ = next.packet;
+  currentLost_ = next.lost;
   ++txCount_;
   awaitingAck_ = true;
   enqPending_ = false;
@@ -238,11 +241,12 @@ void DataLink::writeFrame() {
   QString text = QStringLiteral("data frame: ") + describePacket(current_);
   ackTimer_.start(ctx_.wallMs(AckTimeoutMs));
   Action act;
-  if (hit(Dir::Out, Unit::Frame, ++framesOut_, &act)) {
-    if (act == Action::Drop) {
-      log(Dir::Out, frame, text + QStringLiteral(" - lost (fault)"));
-      return;
-    }
+  const bool hitNow = hit(Dir::Out, Unit::Frame, ++framesOut_, &act);
+  if (currentLost_ || (hitNow && act == Action::Drop)) {
+    log(Dir::Out, frame, text + QStringLiteral(" - lost (fault)"));
+    return;
+  }
+  if (hitNow) {
     frame[frame.size() - 1] = char(quint8(frame.back()) ^ 0xFF);
     text += QStringLiteral(" - bad checksum (fault)");
   }

@@ -19,7 +19,9 @@ class DataLink : public QObject {
   DataLink(Context& ctx, int connection, QObject* parent = nullptr);
 
   void bytesIn(const QByteArray& bytes);
-  void sendPacket(const QByteArray& packet);
+  // Queues a packet of the exchange; it goes out once the frames before it are acknowledged or
+  // given up. `lost`: the line loses its frame every time it is sent (Faults::lostReplies).
+  void sendPacket(const QByteArray& packet, bool lost = false);
   void reset();          // new line: receiver idle, counters 0, nothing pending
   void setMuted(bool m) { muted_ = m; if (m) ackTimer_.stop(); }
 
@@ -56,8 +58,13 @@ class DataLink : public QObject {
   quint8 controlKind_ = 0;
   int rxCount_ = 0;       // PC data frames accepted since the last establish (establish = 1)
   // sender
-  QList<QByteArray> queue_;
+  struct Queued {
+    QByteArray packet;
+    bool lost = false;
+  };
+  QList<Queued> queue_;
   QByteArray current_;    // the packet in flight
+  bool currentLost_ = false;  // the line loses every sending of it
   int txCount_ = 0;       // our data frames since the last establish
   bool awaitingAck_ = false;
   bool enqPending_ = false;

@@ -45,6 +45,18 @@ struct Faults {
   int lateMs = 0;
   int lateCount = -1;
   int lateCode = -1;
+  // Late replies go out in the order they were made, as an exchange that answers its packets in
+  // turn: one whose lateness ends before that of a reply made earlier waits for it. A reply
+  // made while this is off, or with no lateness, goes out at once all the same.
+  bool lateInOrder = false;
+
+  // The next `lostReplies` replies the exchange makes never reach the PC (set it as a command is
+  // taken, and the reply to that command is the one lost). A reply keeps its lateness and is lost
+  // when it goes out. On LAN and through the relay server the packet is lost once; on a data link
+  // its frame is lost every time it is sent, the resends after the exchange's enquiries included,
+  // until the exchange gives the frame up (DataLink::MaxEnquiries, some 7 seconds): the frames
+  // queued behind it wait for that, as on any data link.
+  int lostReplies = 0;
 
   // Answer the next `errorCount` complete commands with code `errorCode` (-1: any) with an
   // error reply (8F) instead of doing them.

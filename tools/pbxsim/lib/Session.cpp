@@ -20,6 +20,8 @@ void Session::note(const QString& text) {
 void Session::reset() {
   ctx_.setLoginDue(conn_, false);
   ++line_;
+  inTurn_.clear();
+  if (turn_) turn_->stop();
   pending_.clear();
   again_.clear();
   awaitingOk_ = false;
@@ -247,29 +249,51 @@ void Session::sendEnquiry() { emitReply(reply(Enquiry), -1); }
 void Session::sendStalePiece() {
   if (heldPiece_.isEmpty()) return;
   ctx_.log(conn_, Dir::Out, {}, QStringLiteral("held table piece %1 sent late (fault)").arg(quint8(heldPiece_[4])));
-  if (send) send(heldPiece_);
+  if (send) send(heldPiece_, false);
   heldPiece_.clear();
 }
 
 void Session::sendOutOfTurn(const QByteArray& packet) {
   ctx_.log(conn_, Dir::Out, {}, QStringLiteral("reply sent out of turn (fault)"));
-  if (send) send(packet);
+  if (send) send(packet, false);
 }
 
 void Session::emitReply(const QByteArray& packet, int forCode) {
   Faults& f = ctx_.faults;
+  const bool lost = f.lostReplies > 0;
+  if (lost) --f.lostReplies;
   if (f.lateMs > 0 && f.lateCount != 0 && (f.lateCode < 0 || f.lateCode == forCode)) {
     if (f.lateCount > 0) --f.lateCount;
+    if (f.lateInOrder) {
+      inTurn_.append({arrivedMs_ + f.lateMs, packet, lost});
+      if (inTurn_.size() == 1) sendInTurn();
+      return;
+    }
     // Late by the simulator's clock from the arrival of the packet answered, to the
     // millisecond: a precise timer (a coarse one may fire up to 5 % early), for what is left
     // of the lateness once this reply is made, rounded up to the wall's milliseconds.
     const qint64 left = std::max<qint64>(0, arrivedMs_ + f.lateMs - ctx_.nowMs());
-    QTimer::singleShot(ctx_.wallMs(left), Qt::PreciseTimer, this, [this, packet] {
-      if (send) send(packet);
+    QTimer::singleShot(ctx_.wallMs(left), Qt::PreciseTimer, this, [this, packet, lost] {
+      if (send) send(packet, lost);
     });
     return;
   }
-  if (send) send(packet);
+  if (send) send(packet, lost);
+}
+
+void Session::sendInTurn() {
+  while (!inTurn_.isEmpty() && inTurn_.first().dueMs <= ctx_.nowMs()) {
+    const Late next = inTurn_.takeFirst();
+    if (send) send(next.packet, next.lost);
+  }
+  if (inTurn_.isEmpty()) return;
+  if (!turn_) {
+    turn_ = new QTimer(this);
+    turn_->setSingleShot(true);
+    turn_->setTimerType(Qt::PreciseTimer);
+    connect(turn_, &QTimer::timeout, this, &Session::sendInTurn);
+  }
+  turn_->start(ctx_.wallMs(inTurn_.first().dueMs - ctx_.nowMs()));
 }
 
 int Session::packetLength(const QByteArray& b) const {

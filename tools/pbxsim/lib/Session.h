@@ -6,6 +6,7 @@
 #include "Context.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 namespace pbxsim {
@@ -30,7 +31,8 @@ class Session : public QObject {
   // A new link (establish, reconnect): forget a table under way.
   void reset();
 
-  std::function<void(const QByteArray&)> send;  // a reply packet to the link layer
+  // A reply packet to the link layer; `lost`: the line loses it (Faults::lostReplies).
+  std::function<void(const QByteArray&, bool lost)> send;
 
  private:
   void firstPiece(const QByteArray& p);
@@ -42,6 +44,9 @@ class Session : public QObject {
   void note(const QString& text);
   // The slow exchange: whether a command is a request for data it answers late.
   bool answeredLate(quint8 code) const;
+  // Late replies kept in turn (Faults::lateInOrder): each goes out at its time, not before those
+  // ahead of it.
+  void sendInTurn();
 
   Context& ctx_;
   int conn_;
@@ -63,6 +68,13 @@ class Session : public QObject {
   QByteArray heldPiece_;        // the piece held back, until it goes out late
   QList<QByteArray> again_;     // an answer to send a second time once it is done
   quint64 line_ = 0;             // counts new links: a late answer of an old one is dropped
+  struct Late {
+    qint64 dueMs;  // the simulator's clock
+    QByteArray packet;
+    bool lost;
+  };
+  QList<Late> inTurn_;           // late replies in the order they were made
+  QTimer* turn_ = nullptr;       // for the first of them
 };
 
 }  // namespace pbxsim

@@ -27,6 +27,7 @@
 //   sim.faults().wire.append({pbxsim::Dir::Out, pbxsim::Unit::Frame, pbxsim::Action::Drop, 1});
 //   sim.faults().errorCount = 2;           // next two commands answered with 8F
 //   sim.faults().lateMs = 3500;            // "slow OK": replies 3.5 s (program time) late
+//   sim.faults().lostReplies = 1;          // the next reply made is lost (a data link: with its resends)
 //   sim.faults().silentAfter = 3; .closeAfter = 3; .wrongTableNumber = 5; .oversizeBy = 100;
 //   sim.faults().corruptTable = 4; .corruptTableCount = 1;  // table 4 read back wrong once (-1: always)
 //   sim.faults().splitAt = 3; .splitCount = 1; .mergeCount = 1; .lineBps = 9600;
