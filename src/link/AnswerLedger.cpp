@@ -67,6 +67,11 @@ void AnswerLedger::notTaken(Ticket ticket) {
               owed_.end());
 }
 
+void AnswerLedger::taken(Ticket ticket) {
+  for (Entry& e : owed_)
+    if (e.ticket == ticket) e.okOnly = true;
+}
+
 void AnswerLedger::record(const Entry& e, Answer a) {
   if (e.command != command_) return;
   if (a.got == Got::Ok) ++okOfCommand_;
@@ -116,7 +121,7 @@ bool AnswerLedger::okOrError(bool ok) {
   for (;;) {
     const auto it = std::find_if(owed_.begin(), owed_.end(), [ok](const Entry& e) {
       if (e.what == Owes::Sequence) return false;
-      if (!ok) return true;  // an error answers any command, request or version request
+      if (!ok) return !e.okOnly;  // an error answers any command, request or version request
       return e.what == Owes::OkOrError || standing(e);
     });
     if (it == owed_.end()) break;
@@ -171,7 +176,6 @@ bool AnswerLedger::okOrError(bool ok) {
 }
 
 void AnswerLedger::sequence(int value) {
-  ++activity_;
   const auto it = std::find_if(owed_.begin(), owed_.end(), [](const Entry& e) { return e.what == Owes::Sequence; });
   if (it == owed_.end()) {
     doubtFrom(last_);  // nothing was owed one
@@ -183,7 +187,6 @@ void AnswerLedger::sequence(int value) {
 }
 
 void AnswerLedger::version() {
-  ++activity_;
   // The oldest version request owed, given up or standing: the answers come in turn.
   const auto it = std::find_if(owed_.begin(), owed_.end(), [](const Entry& e) { return versionRequest(e); });
   if (it == owed_.end()) {
@@ -197,7 +200,6 @@ void AnswerLedger::version() {
 }
 
 void AnswerLedger::data(Owes what, qint32 code) {
-  ++activity_;
   auto it = std::find_if(owed_.begin(), owed_.end(), [what, code](const Entry& e) { return e.what == what && e.code == code; });
   if (it == owed_.end()) it = std::find_if(owed_.begin(), owed_.end(), [what](const Entry& e) { return e.what == what; });
   if (it == owed_.end()) return;

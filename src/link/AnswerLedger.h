@@ -107,6 +107,9 @@ class AnswerLedger {
   int okOfCommand() const { return okOfCommand_; }
   // Packets the exchange says it never took (an enquiry's answer): no answer will come for them.
   void notTaken(Ticket ticket);
+  // A full piece the exchange says it took (an enquiry's answer) while its OK had not come: an OK
+  // may still come for it, an error reply never.
+  void taken(Ticket ticket);
   // The exchange asked whether its last frame came: it may send that frame again.
   void mayRepeat() {
     ++activity_;
@@ -137,8 +140,8 @@ class AnswerLedger {
   void tableFirstPiece(qint32 code) { data(Owes::Table, code); }
   void miniBarRecord(qint32 number) { data(Owes::MiniBar, number); }
 
-  // Answers of every kind that came on this link, and the exchange's enquiries: whether the
-  // exchange is there, however slow.
+  // OK and error replies that came on this link, and the exchange's enquiries about a frame of its
+  // own: whether the exchange is there, however slow.
   int answers() const { return activity_; }
   // Entries still owed an answer (tests, trace).
   int owedCount() const { return static_cast<int>(owed_.size()); }
@@ -154,6 +157,7 @@ class AnswerLedger {
     quint64 command = 0;
     qint32 code = -1;      // the table or record a request for data asks for
     bool givenUp = false;  // a version request given up for a later one: it stands before nothing
+    bool okOnly = false;   // a full piece the exchange said it took: owed an OK, never an error
     int held = 0;          // a version request standing: OKs that met it before any packet they can answer
   };
   struct Answer {

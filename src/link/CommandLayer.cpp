@@ -294,6 +294,8 @@ bool CommandLayer::sendFullPiece(Outgoing& out) {
     owed.waitEnded(tries.last());
     switch (enquire(out, acknowledged)) {
       case Enquiry::Acknowledged:
+        // The exchange took the piece: what is still owed to its tries is an OK.
+        for (const AnswerLedger::Ticket p : tries) owed.taken(p);
         return true;
       case Enquiry::NotTaken:
         // No answer will come for the tries sent so far.
@@ -399,10 +401,11 @@ bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
   qsizetype errorsBefore = 0;
   // A full piece whose OK has not come (its enquiry's answer acknowledged it) takes the next OK
   // that comes, its own if it is late, or else the last piece's: the last piece has a try more for
-  // each, so that a lost OK costs the command a try, never the command. Three error replies to
-  // its own tries end it all the same.
+  // each, so that a lost OK costs the command a try, never the command; not where the exchange
+  // refused one of its tries.
   const int maxTries = kMaxTries + (out.first ? 0 : owed.ownOwed());
-  for (int n = 1; n <= maxTries && ownAnswers(Got::Error) < kMaxTries; ++n) {
+  const auto another = [&](int n) { return n <= kMaxTries || (n <= maxTries && ownAnswers(Got::Error) == 0); };
+  for (int n = 1; another(n); ++n) {
     // Every try of a request for data (a table, a mini-bar record), whichever sequence asks,
     // starts a new answer: nothing of an answer to an earlier try counts for it.
     if (dataRequest)
