@@ -42,6 +42,11 @@ class Session : public QObject {
   void note(const QString& text);
   // The slow exchange: whether a command is a request for data it answers late.
   bool answeredLate(quint8 code) const;
+  // The slow exchange that holds back first pieces: whether a command is a request for data whose
+  // first piece it holds back, and the answer `replies` made the one under way with its first
+  // piece sent late.
+  bool firstPieceLate(quint8 code) const;
+  void holdFirstPiece(const QList<QByteArray>& replies);
 
   Context& ctx_;
   int conn_;
