@@ -15,9 +15,17 @@
 //   piece of a table that another answer's piece completed or stands in, or another answer's
 //   piece after the exchange's own: they cannot be told apart): that table, whole and not yet
 //   taken, is given up (asked for again); taken, while no answer to the latest request has begun,
-//   it is fetched again (spoiled); while another table's answer is under way (begun by its first
-//   piece while the table asked for was awaited), only the piece that completed it is judged so,
-//   as the pieces of that answer carry the same numbers (judgeOwnPiece());
+//   it is fetched again (spoiled), where the piece can be its own: one that comes alone (below);
+//   while another table's answer is under way (begun by its first piece while the table asked
+//   for was awaited), only the piece that completed it is judged so, as the pieces of that
+//   answer carry the same numbers (judgeOwnPiece());
+// - while no answer is under way, a further piece that follows the table piece before it by its
+//   number, where no answer took that piece either (a late first piece of the table taken, a
+//   further piece of another answer), is a piece of one run with it: of an answer whose first
+//   piece went unseen, not the table taken's own; it spoils nothing. The first further piece of
+//   a run is a suspect until the next table piece comes (or the step decides): followed by the
+//   next of its run it is another answer's too; otherwise it came alone and is judged as above
+//   (settleSuspect());
 // - anything else (a piece of an answer given up, a first piece of another table while none
 //   is asked for) is another answer's: not stored, and nothing is given up for it.
 // A first piece never spoils a table taken: it names its table. A first piece of another table
@@ -73,16 +81,29 @@
 // last table by probing the link. Once the answer to the next request has begun, a piece of the
 // table taken's number and length belongs to another answer (one given up, of a table of the
 // same size) and spoils nothing: that is what lets an exchange whose answers come late, and whose
-// answers to repeated requests come too, finish a Load.
+// answers to repeated requests come too, finish a Load. The exchange's own piece that was held up
+// on its way comes alone, the answer it belongs to being done; the pieces of the answer the
+// exchange is sending come in a run, each after the PC's OK of the one before. An exchange that
+// holds back the first piece of each answer past the 3-second repeat, and still sends that of an
+// answer it broke off (the repeated request's), goes on, on the PC's OK of it, with the answer it
+// sends now: the next table's further pieces, without their first piece, right behind a first
+// piece of the table taken. Such a run spoils nothing, one piece long or many, begun again where
+// the repeat broke it off, or with no first piece before it; only a piece of another answer that
+// comes alone (the one further piece of an answer whose first piece went unseen) cannot be told
+// from the table's own, and has the table fetched again needlessly. A fetch that brings the table
+// back with the bytes it held shows that: it costs the table none of its tries, and no piece
+// spoils that table again in the sequence, so it happens at most once a table.
 //
 // Where the answers cannot be told apart, a piece of another answer is stored: it must carry
 // exactly the number expected next and no more bytes than the table still needs (as the last
 // piece, exactly those). It stays when the exchange's own piece of that number goes unseen: it
 // never reaches the PC (lost on its way), it reaches it only after the answer to the next
-// command has begun (an exchange or a line that does not keep the order), or, on LAN, it comes
-// split over two reads (its first part is judged alone, the rest begins no reply). The table
-// then keeps the other answer's bytes, and a verified send's read-back passes. Otherwise, when
-// that piece comes, the table is given up, or fetched again if it was taken.
+// command has begun (an exchange or a line that does not keep the order), on LAN, it comes
+// split over two reads (its first part is judged alone, the rest begins no reply), or it comes
+// in a run: right behind a piece it follows by its number that no answer took (a late first piece
+// of that table, the same data again), or followed by the next of such a run. The table then
+// keeps the other answer's bytes, and a verified send's read-back passes. Otherwise, when that
+// piece comes, the table is given up, or fetched again if it was taken.
 //
 // An answer sent again (a repeated request answered too) is the same data piece by piece, and
 // the answer under way goes on from it, as long as the piece numbers have not wrapped (they
@@ -139,6 +160,12 @@ void TransferState::newSequence() {
   fetchTries_.clear();
   taken_.clear();
   takenOpen_ = false;
+  takenBytes_.clear();
+  spoiledBytes_.clear();
+  confirmed_.clear();
+  suspect_.clear();
+  suspectWhy_.clear();
+  strayNext_ = -1;
 }
 
 void TransferState::storeTableBytes(const QByteArray& packet, int from, int length) {
@@ -163,6 +190,7 @@ void TransferState::beginAnswer(const QByteArray& packet, int length, const QByt
   TableCounter = at(packet, 5) + 256 * at(packet, 6);
   TableSize = at(packet, 7) + 256 * at(packet, 8);
   begun_ = true;
+  pieceStored_ = true;
   nextPiece_ = static_cast<qint16>((at(packet, 4) + 1) & 0xFF);
   answer_.clear();
   answer_.code = TableCounter;
@@ -175,6 +203,7 @@ void TransferState::beginAnswer(const QByteArray& packet, int length, const QByt
 
 void TransferState::continueAnswer(const QByteArray& packet, int length, const QByteArray& piece) {
   nextPiece_ = static_cast<qint16>((nextPiece_ + 1) & 0xFF);
+  pieceStored_ = true;
   answer_.add(piece);
   storeTableBytes(packet, 5, length);
 }
@@ -197,18 +226,29 @@ void TransferState::spoil(const QString& how) {
 }
 
 void TransferState::refuseAnswer() {
+  settleSuspect(false);
+  strayNext_ = -1;
   if (begun_ && !AnswersCrossed) cross(QStringLiteral("a first piece of more bytes than the buffer holds"));
 }
 
-bool TransferState::judgeOwnPiece(const QByteArray& piece, const QString& after) {
+bool TransferState::judgeOwnPiece(const QByteArray& piece, const QString& after, bool inRun) {
   if (answer_.holds(piece) || taken_.holds(piece)) return false;
   const QString again = pieceText(static_cast<quint8>(piece[1])) + QStringLiteral(" came again with other bytes") + after;
-  // The table taken, before any answer to the latest request: its last piece also while another
-  // table's answer is under way; any of its pieces while none is (a piece of that number and
-  // length then continues that answer).
-  if (takenOpen_ && (taken_.contradictsLast(piece) || (!underWay() && taken_.contradicts(piece)))) {
-    spoil(again);
-    return true;
+  // The table taken, before any answer to the latest request: its last piece while another
+  // table's answer is under way (a piece of another number and length continues that answer);
+  // any of its pieces while none is, where the piece can be its own, one that came alone: a piece
+  // in a run of another answer's pieces spoils nothing, and the first of a run is only a suspect
+  // until the next table piece shows whether it came alone (settleSuspect()).
+  if (takenJudged()) {
+    if (underWay() && taken_.contradictsLast(piece)) {
+      spoil(again);
+      return true;
+    }
+    if (!underWay() && !inRun && taken_.contradicts(piece)) {
+      suspect_ = piece;
+      suspectWhy_ = again;
+      return true;
+    }
   }
   if (whole() && answer_.contradicts(piece)) {
     cross(again);
@@ -217,7 +257,33 @@ bool TransferState::judgeOwnPiece(const QByteArray& piece, const QString& after)
   return false;
 }
 
+void TransferState::settleSuspect(bool followed) {
+  if (suspect_.isEmpty()) return;
+  if (followed)
+    linelog::logLine(QStringLiteral("!Error: ") + pieceText(static_cast<quint8>(suspect_[1])) +
+                     QStringLiteral(" of another answer, not stored."));
+  else if (takenJudged())
+    spoil(suspectWhy_);
+  suspect_.clear();
+  suspectWhy_.clear();
+}
+
+bool TransferState::followsRun(const QByteArray& packet) const {
+  return static_cast<quint8>(packet[3]) == 0x8E && !underWay() && at(packet, 4) == strayNext_;
+}
+
 void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHoldMore) {
+  const bool inRun = !mayHoldMore && followsRun(packet);
+  // The piece judged last came alone unless this one follows it in its run.
+  settleSuspect(inRun);
+  pieceStored_ = false;
+  judgeTablePiece(packet, length, mayHoldMore, inRun);
+  // What a piece no answer took leaves for the next: a run it may follow. A LAN reply that may
+  // hold more than one reply leaves none.
+  strayNext_ = pieceStored_ || mayHoldMore ? -1 : (at(packet, 4) + 1) & 0xFF;
+}
+
+void TransferState::judgeTablePiece(const QByteArray& packet, int length, bool mayHoldMore, bool inRun) {
   const bool first = at(packet, 3) == 0x82;
   const int number = at(packet, 4);
   const QByteArray piece = packet.mid(3, length - 3);
@@ -248,7 +314,7 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
 
   // Judged first as the exchange's own piece of the table completed last (while an answer is
   // under way or awaited, that can only be the table taken).
-  if (judgeOwnPiece(piece, QString())) return;
+  if (judgeOwnPiece(piece, QString(), inRun)) return;
   if (underWay()) {
     if (!first && number == nextPiece_ && length - 5 <= TableSize - ReceiveCount) {
       continueAnswer(packet, length, piece);
@@ -280,10 +346,14 @@ void TransferState::tablePiece(const QByteArray& packet, int length, bool mayHol
 }
 
 void TransferState::pieceAfterDataReply(const QByteArray& packet, int length) {
-  judgeOwnPiece(packet.mid(3, length - 3), QStringLiteral(" after a data reply"));
+  const bool inRun = followsRun(packet);
+  settleSuspect(inRun);
+  judgeOwnPiece(packet.mid(3, length - 3), QStringLiteral(" after a data reply"), inRun);
+  strayNext_ = (at(packet, 4) + 1) & 0xFF;
 }
 
 void TransferState::mayHideAReply(const QByteArray& packet, int length) {
+  settleSuspect(false);
   const QByteArrayView reply = QByteArrayView(packet).first(length);
   const PieceHints hints = pieceHints();
   // The table taken, unless the answer to the latest request begins with this reply (the table
@@ -360,6 +430,9 @@ void TransferState::miniBarRecord(const QByteArray& packet) {
 }
 
 Verdict TransferState::decide(qint32 length, qint64 stallMs) {
+  // A piece judged last that nothing followed came alone (the step checks after the exchange's
+  // answer to a later packet, or once the answer to the latest request began).
+  settleSuspect(false);
   Verdict v;
   v.table = askedCode_;
   if (SpoiledTable != 0) {
@@ -369,6 +442,7 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
     // Its fetches count toward its own tries, not toward those of the table asked after it.
     fetchedAgain_ = SpoiledTable;
     Retries = fetchTries_.value(SpoiledTable);
+    spoiledBytes_ = taken_.code == SpoiledTable ? takenBytes_ : QByteArray();
     SpoiledTable = 0;
     taken_.clear();
     takenOpen_ = false;
@@ -386,11 +460,22 @@ Verdict TransferState::decide(qint32 length, qint64 stallMs) {
       DataArrived = ReplyError = false;
       taken_ = answer_;  // of the table or record asked for, as checked above
       takenOpen_ = true;
+      takenBytes_ = asked_ == DataRequest::Table ? receivedTable() : QByteArray();
       answer_.clear();
       begun_ = false;
       asked_ = DataRequest::None;
       // A table fetched again keeps its tries for its next fetch; the next request has its own.
-      if (fetchedAgain_ == askedCode_) fetchTries_[askedCode_] = Retries;
+      if (fetchedAgain_ == askedCode_) {
+        if (!spoiledBytes_.isEmpty() && takenBytes_ == spoiledBytes_) {
+          // It came again with the bytes it held: the piece that spoiled it was another answer's.
+          // The fetch costs none of its tries, and nothing spoils it again in this sequence.
+          --Retries;
+          confirmed_.insert(askedCode_);
+          linelog::logLine(QStringLiteral("Table %1 came again with the bytes it held.").arg(askedCode_));
+        }
+        fetchTries_[askedCode_] = Retries;
+        spoiledBytes_.clear();
+      }
       Retries = 0;
       fetchedAgain_ = 0;
       return v;

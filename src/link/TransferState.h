@@ -19,7 +19,8 @@ namespace pbxlink {
 // Bytes ReceiveBuffer holds (indexes 0 to 50,000).
 inline constexpr int kReceiveBufferSize = 50001;
 // Requests asked again before a sequence fails: of the table (or record) asked since it was
-// asked first, and of a table fetched again, its fetches in the whole sequence.
+// asked first, and of a table fetched again, its fetches in the whole sequence (but one that
+// brought it back with the bytes it held).
 inline constexpr int kMaxAskedAgain = 3;
 
 // What a request for data asks for.
@@ -117,11 +118,13 @@ struct TransferState {
   // pieces cannot be told apart, so neither is stored. Cleared by newAnswer(); decide() asks
   // for the table again.
   bool AnswersCrossed = false;
-  // The table taken last that a piece of another answer has completed: the exchange's own last
-  // piece of it came afterwards with other bytes. 0: none. decide() fetches it again.
+  // The table taken last that a piece of another answer has completed or stands in: the
+  // exchange's own piece of that place came afterwards, alone, with other bytes. 0: none.
+  // decide() fetches it again.
   qint32 SpoiledTable = 0;
   // Requests of the table (or record) asked for that were asked again: since it was asked
-  // first, or for a table fetched again, since the sequence began. The fourth ends the sequence.
+  // first, or for a table fetched again, since the sequence began (a fetch that brought the
+  // table back with the bytes it held not counted). The fourth ends the sequence.
   int Retries = 0;
   QString MiniBarName;
   qint32 MiniBarValue = 0;
@@ -162,8 +165,9 @@ struct TransferState {
 
   // A table piece (reply 0x82 or 0x8E) of `length` bytes from the exchange: stored when it
   // begins or continues the answer to the latest request, and otherwise judged against what
-  // is held (see TransferState.cpp). `mayHoldMore`: a LAN arrival's reply that could not be told
-  // apart from other replies behind it. Sets ReplyConfig, DataArrived, AnswersCrossed and
+  // is held (see TransferState.cpp), knowing whether it follows the piece before it in a run of
+  // pieces no answer took. `mayHoldMore`: a LAN arrival's reply that could not be told apart
+  // from other replies behind it. Sets ReplyConfig, DataArrived, AnswersCrossed and
   // SpoiledTable; the caller answers it.
   void tablePiece(const QByteArray& packet, int length, bool mayHoldMore);
   // A further piece that comes after a data reply (0x84): it is neither stored nor answered, but
@@ -193,7 +197,9 @@ struct TransferState {
   // than `length` (-1: any size), an error reply and no new byte for `stallMs` (0: no limit)
   // are asked for again; a whole answer is taken. Asking again counts a retry of the table
   // asked, fetching again one of the table fetched; the fourth of either fails. Taking clears
-  // the flags and keeps the answer as the one taken last.
+  // the flags and keeps the answer as the one taken last. A table fetched again that comes back
+  // with the bytes it held gives that fetch's try back. A suspect piece still unsettled came
+  // alone: it is judged first.
   Verdict decide(qint32 length, qint64 stallMs);
   // The table completed last, whose own pieces the exchange may still send: the answer to the
   // latest request once whole and not yet taken, and the table taken while no answer to the
@@ -202,9 +208,10 @@ struct TransferState {
   // piece (a reply of its own, one after a data reply, one that may hide it) judges it against
   // that table in the same way (judgeOwnPiece()).
   //
-  // True when the table taken last is such a table: it came in more than one piece and no answer
-  // has begun since. A step that ends the sequence checks once more before it sets normal mode.
-  bool takenMayBeSpoiled() const { return takenOpen_ && taken_.count > 1 && SpoiledTable == 0; }
+  // True when the table taken last is such a table: it came in more than one piece, no answer
+  // has begun since, and no fetch brought it back with the bytes it held (judged no more). A step
+  // that ends the sequence checks once more before it sets normal mode.
+  bool takenMayBeSpoiled() const { return takenJudged() && taken_.count > 1 && SpoiledTable == 0; }
   // A level-password table is asked for (its answer awaited or under way).
   bool askingSecretTable() const;
 
@@ -228,9 +235,24 @@ struct TransferState {
   // length of a further piece held of that table show that one of the two came from another
   // answer, and the table is asked for again (whole, not yet taken: the answers crossed) or
   // fetched again (taken, until the answer to the latest request begins; while another table's
-  // answer is under way, only under the number and length of the piece that completed it).
-  // Returns whether it did; `after` ends the log line.
-  bool judgeOwnPiece(const QByteArray& piece, const QString& after);
+  // answer is under way, only under the number and length of the piece that completed it; while
+  // none is, only where the piece comes alone: a piece `inRun` spoils nothing, and any other is
+  // kept as the suspect, which the next table piece or the step settles). A table taken that a
+  // fetch brought back with the bytes it held is judged no more. Returns whether it did (a suspect
+  // kept included); `after` ends the log line.
+  bool judgeOwnPiece(const QByteArray& piece, const QString& after, bool inRun);
+  // The suspect, if any, judged by the reply after it: `followed` (it follows the suspect in its
+  // run) drops it as another answer's piece; anything else shows it came alone, and spoils the
+  // table taken.
+  void settleSuspect(bool followed);
+  // A further piece that follows, by its number, the table piece before it, where no answer took
+  // either of them and none is under way: the two are of one run.
+  bool followsRun(const QByteArray& packet) const;
+  // The body of tablePiece(); sets pieceStored_ when the piece begins or continues the answer.
+  void judgeTablePiece(const QByteArray& packet, int length, bool mayHoldMore, bool inRun);
+  // The table taken may still be found spoiled: no answer to the latest request has begun since
+  // it was taken, and it did not come twice with the same bytes.
+  bool takenJudged() const { return takenOpen_ && !confirmed_.contains(taken_.code); }
   // A first piece (at least 9 bytes) of the table the latest request asks for.
   bool firstPieceAsked(const QByteArray& packet) const {
     return static_cast<quint8>(packet[3]) == 0x82 && asked_ == DataRequest::Table &&
@@ -250,6 +272,18 @@ struct TransferState {
   qint32 fetchedAgain_ = 0;                // the table decide() fetches again, until it is taken
   QHash<qint32, int> fetchTries_;          // the tries of each table fetched again, by table
   qint64 lastByteMs_ = 0;                  // when the answer last grew (or was asked for)
+  QByteArray takenBytes_;                  // the bytes of the table taken last
+  QByteArray spoiledBytes_;                // those of the table fetched again, as it was found spoiled
+  QSet<qint32> confirmed_;                 // tables a fetch brought back with the bytes they held
+  // A further piece (from the reply code on) that shows the table taken spoiled where it came
+  // alone, and the log text for it; empty: none. Settled by the next reply (settleSuspect()).
+  QByteArray suspect_;
+  QString suspectWhy_;
+  // The number a further piece carries to follow, in one run, the table piece that came last,
+  // where no answer took that piece and none is under way; -1 where an answer took it (or none
+  // came since the sequence began).
+  int strayNext_ = -1;
+  bool pieceStored_ = false;               // the piece being judged began or continued the answer
 };
 
 TransferState& transfer();

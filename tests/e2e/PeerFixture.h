@@ -189,10 +189,11 @@ class PeerE2E : public ::testing::Test {
 
   // The simulator as a slow exchange on connection type `type`, answering as `version`: a slower
   // clock than the other transfers' keeps the order of a busy machine's events around the
-  // command layer's 3-second repeat as it is in real time.
-  void useSlowSimulator(int type, int version) {
-    clk::setSpeed(kSlowSpeed);
-    sim.setSpeed(kSlowSpeed);
+  // command layer's 3-second repeat as it is in real time (a slower one still, `speed`, where the
+  // exchange's delay comes closer to the repeat).
+  void useSlowSimulator(int type, int version, double speed = kSlowSpeed) {
+    clk::setSpeed(speed);
+    sim.setSpeed(speed);
     useType(type);
     if (HasFatalFailure()) return;
     sim.setVersion(version);

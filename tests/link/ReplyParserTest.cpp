@@ -289,6 +289,8 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   // e: table 5 with the bytes of b, as two empty tables; o: table 3 in one piece.
   const QList<QByteArray> a = answer(4, 'a'), b = answer(4, 'b'), n = answer(5, 'c'), w = answer(4, 'a', 254);
   const QList<QByteArray> d = answer(6, 'd', 0, 400), e = answer(5, 'b'), o = answer(3, 'o', 0, 20);
+  // m: table 5 in two pieces, the second full, as full as b[1].
+  const QList<QByteArray> m = answer(5, 'm', 0, 114);
   const QByteArray error = reply(0x8F), ok = reply(0x80);
   // A first piece announcing more than the receive buffer holds (table 7, 60,000 bytes).
   const QByteArray big = reply(0x82, bytes({0, 7, 0, 0x60, 0xEA}) + QByteArray(55, 'x'));
@@ -347,7 +349,8 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     return arrival;
   };
   const QMap<char, QByteArray> contents{
-      {'a', QByteArray(180, 'a')}, {'b', QByteArray(180, 'b')}, {'c', QByteArray(180, 'c')}, {'h', headed}};
+      {'a', QByteArray(180, 'a')}, {'b', QByteArray(180, 'b')}, {'c', QByteArray(180, 'c')}, {'h', headed},
+      {'m', QByteArray(114, 'm')}};
   // The PC asks for table 4 (or the table in the byte) through the command layer; the packets
   // after this mark come while it waits, up to the one that begins an answer. The table before
   // is taken first, as the step machines take it.
@@ -401,6 +404,21 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
        {ask, a[0], ask, b[0], a[1], b[2], b[3], b[1]}, 0, 0},
       {"the same once taken: fetched again", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, b[1], n[0], n[1], n[2], n[3]}, 'c', 4},
       {"the same after a data reply: fetched again", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, data, b[1], n[0], n[1], n[2], n[3]}, 'c', 4},
+      // A slow exchange goes on, on the OK of a late first piece of the table taken, with the answer
+      // it sends now: the next table's pieces without their first piece, which comes later. Pieces
+      // that follow one another by their numbers are a run of one answer, each of the number and
+      // length of a full piece of the table taken: they spoil nothing, one piece or many, also where
+      // the run begins again (the repeated request broke it off) or its first piece went unseen.
+      {"another answer's run after a late first piece of the table taken",
+       {ask, b[0], b[1], b[2], b[3], ask5, b[0], n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"the same, a run of one piece", {ask, b[0], b[1], b[2], b[3], ask5, b[0], m[1], m[0], m[1]}, 'm', 0},
+      {"the same, the run begun again", {ask, b[0], b[1], b[2], b[3], ask5, b[0], n[1], n[2], n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"the same, its first piece unseen", {ask, b[0], b[1], b[2], b[3], ask5, n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
+      // The table taken's own piece comes alone, before the answer to the next request, also after
+      // such a run; a piece of another answer that comes alone cannot be told from it.
+      {"the exchange's own middle piece alone after another answer's run",
+       {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, b[0], n[1], n[2], n[3], b[1], n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"a run of one piece whose first piece went unseen", {ask, b[0], b[1], b[2], b[3], ask5, m[1], m[0], m[1]}, 'm', 4},
       // While another table's answer is under way, a piece of a number it expects continues it.
       {"the same while another table's answer is under way", {ask, a[0], ask, b[0], a[1], b[2], b[3], ask5, d[0], b[1], n[0], n[1], n[2], n[3]}, 0, 0},
       // Once the next table's answer has begun, a piece of the table taken's number and length
@@ -647,11 +665,24 @@ TEST_F(ReplyParserTest, TheNextStepIsDecidedInOnePlace) {
         got({error}, Next::AskAgain, 7), asked(7), got({error}, Next::AskAgain, 7), asked(7), got({seven}, Next::Take, 7)}, 0},
       {"a read-back takes no table of which not all bytes came, whatever else came",
        {asked(6), Step{0, {six0, record6}, false, Next::Wait, 6, true}, Step{0, {six1}, false, Next::Take, 6, true}}, 0},
+      // Each fetch brings the table back with other bytes than it held, and each time a piece of
+      // the bytes it held before comes alone.
       {"a table spoiled each time it is taken fails the fourth time",
        {asked(6), got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1Other}, Next::Take, 6), asked(7), got({six1}, Next::FetchAgain, 6), asked(6),
         got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
-        got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
-        got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::Fail, 6)}, 4},
+        got({six0, six1Other}, Next::Take, 6), asked(7), got({six1}, Next::Fail, 6)}, 4},
+      // A fetch that brings the table back with the bytes it held shows that the piece that spoiled
+      // it was another answer's: it costs none of the table's tries, and no piece spoils that table
+      // again in the sequence.
+      {"a fetch that finds the bytes held costs no try, once",
+       {asked(6), got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::Wait, 7), got({seven}, Next::Take, 7), asked(6),
+        got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::Wait, 7)}, 0},
+      {"the same after the table was fetched again with other bytes",
+       {asked(6), got({six0, six1}, Next::Take, 6), asked(7), got({six1Other}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1Other}, Next::Take, 6), asked(7), got({six1}, Next::FetchAgain, 6), asked(6),
+        got({six0, six1Other}, Next::Take, 6), asked(7), got({six1}, Next::Wait, 7)}, 0},
       {"nothing asked: only a spoiled table counts",
        {asked(6), got({six0, six1}, Next::Take, 6), got({error}, Next::Wait, 6), got({six1Other}, Next::FetchAgain, 6)}, 1},
   };

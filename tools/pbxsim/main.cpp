@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
   const auto wrongRecord = opt("wrong-record", "Answer N mini-bar requests with the record after the one asked for.", "n");
   const auto stale = opt("stale", "Hold piece PIECE of the next answer of table TABLE back, taking the rest of it back, and send it MS program ms later.", "table,piece,ms");
   const auto slow = opt("slow", "Answer every request for data, repeats included, MS program ms late, breaking off the answer under way.", "ms");
+  const auto slowFirst = opt("slow-first", "Send the first piece of every answer to a request for data, repeats included, MS program ms late, even once a later request broke its answer off; the OK of any piece brings the next further piece of the answer under way.", "ms");
   const auto enquiry = opt("enquiry-after", "Send an enquiry after the Nth piece of a table.", "n");
   const auto dial = opt("dial", "Modem answer to ATDT: connect, busy, no-carrier, no-dialtone, none.", "result");
   const auto connectSpeed = opt("connect-speed", "Speed in the modem's CONNECT line (default 9600).", "bps");
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
     f.staleLateMs = number(p[2], QStringLiteral("--stale ms"), 0, 3600000);
   }
   if (cl.isSet(slow)) f.slowAnswerMs = number(cl.value(slow), QStringLiteral("--slow"), 1, 3600000);
+  if (cl.isSet(slowFirst)) f.slowFirstPieceMs = number(cl.value(slowFirst), QStringLiteral("--slow-first"), 1, 3600000);
   if (cl.isSet(enquiry)) f.enquiryAfterPiece = number(cl.value(enquiry), QStringLiteral("--enquiry-after"), 1, 1 << 30);
   if (cl.isSet(dial)) {
     const QString d = cl.value(dial);

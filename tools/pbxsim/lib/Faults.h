@@ -135,6 +135,15 @@ struct Faults {
   // and breaks off an answer still under way, as a new command does. A request for data does
   // not break off the answer under way itself; other commands are answered at once. 0: off.
   int slowAnswerMs = 0;
+  // A slow exchange that holds back only the first piece: a request for data (get config, get
+  // mini-bar), repeats included, makes its answer the one under way at once, breaking off the one
+  // before it; the answer's first piece (a mini-bar record, an error reply: the whole answer) goes
+  // out `slowFirstPieceMs` program milliseconds after the request came, even where a later
+  // request has taken the answer's place by then. The PC's OK of any piece, such a late first
+  // piece included, brings the next further piece of the answer under way: the OK of a late first
+  // piece of a request the exchange gave up brings the further pieces of the answer it sends now,
+  // without their first piece. 0: off.
+  int slowFirstPieceMs = 0;
 
   // After its nth table piece (1: the first piece) the exchange also sends an enquiry (0D);
   // 0: never.

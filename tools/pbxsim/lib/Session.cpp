@@ -153,6 +153,10 @@ void Session::complete() {
     rep[6] = char(other >> 8);
     note(QStringLiteral("mini-bar reply for record %1 instead (fault)").arg(other));
   }
+  if (firstPieceLate(code_)) {
+    holdFirstPiece(r.replies);
+    return;
+  }
   if (answeredLate(code_)) {
     lastReply_.clear();
     note(QStringLiteral("answered %1 ms late (fault)").arg(f.slowAnswerMs));
@@ -242,6 +246,36 @@ void Session::sendNextPiece() {
 
 bool Session::answeredLate(quint8 code) const {
   return ctx_.faults.slowAnswerMs > 0 && (code == GetConfig || code == GetMiniBar);
+}
+
+bool Session::firstPieceLate(quint8 code) const {
+  return ctx_.faults.slowFirstPieceMs > 0 && (code == GetConfig || code == GetMiniBar);
+}
+
+void Session::holdFirstPiece(const QList<QByteArray>& replies) {
+  const int ms = ctx_.faults.slowFirstPieceMs;
+  lastReply_.clear();
+  note(QStringLiteral("first piece held %1 ms (fault)").arg(ms));
+  // The answer under way from now on (the one before it was broken off as the request came):
+  // its further pieces wait for the OK of a first piece, whichever request that piece answers.
+  pending_ = replies.mid(1);
+  again_.clear();
+  staleArmed_ = errorAtOnce_ = false;
+  awaitingOk_ = false;
+  piecesSent_ = 1;
+  const QByteArray first = replies.first();
+  const int forCode = code_;
+  const qint64 left = std::max<qint64>(0, arrivedMs_ + ms - ctx_.nowMs());
+  QTimer::singleShot(ctx_.wallMs(left), Qt::PreciseTimer, this, [this, first, forCode, line = line_] {
+    if (line != line_) return;
+    // Sent even where a later request took its answer's place: its OK goes on with that one.
+    const bool tablePiece = quint8(first[3]) == RepTableFirst;
+    if (tablePiece) {
+      lastPieceSeq_ = quint8(first[4]);
+      awaitingOk_ = true;
+    }
+    emitReply(first, forCode);
+  });
 }
 
 void Session::sendEnquiry() { emitReply(reply(Enquiry), -1); }

@@ -47,6 +47,11 @@ class Session : public QObject {
   // Late replies kept in turn (Faults::lateInOrder): each goes out at its time, not before those
   // ahead of it.
   void sendInTurn();
+  // The slow exchange that holds back first pieces: whether a command is a request for data whose
+  // first piece it holds back, and the answer `replies` made the one under way with its first
+  // piece sent late.
+  bool firstPieceLate(quint8 code) const;
+  void holdFirstPiece(const QList<QByteArray>& replies);
 
   Context& ctx_;
   int conn_;
