@@ -342,7 +342,8 @@ bool parseOptions(const QStringList& args, Options* out) {
 double speedOf(const Options& o, const Row& row) { return o.speed > 0 ? o.speed : row.lateS > 0 ? kDefaultSpeed : 1; }
 
 // Runs every row in a child process, `jobs` at once, the longest first (the verified sends, the
-// latest answers), and prints the rows in the table's order as they are known.
+// latest answers), and prints the rows in the table's order as they are known (each also on
+// standard error as it comes).
 int runChildren(const Options& o, const QString& program) {
   const auto cost = [](const Row& r) {
     const double weight = r.transfer == Transfer::Verified ? 3 : r.transfer == Transfer::SendAll ? 1 : 0.05;
@@ -391,7 +392,8 @@ int runChildren(const Options& o, const QString& program) {
       }
       failed += p->exitCode() != 0 || p->exitStatus() != QProcess::NormalExit;
       done[it->second] = text;
-      std::fprintf(stderr, "%zu of %zu rows done\n", done.size(), o.rows.size());
+      // The row as it comes, for a run of many rows that prints its table only in order.
+      std::fprintf(stderr, "[%zu of %zu] %s", done.size(), o.rows.size(), text.toLocal8Bit().constData());
       delete p;
       it = running.erase(it);
     }
@@ -401,11 +403,13 @@ int runChildren(const Options& o, const QString& program) {
   return failed ? 1 : 0;
 }
 
-// The offscreen platform's note on every window shown says nothing about the transfer.
+// The offscreen platform's note on every window shown and Qt's on the private home's missing
+// runtime folder say nothing about the transfer.
 QtMessageHandler previousHandler = nullptr;
 
 void quietHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (!text.contains(QLatin1String("propagateSizeHints")) && previousHandler) previousHandler(type, context, text);
+  if (text.contains(QLatin1String("propagateSizeHints")) || text.contains(QLatin1String("XDG_RUNTIME_DIR"))) return;
+  if (previousHandler) previousHandler(type, context, text);
 }
 
 }  // namespace
