@@ -19,14 +19,17 @@
 // L = 0 the time is the machine's own work, which a fast clock multiplies: those rows run at
 // real speed unless --speed is given. The others run at speed 10 by default: on the 8-core
 // build machine, loaded by other work, the billing rows at speed 10 came within 2 % of the same
-// rows at real speed (L = 6 excepted: its answers come just as a command's wait for them ends,
-// and the row moves by some 10 % from one run to the next at any speed), and a send-all row
-// within 1 % of speed 5; at speed 20 some rows came 5 to 12 % slower, and at speed 40 a send-all
-// took 15 % longer with half as many packets again, and billing sends on LAN at L = 7 and 8 failed.
+// rows at real speed, and a send-all row (LAN, L = 3.1) within 0.4 % of speed 5; at speed 20
+// some billing rows came 5 to 12 % slower, and at speed 40 that send-all took 15 % longer with
+// half as many packets again, and billing sends on LAN at L = 7 and 8 failed. At any speed the
+// rows at L = 3.1 and 6, whose answers come 0.1 s after a try's wait or just as a command's
+// wait for them ends, move by up to 10 % from one run to the next (a verified send through the
+// relay server at 3.1: 7,027 s or 7,708 s); the others by about 1 %.
 //
 // The whole table, 24 rows at once, each in a process of its own (the processes mostly wait;
-// about 45 minutes of wall time, the longest row, a verified send at L = 8, most of it):
-//   build/bench/bench_slow_exchange --jobs=24 | tee slow-exchange.txt
+// their wall times add up to some 39,000 s, the longest row, a verified send at L = 8, 1,660 s:
+// about half an hour):
+//   cmake --build build -j4 --target bench_slow_exchange && build/bench/bench_slow_exchange --jobs=24 | tee slow-exchange.txt
 // One type and some values of L, in this process, one row after another:
 //   build/bench/bench_slow_exchange --type=serial --late=3.1,3.5 [--transfer=billing] [--speed=20]
 // Options (each also read from the environment when not given): --transfer=send-all,verified,
@@ -244,7 +247,8 @@ Result runRow(const Row& row, double speed) {
     result.completed = ended && answers.boxes == QStringList{QStringLiteral("Send All Data Config Finished")};
     result.exchangeHolds = true;
     for (const transfer::TableStep& s : transfer::tableSteps())
-      if (version >= s.fromVersion) result.exchangeHolds = result.exchangeHolds && sim.exchange().table(s.code) == built(config, s.code, version);
+      if (version >= s.fromVersion)
+        result.exchangeHolds = result.exchangeHolds && sim.exchange().table(s.code) == built(config, s.code, version);
   }
   if (!result.completed || !result.exchangeHolds) {
     QStringList why;
