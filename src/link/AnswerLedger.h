@@ -13,51 +13,53 @@
 // costs a try), and never takes one owed to an earlier packet.
 //
 // Matching:
-// - an OK goes to the oldest command packet owed an OK or an error; a request for data or for the
-//   version is passed over (it is answered with data), an enquiry too (its answer is a sequence
-//   number). The tries of a version request sent before that packet leave then: their answers
-//   came before it, or were lost;
-// - an error reply goes to the oldest command packet or request still owed, a version request
-//   and a recount (a version request sent only to bring the count back) included;
+// - an OK goes to the oldest command packet owed an OK or an error; a request for data, an
+//   enquiry and a version request given up are passed over (they are answered otherwise);
+// - an error reply goes to the oldest command packet, request or version request still owed
+//   (a version request's refusal is its answer), but a full piece the exchange's enquiry answer
+//   acknowledged (it took the piece: it owes an OK only);
 // - a sequence answer goes to the oldest enquiry; a table's first piece to the oldest request for
 //   that table (for any table where none asked for it), a mini-bar record to the oldest request
 //   for that record in the same way: the exchange answers requests for data in turn, so the
-//   requests of its kind sent before it and still owed were lost on their way (an OK may still
-//   overtake a slow answer of data, so nothing else leaves);
-// - a version answer goes to the oldest version request or recount. The version request's answer
-//   (the version, or an error reply taken for it) comes after the answers to every packet sent
-//   before it, so what those still owe leaves: it was lost. A request for data stays (a slow
-//   answer of data may come behind later answers);
-// - a recount still owed its answer stands before the packets sent after it: an OK or an error
-//   that comes before its answer answers a packet sent before it (late, or again), and an OK that
-//   meets it before any packet it can answer is dropped, unless a version answer that came since
-//   the recount went out was taken by an older version request (whose own answer may have been
-//   lost): then that answer was the recount's, and the OK goes on to the packets behind it;
+//   requests of its kind and the version requests sent before it and still owed were answered
+//   or lost (an OK may still overtake a slow answer of data, so nothing else leaves);
+// - a version answer goes to the oldest version request. That request's answer (the version, or
+//   an error reply taken for it) comes after the answers to every packet sent before it, so what
+//   those still owe leaves, given up as lost. A request for data stays (a slow answer of data may
+//   come behind later answers);
+// - one version request (a "Get version" try, or a recount: a version request sent only to bring
+//   the count back) stands before the packets sent after it at a time; one sent while another is
+//   owed gives that one up, which still takes its answer, the version or an error, when it comes.
+//   An OK that meets the standing request before any packet it can answer is held there: it
+//   answers a packet sent before the request whose entry is gone (one given up as lost, or a
+//   repeat), and is dropped when the request's answer comes. One OK held by a "Get version" try,
+//   a second one held by a recount, shows that the request's own answer was lost (or was taken
+//   for one given up before it): the request leaves, and what it held goes on to the packets
+//   behind it;
 // - an error right behind a table's pieces, with no packet sent since its request, ends that
-//   answer (the exchange breaks an answer off so) where the answer is still under way, or where
-//   nothing else is owed an error.
+//   answer (the exchange breaks an answer off so).
 //
 // In doubt (inDoubt()): the count may be off. An answer came late (after its try's wait), a
 // command was judged with an answer owed to one of its pieces, tries or enquiries, an error reply
-// came, an answer came that nothing was owed, the exchange enquired whether its last frame came
-// (it may send it again), a recount is still owed, or an answer given up as lost may still come
-// (a version or sequence answer came with an OK or an error owed before it: lost, or overtaken
-// by it, and then still on its way). The next command sends a recount ahead of its first packet,
-// and of each further try while none of its recounts has been answered, without awaiting it: an
-// answer that comes before that recount's answer answers a packet sent before it and never
-// completes the command. The doubt is settled by the answer to a version request sent after it,
-// with nothing given up as lost; an answer given up as lost keeps it until an answer that nothing
-// could take has come for each of them, or for the rest of the link.
+// came, an answer came that nothing was owed or an OK was held, the exchange enquired whether its
+// last frame came (it may send it again), a version request is owed, or an OK or an error given up
+// as lost may still come (a version answer overtook it). The next command sends a recount ahead
+// of its first packet without awaiting it, unless a version request stands already: an answer
+// that comes before that recount's answer answers a packet sent before it and never completes the
+// command. The doubt is settled by the answer to a version request sent after it, with nothing
+// given up as lost since; an answer given up as lost keeps it until an answer that nothing could
+// take has come (one is looked for), or for the rest of the link.
 //
 // What one fault costs, and what nothing marks (an OK carries nothing that names its packet):
 // - an answer lost costs a try of the command it belongs to, or of the one in flight; it never
 //   completes a command;
-// - an answer repeated is taken for the oldest packet owed one of its kind, unless a recount
-//   stands before it. Where that packet belongs to a command in flight, the repeat can stand for
-//   its answer: a refused command can be reported done by it (one), and each later command then
-//   takes the answer of the one before until an error reply, an answer nothing owes or a missing
-//   answer marks the count; the first of them the exchange refuses is the one reported done, and
-//   its own error reply ends the run. So one repeat passes at most one refused command.
+// - an answer repeated is taken for the oldest packet owed one of its kind, unless a version
+//   request stands before it (then it is held, once). Where that packet belongs to a command in
+//   flight, the repeat can stand for its answer: a refused command can be reported done by it
+//   (one), and each later command then takes the answer of the one before until an error reply,
+//   an answer nothing owes or a missing answer marks the count; the first of them the exchange
+//   refuses is the one reported done, and its own error reply ends the run. So one repeat passes
+//   at most one refused command.
 //
 // One instance for the program (one link is open at a time); DataLink::ResetLink, called
 // whenever a link is opened, starts it afresh.
