@@ -168,6 +168,41 @@ TEST_F(CommandTest, EnquiryAnswersDecideAcknowledgeResendOrConflict) {
   }
 }
 
+// The OKs of a command's three full pieces are lost: each piece is acknowledged by the answer to
+// an enquiry, and the last piece is sent until its own OK comes (one try more for each), never
+// failing the command the exchange took. With `repeat` the answer to the first enquiry comes again
+// ahead of the third enquiry's own, naming a piece behind the one asked about: the command asks
+// once more, where it took the repeat for a conflict before.
+TEST_F(CommandTest, LostOksOfFullPiecesAndARepeatedSequenceAnswerNeverFailACommand) {
+  for (const bool repeat : {false, true}) {
+    SCOPED_TRACE(repeat ? "the first enquiry's answer again" : "no repeat");
+    SetUp();
+    clk::setSpeed(20);
+    promptAcknowledgements();
+    QByteArray first;  // the answer to the command's first enquiry
+    int enquiries = 0, lastPieces = 0;
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      peer->delayMs = 200;
+      if (quint8(p[3]) == CmdEnquiry) {
+        const QByteArray own = reply(0x89, QByteArray(1, char(peer->expectedSeq)));
+        if (++enquiries == 1) first = own;
+        if (repeat && enquiries == 3) return QList<QByteArray>{first, own};
+        return QList<QByteArray>{own};
+      }
+      peer->expectedSeq = quint8(p[4]) + 1;
+      if (p.size() == 64) return QList<QByteArray>();  // a full piece's OK lost
+      ++lastPieces;
+      return QList<QByteArray>{reply(0x80)};
+    };
+    // A payload of 204 bytes: pieces of 59, 59 and 59 bytes and a last one.
+    EXPECT_TRUE(l3.SendBillingTable(QByteArray(200, 's'), 200, 1, 0, 15, 15)) << log.all().toStdString();
+    EXPECT_FALSE(log.all().contains(QStringLiteral("Seq conflict")));
+    EXPECT_EQ(log.all().contains(QStringLiteral("Seq again")), repeat) << log.all().toStdString();
+    EXPECT_EQ(lastPieces, 4);  // the lost OKs cost a try each
+    ASSERT_TRUE(clk::pumpUntil([this] { return peer->idle(); }, 30000));
+  }
+}
+
 TEST_F(CommandTest, LongTableWrapsTxSeqAndSurvivesALostOkAfterPiece255) {
   clk::setSpeed(20);
   bool dropped = false;
