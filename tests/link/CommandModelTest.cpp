@@ -6,7 +6,8 @@
 // - one repeat passes at most one command the exchange refused;
 // - no command fails unsent while the exchange answers every packet;
 // - a lost answer never fails a command the exchange took, where the exchange answers within a
-//   try's wait and no more than one answer in a command is lost;
+//   try's wait, no more than one answer is lost in it and the two commands before it, and no more
+//   than one in the five before those;
 // - an exchange without faults gets one packet a piece and no version request but "Get version".
 //
 // Some 140,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
@@ -92,11 +93,15 @@ void count(const Row& row, const RunResult& r, Tally& t) {
   for (size_t i = 0; i < r.commands.size(); ++i) {
     const CommandRecord& c = r.commands[i];
     // A command the exchange took must not fail where its answers come in time, no answer is
-    // repeated, and one answer at most is lost in it and in the two commands before it, with a
-    // try left for it beside those the exchange refused.
-    int lostAround = 0;
+    // repeated, one answer at most is lost in it and in the two commands before it, with a try
+    // left for it beside those the exchange refused, and one at most in the five before those
+    // (the answers lost in a burst leave packets owed that later answers are taken for until a
+    // version answer brings the count back, and that answer can be lost too).
+    int lostAround = 0, lostBefore = 0;
     for (size_t k = i >= 2 ? i - 2 : 0; k <= i; ++k) lostAround += r.commands[k].lostAnswers;
-    const bool inBound = inTime && lostAround <= 1 && r.repeats == 0 && c.refusals + lostAround < pbxlink::kMaxTries;
+    for (size_t k = i >= 7 ? i - 7 : 0; k + 2 < i; ++k) lostBefore += r.commands[k].lostAnswers;
+    const bool inBound = inTime && lostAround <= 1 && lostBefore <= 1 && r.repeats == 0 &&
+                         c.refusals + lostAround < pbxlink::kMaxTries;
     if (show && ((c.reported && !c.taken) || (!c.reported && c.taken && inBound)))
       std::printf("  command %zu: %s\n", i, c.reported ? "reported done, not carried out" : "failed, carried out");
     ++t.commands;
