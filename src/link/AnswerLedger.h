@@ -147,8 +147,6 @@ class AnswerLedger {
   int answers() const { return activity_; }
   // Entries still owed an answer (tests, trace).
   int owedCount() const { return static_cast<int>(owed_.size()); }
-  // Whether an OK or an error given up as lost may still come (tests, trace).
-  bool lostMayCome() const { return lostMayCome_ > 0; }
   // The entries owed and the marks, in short (tests, trace).
   std::string describe() const;
 
