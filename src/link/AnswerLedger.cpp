@@ -1,5 +1,7 @@
 #include "link/AnswerLedger.h"
 
+#include "platform/Clock.h"
+
 #include <algorithm>
 
 namespace pbxlink {
@@ -48,8 +50,12 @@ bool AnswerLedger::owed(Ticket ticket) const {
 }
 
 bool AnswerLedger::inDoubt() const {
-  if (lostMayCome_ > 0 || (doubtAt_ != 0 && doubtAt_ >= counted_)) return true;
+  if (lostMayCome() > 0 || (doubtAt_ != 0 && doubtAt_ >= counted_)) return true;
   return std::any_of(owed_.begin(), owed_.end(), [](const Entry& e) { return versionRequest(e); });
+}
+
+int AnswerLedger::lostMayCome() const {
+  return platform::clock::nowMs() < lostLookedForUntil_ ? lostMayCome_ : 0;
 }
 
 bool AnswerLedger::versionOwed() const {
@@ -80,7 +86,7 @@ void AnswerLedger::record(const Entry& e, Answer a) {
 
 void AnswerLedger::dropped() {
   // An answer whose packet's entry is gone: one given up as lost has come, or one came again.
-  if (lostMayCome_ > 0)
+  if (lostMayCome() > 0)
     --lostMayCome_;
   else
     ++unclaimed_;
@@ -96,11 +102,15 @@ void AnswerLedger::loseBefore(Ticket ticket) {
                                return true;
                              }),
               owed_.end());
-  // As many OKs or errors as came with no entry to take them were theirs; of the rest, one may
-  // still come (overtaken by the answer that gave them up).
+  // As many OKs or errors as came with no entry to take them were theirs; the rest may still come
+  // (overtaken by the answer that gave them up, or that answer came again), and are looked for
+  // for a while.
   const int came = std::min(lost, unclaimed_);
   unclaimed_ -= came;
-  lostMayCome_ = std::min(1, lostMayCome_ + lost - came);
+  if (lost > came) {
+    lostMayCome_ = 1;  // one is looked for
+    lostLookedForUntil_ = platform::clock::nowMs() + kLostLookedForMs;
+  }
 }
 
 void AnswerLedger::answered(Iterator it, Got got) {
@@ -117,6 +127,10 @@ void AnswerLedger::answered(Iterator it, Got got) {
 
 bool AnswerLedger::okOrError(bool ok) {
   ++activity_;
+  return take(ok);
+}
+
+bool AnswerLedger::take(bool ok) {
   int toPlace = 1;  // this answer, and the OKs a version request held that go on with it
   for (;;) {
     const auto it = std::find_if(owed_.begin(), owed_.end(), [ok](const Entry& e) {
@@ -126,6 +140,23 @@ bool AnswerLedger::okOrError(bool ok) {
     });
     if (it == owed_.end()) break;
     if (versionRequest(*it)) {
+      if (!ok && lostMayCome() > 0) {
+        // An error given up as lost has come at last, before the request's answer.
+        dropped();
+        return false;
+      }
+      if (!ok && it->what == Owes::Recount && it->held > 0) {
+        // An error behind an OK a recount holds, where nothing given up may still come: the held
+        // OK is no late answer of a packet before it, and the two are the answers of the packets
+        // behind it, the recount's own answer lost (as a second OK shows). The OK goes on to those
+        // packets, and the error after it.
+        const int held = it->held;
+        const Ticket request = it->ticket;
+        owed_.erase(it);
+        loseBefore(request);
+        for (int i = 0; i < held; ++i) take(true);
+        continue;
+      }
       if (!ok) {
         answered(it, Got::Error);  // the version request refused: that is its answer
         return false;
@@ -223,7 +254,7 @@ std::string AnswerLedger::describe() const {
     out += e.givenUp ? '~' : kind[static_cast<int>(e.what)];
     out += std::to_string(e.ticket) + (e.command == command_ ? "* " : " ");
   }
-  out += "| lost " + std::to_string(lostMayCome_) + " unclaimed " + std::to_string(unclaimed_) + (inDoubt() ? " doubt" : "");
+  out += "| lost " + std::to_string(lostMayCome()) + " unclaimed " + std::to_string(unclaimed_) + (inDoubt() ? " doubt" : "");
   return out;
 }
 

@@ -72,6 +72,9 @@
 
 namespace pbxlink {
 
+// How long an OK or an error given up as lost is looked for.
+inline constexpr qint64 kLostLookedForMs = 30000;
+
 // What a packet the PC sent is owed.
 enum class Owes : quint8 {
   OkOrError,  // a command or a piece of one
@@ -126,6 +129,14 @@ class AnswerLedger {
   // OKs or errors still owed to packets of the command under way (full pieces the exchange's
   // enquiry answers acknowledged while their OKs had not come).
   int ownOwed() const;
+  // A command of several pieces ended with no answer to its last piece: the exchange may still be
+  // assembling it, and would take the next command's further pieces as its own. Until the answer
+  // to a packet sent after it shows that a command of its own came between (a version request
+  // answered, a command carried out), the next command sends a recount ahead of it, and an
+  // enquiry's answer never counts as the next command's first piece received.
+  void assemblyMayStayOpen() { openAt_ = last_; }
+  void commandCarriedOut() { openAt_ = 0; }
+  bool assemblyMayBeOpen() const { return openAt_ != 0 && counted_ <= openAt_; }
   // The wait for the answer to `ticket` ended while it was still owed: it came late, if at all.
   void waitEnded(Ticket ticket) {
     if (owed(ticket)) doubtFrom(last_);
@@ -166,6 +177,8 @@ class AnswerLedger {
   };
   using Iterator = std::deque<Entry>::iterator;
   bool okOrError(bool ok);
+  // Takes an OK or an error for the packet it answers (okOrError() without counting it).
+  bool take(bool ok);
   void data(Owes what, qint32 code);
   void record(const Entry& e, Answer a);
   // The answer (the version, or an error) of the version request `it` came.
@@ -186,9 +199,12 @@ class AnswerLedger {
   Ticket last_ = 0;                             // the newest ticket
   Ticket counted_ = 0;                          // the newest version request answered
   Ticket doubtAt_ = 0;                          // the newest ticket when the count was put in doubt
-  // An OK or an error given up as lost may still come (it was overtaken by the answer that gave
-  // it up): at most one is looked for.
+  Ticket openAt_ = 0;                           // the newest ticket when an assembly may have stayed open
+  // An OK or an error given up as lost may still come (overtaken by the answer that gave it up):
+  // one is looked for, until kLostLookedForMs after the last was given up.
+  int lostMayCome() const;
   int lostMayCome_ = 0;
+  qint64 lostLookedForUntil_ = 0;
   int unclaimed_ = 0;                           // OKs and errors that came with no entry to take them
   Ticket lastData_ = 0;                         // the newest table request answered with data
   quint64 command_ = 0;

@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace pbxlink {
 namespace clk = platform::clock;
@@ -250,9 +251,13 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   t.TxSeq = 0;
   // Where the count is in doubt, a recount goes ahead of the command unawaited: an answer that
   // comes before its answer is owed to a packet sent before it (late, or again) and never taken
-  // for this command's. It costs the command no wait. A version request's own answer does that
-  // by itself.
-  if (owed.inDoubt() && !owed.versionOwed() && command != CmdGetVersion) sendRecount(pid, cid);
+  // for this command's. Its own answer is awaited behind the recount's (waitForTry()). A version
+  // request standing already does that by itself, unless the exchange may still be assembling an
+  // earlier command: the recount, a command of its own, breaks that assembly off before this
+  // command's pieces go. A version request's own packet does both.
+  recountAhead_ = 0;
+  if (owed.inDoubt() && command != CmdGetVersion && (!owed.versionOwed() || owed.assemblyMayBeOpen()))
+    recountAhead_ = sendRecount(pid, cid);
   Outgoing out;
   out.data = payload.left(std::clamp<qint64>(length, 0, payload.size()));
   out.command = command;
@@ -260,15 +265,23 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   out.cid = cid;
   out.noSequence = noSequence;
   out.secretFrom = secretFrom;
-  while (out.data.size() - out.offset > out.pieceSize()) {
-    if (!sendFullPiece(out)) return false;
+  lastPieceAnswered_ = false;
+  bool done = true;
+  while (done && out.data.size() - out.offset > out.pieceSize()) {
+    done = sendFullPiece(out);
+    if (!done) break;
     ++t.TxSeq;
     ++t.PacketCount;
     t.BytesSent += static_cast<qint32>(out.pieceSize());
     out.offset += out.pieceSize();
     out.first = false;
   }
-  return sendLastPiece(out, replyKind);
+  if (done) done = sendLastPiece(out, replyKind);
+  if (done)
+    owed.commandCarriedOut();
+  else if (out.data.size() > out.pieceSize() && !lastPieceAnswered_)
+    owed.assemblyMayStayOpen();
+  return done;
 }
 
 // A full piece waits for its OK, then chases a lost one with enquiries. An OK that one of this
@@ -289,7 +302,8 @@ bool CommandLayer::sendFullPiece(Outgoing& out) {
     const auto acknowledged = [&] { return owed.okOfCommand() > oksBefore; };
     tries << owed.owe(Owes::OkOrError);
     transmit(piece, secret, out.pid, out.cid);
-    if (waitFor(acknowledged, fullPieceWaitMs())) return true;
+    qint64 clockFrom = 0;
+    if (waitForTry(acknowledged, fullPieceWaitMs(), clockFrom)) return true;
     if (clk::abortRequested()) return false;
     owed.waitEnded(tries.last());
     switch (enquire(out, acknowledged)) {
@@ -339,7 +353,9 @@ CommandLayer::Enquiry CommandLayer::enquire(Outgoing& out, const std::function<b
     const QString pair = QStringLiteral("Rev = ") + QString::number(received) + QStringLiteral(", Send = ") + QString::number(sent);
     const bool again = out.sequences.contains(received);
     out.sequences << received;
-    if (ahead == 1) {
+    // The first piece's number answered while the exchange may still be assembling an earlier
+    // command may be that command's: the piece is sent again, which begins this command anew.
+    if (ahead == 1 && !(out.first && owed.assemblyMayBeOpen())) {
       linelog::logLine(QStringLiteral("Seq OK, ") + pair);
       return Enquiry::Acknowledged;
     }
@@ -395,6 +411,7 @@ bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
   };
   const auto judged = [&](bool ok) {
     refused_ = ownAnswers(Got::Error) > 0;
+    lastPieceAnswered_ = ok || refused_;
     return ok;
   };
   const int answersBefore = owed.answers();
@@ -418,8 +435,8 @@ bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
     }
     tries << owed.owe(owes, dataRequest ? askingCode_ : -1);
     transmit(piece, secret, out.pid, out.cid);
-    const qint64 sentMs = clk::nowMs();
-    waitFor(succeeded, kLastPieceWaitMs);
+    qint64 sentMs = 0;
+    waitForTry(succeeded, kLastPieceWaitMs, sentMs);
     if (clk::abortRequested()) return judged(false);
     owed.waitEnded(tries.last());
     // A version request needs one answer: once one came, the others it is owed are not awaited.
@@ -448,6 +465,21 @@ bool CommandLayer::sendLastPiece(Outgoing& out, qint16 replyKind) {
     }
   }
   return judged(false);
+}
+
+bool CommandLayer::waitForTry(const std::function<bool()>& done, qint64 ms, qint64& clockFrom) {
+  transfer().WaitStart = clockFrom = clk::nowMs();
+  const AnswerLedger& owed = answerLedger();
+  const AnswerLedger::Ticket recount = std::exchange(recountAhead_, 0);
+  if (recount != 0 && owed.owed(recount)) {
+    // The exchange answers the recount first: where that answer comes within the try's wait, the
+    // try's own wait starts then. Where it does not (lost, or the exchange slower than a try's
+    // wait), the wait ends as any try's does.
+    if (!pumpWhilePeerRetries([&] { return done() || !owed.owed(recount); }, ms)) return false;
+    if (done()) return true;
+    clockFrom = clk::nowMs();
+  }
+  return pumpWhilePeerRetries(done, ms);
 }
 
 AnswerLedger::Ticket CommandLayer::sendRecount(quint8 pid, quint8 cid) {

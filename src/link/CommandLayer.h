@@ -106,6 +106,10 @@ class CommandLayer {
   // A version request sent ahead of a command's packet, unawaited, where the count of answers owed
   // is in doubt (AnswerLedger.h): owed in the answer ledger, logged and sent.
   quint64 sendRecount(quint8 pid, quint8 cid);
+  // The wait of a try for `done`, `ms` long from `clockFrom`: from now, or, for the first packet
+  // of a command a recount went ahead of, from when the recount's answer comes, where it comes
+  // within `ms`.
+  bool waitForTry(const std::function<bool()>& done, qint64 ms, qint64& clockFrom);
   // Judges and answers one reply of `length` bytes; `mayHoldMore`: a LAN arrival's reply that
   // may hide another behind it (ReplyFraming.h).
   void parseOne(const QByteArray& packet, int length, bool mayHoldMore);
@@ -114,6 +118,10 @@ class CommandLayer {
   DataRequest asking_ = DataRequest::None;
   qint32 askingCode_ = 0;
   bool refused_ = false;
+  // The recount sent ahead of the command under way, while its first try awaits it; 0: none.
+  quint64 recountAhead_ = 0;
+  // An answer was taken for one of the tries of the last piece of the command under way.
+  bool lastPieceAnswered_ = false;
 };
 
 // The variant for a connection type: 1 to 4 the serial layer, every other value the server's.

@@ -52,6 +52,11 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
       {"an error that meets a recount is its refusal", "oKroEK", "KK", 0, 'd'},
       {"a second OK behind a recount whose answer was lost goes on to its packets", "roKoK", "KK", 0, 'd'},
       {"a recount refused after its command was judged: the error is not the next command's", "r|oEK", "K", 0, 'd'},
+      // An error behind an OK a recount holds, nothing given up before it that may still come:
+      // the recount's answer was lost, and the two answer the command's first tries (it was
+      // carried out), the first OK having gone to an entry still owed.
+      {"an error behind an OK a recount holds: the two are its command's", "o|roooKKE", "-KE-", 1, 'd'},
+      {"an error before a recount's answer, answers given up may come: one of them", "oorV|rooKE", "----", 3, 'd'},
       // A version answer comes after the answers to every packet sent before its request: what
       // those still owe is lost, and may still come, once, before the next recount's answer.
       {"what was sent before a recount and has not come is lost", "oorVoK", "--K", 0, 'd'},

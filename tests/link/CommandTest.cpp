@@ -3,6 +3,8 @@
 
 #include "LinkFixture.h"
 
+#include "link/AnswerLedger.h"
+
 namespace testlink {
 namespace {
 
@@ -698,6 +700,128 @@ TEST_P(MatchingTest, ALastPieceRefusedIsNeverReportedSent) {
     peer->inOrder = true;
     peer->delayMs = 0;
     EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
+    drain();
+  }
+}
+
+// A command of two pieces fails while the exchange still assembles it: its first piece came, its
+// last never did. The exchange would take the next command's further piece as the missing last
+// piece of that command, so the next command first breaks the old assembly off with a command of
+// its own (a recount), and an enquiry's answer is no proof that its own first piece came until
+// the exchange has answered a packet sent after the failed command. The exchange here answers in
+// turn and assembles as a real one does: a first piece begins a command, a further piece with the
+// number expected continues it, any other command breaks it off, and an enquiry is answered with
+// the number expected (0 when nothing is assembled). A set mode answered late puts the count in
+// doubt first, so the failed command goes behind a recount.
+struct AssemblyCase {
+  const char* name;
+  int lateMs;           // how late the failed command's answers come (its recount's included)
+  bool lastPieceLost;   // its last piece never reaches the exchange, at any try
+  enum Next { Arrives, FirstLost, FirstOkLost, RecountAndFirstLost } next;  // the next command's first try
+};
+
+TEST_P(MatchingTest, AnAssemblyLeftOpenNeverTakesTheNextCommandsPieces) {
+  const AssemblyCase cases[] = {
+      {"answers 14 s late, the next command's first piece lost", 14000, false, AssemblyCase::FirstLost},
+      {"answers 14 s late, the next command's first piece arrives", 14000, false, AssemblyCase::Arrives},
+      {"answers 14 s late, the OK of the next command's first piece lost", 14000, false, AssemblyCase::FirstOkLost},
+      {"answers 14 s late, the recount and the next command's first piece lost", 14000, false,
+       AssemblyCase::RecountAndFirstLost},
+      {"the last piece lost, the next command's first piece lost", 0, true, AssemblyCase::FirstLost},
+  };
+  for (const AssemblyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    useType();
+    log.lines.clear();
+    bool assembling = false;
+    int expect = 0;
+    char owner = 0;
+    QStringList carried;  // the commands the exchange carried out: first piece's and last piece's bytes
+    int phase = 0;        // 0 the set mode, 1 the command that fails, 2 the next command
+    int firstTries = 0, recounts = 0;
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      const quint8 code = quint8(p[3]);
+      const QList<QByteArray> lost;  // never reaches the exchange
+      peer->delayMs = phase == 0 ? 3500 : phase == 1 ? c.lateMs : 0;
+      if (code == CmdGetVersion) {
+        if (phase == 2 && c.next == AssemblyCase::RecountAndFirstLost && recounts++ == 0) return lost;
+        assembling = false;
+        return std::nullopt;
+      }
+      if (code == CmdEnquiry) return QList<QByteArray>{reply(0x89, QByteArray(1, char(assembling ? expect : 0)))};
+      if (code == CmdSendBillingTable) {
+        const bool firstTry = phase == 2 && firstTries++ == 0;
+        if (firstTry && (c.next == AssemblyCase::FirstLost || c.next == AssemblyCase::RecountAndFirstLost)) return lost;
+        assembling = true;
+        owner = p[9];
+        expect = quint8(p[4]) + 1;
+        if (firstTry && c.next == AssemblyCase::FirstOkLost) return QList<QByteArray>();
+        return QList<QByteArray>{reply(0x80)};
+      }
+      if (code == CmdContinuation) {
+        if (phase == 1 && c.lastPieceLost) return lost;
+        // The last piece again, after the command was carried out: answered again.
+        if (!assembling && !carried.isEmpty() && quint8(p[4]) + 1 == expect) return QList<QByteArray>{reply(0x80)};
+        if (!assembling || quint8(p[4]) != expect) return QList<QByteArray>();
+        assembling = false;
+        ++expect;
+        carried << QString(QChar(owner)) + QChar(p[5]);
+        return QList<QByteArray>{reply(0x80)};
+      }
+      assembling = false;
+      return std::nullopt;
+    };
+    EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
+    phase = 1;
+    EXPECT_FALSE(layer().SendBillingTable(QByteArray(100, 'a'), 100, 1, 0, 15, 15));
+    phase = 2;
+    const bool sent = layer().SendBillingTable(QByteArray(100, 'b'), 100, 1, 1, 15, 15);
+    drain();
+    EXPECT_EQ(carried.count(QStringLiteral("bb")), sent ? 1 : 0) << log.all().right(3000).toStdString();
+    EXPECT_EQ(carried.size(), carried.count(QStringLiteral("bb")))
+        << "the exchange carried out a command made of two\n" << log.all().right(3000).toStdString();
+    EXPECT_TRUE(sent) << log.all().right(3000).toStdString();
+    // Where the recount came, the enquiry's answer that follows it is the exchange's word on the
+    // first piece: a first piece that came is not sent again.
+    if (c.next == AssemblyCase::FirstOkLost) {
+      EXPECT_EQ(firstTries, 1) << log.all().right(3000).toStdString();
+    }
+  }
+}
+
+// An exchange that works one packet at a time: each answer leaves `gapMs` after the one before,
+// within a try's wait. The first command's answer is lost, so what its second try is owed is given
+// up as lost when the next recount's answer comes, and may still come: every command sends a
+// recount ahead for a while. Its own answer comes behind the recount's and is awaited so: no
+// command is sent twice, and once the answer given up is no longer looked for, the recounts stop.
+TEST_P(MatchingTest, AnExchangeThatAnswersOnePacketAtATimeGetsEachCommandOnce) {
+  for (const int gapMs : {1000, 1600, 2000}) {
+    SCOPED_TRACE(gapMs);
+    useType();
+    clk::setSpeed(10);
+    peer->gapMs = gapMs;
+    int modes = 0;
+    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+      peer->delayMs = gapMs;
+      if (quint8(p[3]) == CmdSetMode && modes++ == 0) return QList<QByteArray>();  // lost
+      return std::nullopt;
+    };
+    EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
+    // The answer owed to its second try is given up when the next recount's answer comes.
+    const qint64 givenUpBy = clk::nowMs() + gapMs + 1000;
+    for (int i = 0; i < 20; ++i) {
+      const qsizetype before = peer->packets.size();
+      const qint64 start = clk::nowMs();
+      EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15)) << i;
+      const QList<QByteArray> sent = peer->packets.mid(before);
+      EXPECT_EQ(sent.count(bytes({0x12, 0xFF, 0, CmdSetMode, ModeBilling})), 1) << "command " << i << " sent twice\n"
+                                                                            << log.all().right(2000).toStdString();
+      // The answer given up is looked for a bounded while.
+      if (start > givenUpBy + kLostLookedForMs) {
+        EXPECT_EQ(sent.count(bytes({0x12, 0xFF, 0, CmdGetVersion})), 0) << "command " << i;
+      }
+    }
+    EXPECT_GT(clk::nowMs(), givenUpBy + kLostLookedForMs + 2 * gapMs);
     drain();
   }
 }
