@@ -14,7 +14,7 @@
 // Printed beside the counts: seconds, version requests and the program's packets of its own per
 // command or piece, and the commands sent twice (a try of their own beyond the first).
 //
-// Some 200,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
+// Some 250,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
 // sets the scale (scripts/model runs millions of commands); TRELLIUM_MODEL_SEED moves the seeds;
 // TRELLIUM_MODEL_PROFILE keeps the profiles whose name contains it; TRELLIUM_MODEL_SHOW prints the
 // seed of each run with a violation (=2: also of each run where an extra answer stood for a
