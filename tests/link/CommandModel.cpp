@@ -305,7 +305,9 @@ class Exchange : public clk::EventSource {
         ++cmd->versionRequests;
         if (cmd->kind == CommandRecord::Version) ++cmd->ownPackets;
       }
-      if (random_.chance(profile_.versionRefusedP)) {
+      const bool refused = random_.chance(profile_.versionRefusedP);
+      if (cmd && cmd->kind == CommandRecord::Version) cmd->tries += refused ? 'R' : 'C';
+      if (refused) {
         answer(testlink::reply(0x8F));
         return;
       }

@@ -69,7 +69,8 @@ struct CommandRecord {
   enum Kind { Pieces, Version, Mode } kind = Pieces;
   int pieces = 1;         // of a send; 1 for the others
   unsigned refuse = 0;    // bit k: the exchange refuses the (k+1)-th try of it that it completes
-  std::string tries;      // each try the exchange completed: 'C' carried out, 'R' refused, 'M' carried out mixed
+  std::string tries;      // each try the exchange completed (a "Get version": answered): 'C' carried out,
+                          // 'R' refused, 'M' carried out mixed with pieces of another command
   bool reported = false;  // the program reported it done
   bool taken = false;     // the exchange carried out one of its tries (a version request: answered it)
   bool mixed = false;     // a piece of it went into a command the exchange carried out with pieces of another
