@@ -12,7 +12,8 @@
 //   lostAnswerCannotFailIt() below;
 // - an exchange without faults gets one packet a piece and no version request but "Get version".
 // Printed beside the counts: seconds, version requests and the program's packets of its own per
-// command or piece, and the commands sent twice (a try of their own beyond the first).
+// command or piece, and the commands sent twice (a try of their own beyond the first) that the
+// exchange refused no try of and lost nothing of.
 //
 // Some 250,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
 // sets the scale (scripts/model runs millions of commands); TRELLIUM_MODEL_SEED moves the seeds;
@@ -174,7 +175,7 @@ struct Tally {
   long unsent = 0;       // failed with none of its own packets sent
   long extraPackets = 0; // fault-free: packets beyond one a piece, version requests beyond its own
   long versionsSent = 0, sent = 0, pieces = 0;
-  long twice = 0;        // sent twice: a try of its own beyond the first
+  long twice = 0;        // sent twice (a try of its own beyond the first), none of its tries refused, nothing of it lost
   qint64 ms = 0;
 };
 
@@ -202,7 +203,8 @@ void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll
     t.versionsSent += c.versionsSent;
     t.sent += c.sent;
     t.pieces += c.pieces;
-    if (c.sent > c.pieces) ++t.twice;
+    if (c.sent > c.pieces && c.lostAnswers + c.lostPackets + c.lostSends == 0 && c.tries.find('R') == std::string::npos)
+      ++t.twice;
     t.ms += c.endMs - c.startMs;
     if (c.reported) ++t.reported;
     if (c.reported && !c.taken) {
