@@ -3,6 +3,7 @@
 #include "link/AnswerLedger.h"
 #include "link/CommandLayer.h"
 #include "link/DataLink.h"
+#include "link/L3Serial.h"
 #include "link/LinkGlobals.h"
 #include "link/ReceiveRouting.h"
 #include "link/TransferWindows.h"
@@ -80,35 +81,69 @@ class Socket : public platform::TcpLink {
 
 bool hasSequence(quint8 code) { return code == CmdSendConfig || code == CmdSendBillingTable || code == CmdSendMiniBar; }
 
+// The exchange. Its data link acknowledges every good frame at once, by the parity of the frames
+// it took, and answers the program's enquiry with the acknowledgement of the last frame it took.
 class Exchange : public clk::EventSource {
  public:
   Exchange(int type, const Profile& profile, std::uint64_t seed, RunResult& result, bool trace)
       : type_(type), profile_(profile), random_(seed), result_(result), trace_(trace) {}
 
-  qint64 nextEventMs() const override { return events_.empty() ? -1 : events_.top().at; }
+  qint64 nextEventMs() const override {
+    const qint64 event = events_.empty() ? -1 : events_.top().at;
+    const qint64 tick = nextTickMs();
+    if (event < 0) return tick;
+    return tick < 0 ? event : std::min(event, tick);
+  }
+  // Bytes due before the poll due at the same time.
   void runDue(qint64 nowMs) override {
-    while (!events_.empty() && events_.top().at <= nowMs) {
-      const QByteArray bytes = events_.top().bytes;
-      events_.pop();
-      toPc(bytes);
+    for (;;) {
+      const qint64 event = events_.empty() ? -1 : events_.top().at;
+      const qint64 tick = nextTickMs();
+      if (event >= 0 && event <= nowMs && (tick < 0 || event <= tick)) {
+        const QByteArray bytes = events_.top().bytes;
+        events_.pop();
+        toPc(bytes);
+      } else if (tick >= 0 && tick <= nowMs) {
+        lastTickMs_ = tick;
+        l3Serial().PollLink();
+      } else {
+        return;
+      }
     }
   }
 
   // The command the program runs from now on (an index of the run's commands; -1: none).
   void setCurrent(int index) {
     current_ = index;
-    completions_ = 0;
+    if (index >= 0) lastOwner_ = index;
+  }
+
+  // The run is over: a frame of the program that never came is lost for good.
+  void finish() {
+    if (framed() && frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_);
   }
 
   // Bytes the program wrote.
   void fromPc(const QByteArray& bytes) {
-    if (type_ == Lan) {
-      onPacket(bytes);
-    } else if (isServerType(type_)) {
-      if (bytes.size() == 129 && quint8(bytes[0]) == 0x21) onPacket(bytes.mid(5, quint8(bytes[4])));
-    } else {
+    if (framed()) {
       for (char c : bytes) framedByte(quint8(c));
+      return;
     }
+    QByteArray packet = bytes;
+    if (isServerType(type_)) {
+      if (bytes.size() != 129 || quint8(bytes[0]) != 0x21) return;
+      packet = bytes.mid(5, quint8(bytes[4]));
+    }
+    // Every packet goes once: lost on its way, it is gone.
+    const int owner = current_ >= 0 ? current_ : lastOwner_;
+    countSent(packet, owner);
+    if (random_.chance(profile_.sentLostP)) {
+      note("never gets", packet.left(8), now());
+      lostSend(owner);
+      lostForGood(owner);
+      return;
+    }
+    onPacket(packet, {owner, now(), false});
   }
 
  private:
@@ -118,11 +153,25 @@ class Exchange : public clk::EventSource {
     QByteArray bytes;
     bool operator>(const Event& o) const { return at != o.at ? at > o.at : order > o.order; }
   };
+  // A packet the exchange takes: whose it is, when the program first sent it, and whether the
+  // exchange took it before (a frame the program's data link sent again).
+  struct Packet {
+    int owner = -1;
+    qint64 sentMs = 0;
+    bool again = false;
+  };
 
   bool framed() const { return type_ == Serial; }
-  CommandRecord* command() { return current_ >= 0 ? &result_.commands[current_] : nullptr; }
+  CommandRecord* record(int index) { return index >= 0 ? &result_.commands[index] : nullptr; }
   qint64 now() const { return clk::nowMs(); }
   void at(qint64 when, const QByteArray& bytes) { events_.push({when, ++order_, bytes}); }
+
+  // The transfer window's 10 ms poll, on a framed line while a frame of the program waits for
+  // its acknowledgement (it does nothing else then).
+  qint64 nextTickMs() const {
+    if (!framed() || dataLink().AckReceived) return -1;
+    return std::max(lastTickMs_ + 10, (now() + 9) / 10 * 10);
+  }
 
   void note(const char* what, const QByteArray& packet, qint64 when) {
     if (trace_)
@@ -147,60 +196,118 @@ class Exchange : public clk::EventSource {
     return testlink::bytes({0, 0, 0, 0, 0x11, 0, 0, static_cast<int>(packet.size())}) + packet;
   }
 
-  // One answer: it leaves after its lateness, behind the answer before it; lost, it leaves
-  // nothing (a framed line: the exchange's enquiries while it sends the frame again, and the
-  // answers behind it wait until it gives the frame up); repeated, it comes again at once or with
-  // the next answer.
+  // What the program sent, counted for the command it belongs to.
+  void countSent(const QByteArray& p, int owner) {
+    CommandRecord* c = record(owner);
+    if (!c || p.size() < 4 || quint8(p[0]) != 0x12) return;
+    const quint8 code = quint8(p[3]);
+    if (code == CmdEnquiry || code == 0x80 || code == 0x89) return;
+    if (code == CmdGetVersion) ++c->versionsSent;
+    if (code != CmdGetVersion || c->kind == CommandRecord::Version) ++c->sent;
+  }
+  void lostSend(int owner) {
+    if (CommandRecord* c = record(owner)) ++c->lostSends;
+  }
+  void lostForGood(int owner) {
+    if (CommandRecord* c = record(owner)) {
+      --c->lostSends;  // not sent again after all
+      ++c->lostPackets;
+    }
+  }
+  // An answer that may stand for another packet's, leaving at `when`.
+  void extraAnswer(qint64 when) { result_.extraAnswers.push_back(when); }
+
+  // One answer to the packet `packet_`: it leaves after its lateness, behind the answer before it
+  // (one packet at a time: its service time after it); lost, it leaves nothing (a framed line:
+  // the exchange's enquiries while it sends the frame again, and the answers behind it wait until
+  // it gives the frame up); overtaken, it leaves 20-35 s late and those behind it do not wait;
+  // repeated, it comes again at once, with the next answer, or late without holding those behind.
   void answer(const QByteArray& packet) {
     const Profile& p = profile_;
+    const qint64 t = now();
     qint64 late = p.lateMs + random_.upTo(p.jitterMs);
     if (random_.chance(p.longP)) late = random_.upTo(p.longMs);
-    const qint64 due = std::max(now() + late, lastOut_);
+    const qint64 service = p.serviceMs > 0 || p.serviceJitterMs > 0 ? p.serviceMs + random_.upTo(p.serviceJitterMs) : 0;
+    const auto after = [&](qint64 before) { return std::max(t + late, service > 0 ? std::max(t, before) + service : before); };
+    qint64 due = after(lastOut_);
+    const qint64 dueInTime = after(lastInTime_);  // without the stalls of lost frames
     const bool version = quint8(packet[3]) == 0x8B;
-    if (due - now() > kLastPieceWaitMs) ++result_.lateBeyondTry;
+    CommandRecord* c = record(packet_.owner);
     if (random_.chance(p.lostP) || (version && random_.chance(p.versionLostP))) {
       note("loses", packet, due);
       ++result_.lost;
-      if (CommandRecord* c = command()) ++c->lostAnswers;
+      if (c) ++c->lostAnswers;
       if (framed()) {
         for (int k = 1; k <= kPeerEnquiries; ++k) at(due + k * kPeerEnquiryMs, testlink::bytes({0x10, 0x05, 0x10}));
         lastOut_ = due + (kPeerEnquiries + 1) * kPeerEnquiryMs;
       } else {
         lastOut_ = due;
       }
+      lastInTime_ = dueInTime;
       return;
     }
+    qint64 lateness = dueInTime - packet_.sentMs;
+    if (random_.chance(p.overtakenP)) {
+      due = t + late + 20000 + random_.upTo(15000);
+      lateness = due - packet_.sentMs;
+      note("overtaken", packet, due);
+      ++result_.overtaken;
+      extraAnswer(due);
+    } else {
+      lastOut_ = due;
+      lastInTime_ = dueInTime;
+    }
+    if (c) c->lateMs = std::max(c->lateMs, lateness);
+    if (lateness >= kLastPieceWaitMs) result_.lateAnswers.push_back(due);
     if (!again_.isEmpty()) {
       at(due, wire(again_));
       again_.clear();
+      extraAnswer(due);
     }
     at(due, wire(packet));
     note("answers", packet, due);
-    lastOut_ = due;
-    if (random_.chance(p.repeatP)) {
+    if (packet_.again) {
+      ++result_.takenTwice;
+      extraAnswer(due);
+    }
+    if (random_.chance(p.repeatP) || (version && random_.chance(p.versionRepeatP))) {
       note("repeats", packet, due);
       ++result_.repeats;
-      if (random_.chance(0.5))
+      if (p.repeatLateMs > 0) {
+        const qint64 again = due + random_.upTo(p.repeatLateMs);
+        at(again, wire(packet));
+        extraAnswer(again);
+      } else if (random_.chance(0.5)) {
         at(due, wire(packet));
-      else
+        extraAnswer(due);
+      } else {
         again_ = packet;
+      }
     }
   }
 
-  void onPacket(const QByteArray& p) {
+  void onPacket(const QByteArray& p, Packet packet) {
     if (p.size() < 4 || quint8(p[0]) != 0x12) return;
-    if (quint8(p[3]) != 0x80 && quint8(p[3]) != 0x89) note("got", p.left(8), now());
     const quint8 code = quint8(p[3]);
-    CommandRecord* cmd = command();
     if (code == 0x80 || code == 0x89) return;  // the program's answers
+    note(packet.again ? "gets again" : "gets", p.left(8), now());
+    packet_ = packet;
+    CommandRecord* cmd = record(packet.owner);
     if (code == CmdEnquiry) {
       answer(testlink::reply(0x89, QByteArray(1, char(assembling_ ? nextSeq_ & 0xFF : 0))));
       return;
     }
     if (code == CmdGetVersion) {
-      assembling_ = false;  // a command of its own: the one under way is broken off
-      if (cmd) ++cmd->versionRequests;
-      if (random_.chance(profile_.versionRefusedP)) {
+      // A command of its own: the one under way is broken off.
+      assembling_ = false;
+      completed_ = false;
+      if (cmd) {
+        ++cmd->versionRequests;
+        if (cmd->kind == CommandRecord::Version) ++cmd->ownPackets;
+      }
+      const bool refused = random_.chance(profile_.versionRefusedP);
+      if (cmd && cmd->kind == CommandRecord::Version) cmd->tries += refused ? 'R' : 'C';
+      if (refused) {
         answer(testlink::reply(0x8F));
         return;
       }
@@ -215,22 +322,29 @@ class Exchange : public clk::EventSource {
       if (assembling_ && seq == (nextSeq_ & 0xFF)) {
         ++nextSeq_;
         received_ += static_cast<int>(p.size()) - 5;
-      } else if (seq == ((nextSeq_ - 1) & 0xFF)) {
-        // The piece taken last, again: a full piece is answered again, the last one tried again.
-        if (assembling_)
+        owners_.push_back(packet.owner);
+      } else if ((assembling_ || completed_) && seq == ((nextSeq_ - 1) & 0xFF)) {
+        // The piece taken last, again: a full piece is answered again, the last one carried out
+        // again.
+        if (assembling_) {
           answer(testlink::reply(0x80));
-        else
+        } else {
+          owners_.back() = packet.owner;
           complete();
+        }
         return;
       } else {
         return;  // not taken: no answer
       }
     } else {
+      // Any other command breaks the one under way off and begins.
       assembling_ = true;
+      completed_ = false;
       const bool seq = hasSequence(code) && p.size() >= 5;
       nextSeq_ = (seq ? quint8(p[4]) : 0) + 1;
       received_ = static_cast<int>(p.size()) - (seq ? 5 : 4);
       total_ = seq && p.size() >= 9 ? quint8(p[7]) + 256 * quint8(p[8]) + 4 : received_;
+      owners_.assign(1, packet.owner);
     }
     if (p.size() == kMaxPacket && received_ < total_) {
       answer(testlink::reply(0x80));  // a full piece: more follow
@@ -239,21 +353,36 @@ class Exchange : public clk::EventSource {
     complete();
   }
 
+  // The command assembled is complete: the exchange refuses it or carries it out, by the try of
+  // the command its last piece belongs to. One made of pieces of two commands counts as carried
+  // out for neither.
   void complete() {
     assembling_ = false;
-    CommandRecord* cmd = command();
-    const bool refused = cmd && completions_ < cmd->refusals;
-    ++completions_;
+    completed_ = true;
+    CommandRecord* cmd = record(owners_.back());
+    const bool mixed = std::any_of(owners_.begin(), owners_.end(), [&](int o) { return o != owners_.front(); });
+    const size_t k = cmd ? cmd->tries.size() : 0;
+    const bool refused = cmd && k < 32 && ((cmd->refuse >> k) & 1u) != 0;
+    if (cmd) cmd->tries += refused ? 'R' : mixed ? 'M' : 'C';
     if (refused) {
       answer(testlink::reply(0x8F));
       return;
     }
-    if (cmd) cmd->taken = true;
+    if (mixed) {
+      ++result_.mixes;
+      if (trace_) std::fprintf(stderr, "%9lld  [exchange] carries out a command of the pieces of commands %d and %d\n",
+                               static_cast<long long>(now()), owners_.front(), owners_.back());
+      for (int o : owners_)
+        if (CommandRecord* c = record(o)) c->mixed = true;
+    } else if (cmd) {
+      cmd->taken = true;
+    }
     answer(testlink::reply(0x80));
   }
 
-  // The program's frames and control frames (a framed line): every data frame is acknowledged
-  // at once, and its packet handled.
+  // The program's frames and control frames (a framed line). A data frame lost on its way leaves
+  // nothing; every other is acknowledged at once and its packet handled. The program's enquiry
+  // is answered with the acknowledgement of the last frame taken.
   void framedByte(quint8 b) {
     switch (st_) {
       case St::Idle:
@@ -264,6 +393,7 @@ class Exchange : public clk::EventSource {
           frame_.clear();
           st_ = St::Data;
         } else {
+          control_ = b;
           st_ = (b == ACK0 || b == ACK1 || b == NAK || b == ENQ) ? St::Control : St::Idle;
         }
         return;
@@ -281,18 +411,41 @@ class Exchange : public clk::EventSource {
           st_ = b == ETX ? St::Sum : St::Idle;
         }
         return;
-      case St::Sum: {
+      case St::Sum:
         st_ = St::Idle;
-        if (frame_.size() < 2) return;
-        ++rxFrames_;
-        at(now(), testlink::bytes({0x10, rxFrames_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
-        onPacket(frame_.mid(1));
+        if (frame_.size() >= 2) dataFrame(frame_.mid(1));
         return;
-      }
       case St::Control:
-        st_ = St::Idle;  // the program's acknowledgements and enquiries: every frame of ours came
+        st_ = St::Idle;
+        if (control_ == ENQ) acknowledge();
         return;
     }
+  }
+
+  void acknowledge() { at(now(), testlink::bytes({0x10, rxFrames_ % 2 != 0 ? 0x30 : 0x31, 0x10})); }
+
+  // One data frame of the program as it was written: a new one, or the one before sent again
+  // (its number in the program's data link tells them apart, for the counts alone).
+  void dataFrame(const QByteArray& packet) {
+    const qint32 number = dataLink().TxFrameCount;
+    if (number != frameNo_) {
+      if (frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_);
+      frameNo_ = number;
+      frameOwner_ = current_ >= 0 ? current_ : lastOwner_;
+      frameSentMs_ = now();
+      frameTaken_ = false;
+      countSent(packet, frameOwner_);
+    }
+    if (random_.chance(profile_.sentLostP)) {
+      note("never gets", packet.left(8), now());
+      lostSend(frameOwner_);
+      return;
+    }
+    const bool again = frameTaken_;
+    frameTaken_ = true;
+    ++rxFrames_;
+    acknowledge();
+    onPacket(packet, {frameOwner_, frameSentMs_, again});
   }
 
   int type_;
@@ -302,22 +455,39 @@ class Exchange : public clk::EventSource {
   bool trace_;
   std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events_;
   quint64 order_ = 0;
-  qint64 lastOut_ = 0;   // when the answer before the next one leaves (or is given up)
-  QByteArray again_;     // an answer to come again with the next one
+  qint64 lastOut_ = 0;     // when the answer before the next one leaves (or is given up)
+  qint64 lastInTime_ = 0;  // the same without the stalls of lost frames
+  QByteArray again_;       // an answer to come again with the next one
   int current_ = -1;
-  int completions_ = 0;  // tries of the current command carried out or refused
-  // The command under way.
+  int lastOwner_ = -1;     // the latest command that ran
+  Packet packet_;          // the packet being answered
+  // The command under way, and the command each of its pieces came from.
   bool assembling_ = false;
+  bool completed_ = false;  // the command assembled last was completed, and nothing else came since
   int nextSeq_ = 0;
   int received_ = 0;
   int total_ = 0;
-  // Frame decoder.
+  std::vector<int> owners_;
+  // Frame decoder and data link.
   enum class St { Idle, Esc, Data, DataEsc, Sum, Control } st_ = St::Idle;
   QByteArray frame_;
+  quint8 control_ = 0;
   int rxFrames_ = 0;
+  qint64 lastTickMs_ = 0;
+  // The program's latest data frame: its number in the program's data link, its command, when it
+  // was first sent and whether the exchange took it.
+  qint32 frameNo_ = -1;
+  int frameOwner_ = -1;
+  qint64 frameSentMs_ = 0;
+  bool frameTaken_ = false;
 };
 
 }  // namespace
+
+std::string describe(const CommandRecord& c) {
+  const char* kind = c.kind == CommandRecord::Version ? "version" : c.kind == CommandRecord::Mode ? "set mode" : "send";
+  return std::string(kind) + ", " + std::to_string(c.pieces) + " pieces, tries completed \"" + c.tries + "\"";
+}
 
 RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands, bool trace) {
   RunResult result;
@@ -351,7 +521,12 @@ RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands
     const int kind = choose.upTo(99);
     c.kind = kind < 10 ? CommandRecord::Version : kind < 25 ? CommandRecord::Mode : CommandRecord::Pieces;
     if (c.kind == CommandRecord::Pieces) c.pieces = 1 + choose.upTo(5);
-    if (c.kind != CommandRecord::Version && choose.chance(profile.refusedP)) c.refusals = 1 + choose.upTo(2);
+    if (c.kind != CommandRecord::Version && choose.chance(profile.refusedP)) {
+      const int refusals = 1 + choose.upTo(2);
+      c.refuse = refusals == 3 ? ~0u : (1u << refusals) - 1;  // its first tries, or every try
+    }
+    if (c.kind != CommandRecord::Version && choose.chance(profile.refusedAnyP))
+      c.refuse = 1u + static_cast<unsigned>(choose.upTo(14));  // some of its first four tries
     // A payload of 4 head bytes and the sector's bytes, 59 of them to a piece with its sequence.
     const int payload = 59 * (c.pieces - 1) + 5 + choose.upTo(54);
     result.commands.push_back(c);
@@ -371,13 +546,14 @@ RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands
     }
     r.endMs = clk::nowMs();
     if (trace)
-      std::fprintf(stderr, "%9lld  == command %d (%s, %d pieces, %d refusals): %s, %s\n", static_cast<long long>(r.endMs), i,
-                   r.kind == CommandRecord::Version ? "version" : r.kind == CommandRecord::Mode ? "set mode" : "send",
-                   r.pieces, r.refusals, r.reported ? "done" : "failed", r.taken ? "taken" : "not taken");
+      std::fprintf(stderr, "%9lld  == command %d (%s): %s, %s%s\n", static_cast<long long>(r.endMs), i, describe(r).c_str(),
+                   r.reported ? "done" : "failed", r.taken ? "carried out" : "not carried out",
+                   r.mixed ? ", a piece of it in a mixed command" : "");
     exchange.setCurrent(-1);
     // The transfer's own step between two commands.
     clk::pumpFor(choose.upTo(30));
   }
+  exchange.finish();
   clk::useVirtualTime(nullptr);
   windows::clear();
   resetLinkLayers();

@@ -1,19 +1,25 @@
 // The command layer against a modelled exchange that answers every packet it takes once and in
 // order (CommandModel.h), on Serial, LAN and the relay server, with the faults of each profile
 // below. Seeded and deterministic. What must hold, whatever the faults:
-// - without a repeat, no command is reported done unless the exchange carried out one of its
-//   tries (so none it refused at every try);
-// - one repeat passes at most one command the exchange refused;
-// - no command fails unsent while the exchange answers every packet;
-// - a lost answer never fails a command the exchange took, where the exchange answers within a
-//   try's wait, no more than one answer is lost in it and the two commands before it, and no more
-//   than one in the five before those;
+// - no command is reported done unless the exchange carried out one of its tries, but where an
+//   answer that can stand for another packet's (a repeat, the answer to a packet the exchange
+//   took twice, an overtaken answer) stands for it: each such answer stands for one command
+//   reported done, one that ended after the answer left;
+// - no command is reported done on a command the exchange carried out made of pieces of two
+//   commands;
+// - no command fails with none of its own packets sent;
+// - a lost answer never fails a command the exchange took within the bound of
+//   lostAnswerCannotFailIt() below;
 // - an exchange without faults gets one packet a piece and no version request but "Get version".
+// Printed beside the counts: seconds, version requests and the program's packets of its own per
+// command or piece, and the commands sent twice (a try of their own beyond the first) that the
+// exchange refused no try of and lost nothing of.
 //
-// Some 140,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
+// Some 250,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
 // sets the scale (scripts/model runs millions of commands); TRELLIUM_MODEL_SEED moves the seeds;
 // TRELLIUM_MODEL_PROFILE keeps the profiles whose name contains it; TRELLIUM_MODEL_SHOW prints the
-// seed of each run with a violation and TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
+// seed of each run with a violation (=2: also of each run where an extra answer stood for a
+// command reported done) and TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
 
 #include "CommandModel.h"
 
@@ -21,6 +27,7 @@
 #include "link/LinkGlobals.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -58,6 +65,42 @@ const Row kRows[] = {
     {{"repeats", 0, 1000, 0, 0, 0, 0, 0.01, 0.2}, 20, 200},
     {{"repeats, late 3.1-4.5 s", 3100, 1400, 0, 0, 0, 0, 0.01, 0.2}, 20, 150},
     {{"everything", 0, 2000, 0.05, 15000, 0.02, 0.05, 0.005, 0.2, 0.1}, 20, 150},
+    // Packets of the program lost on their way (a framed line sends them again).
+    {{.name = "2 % sent lost", .jitterMs = 1000, .sentLostP = 0.02}, 20, 200},
+    {{.name = "5 % sent lost, 5 % lost", .jitterMs = 1500, .lostP = 0.05, .sentLostP = 0.05}, 20, 150},
+    {{.name = "2 % sent lost, 20 % refused", .jitterMs = 1000, .refusedP = 0.2, .sentLostP = 0.02}, 20, 200},
+    {{.name = "2 % sent lost, late 0-15 s at random, 20 % refused", .jitterMs = 1000, .longP = 0.15, .longMs = 15000,
+      .refusedP = 0.2, .sentLostP = 0.02},
+     20, 150},
+    // Repeats that come late, those behind them on time.
+    {{.name = "repeats 0-10 s late, 20 % refused", .jitterMs = 1000, .repeatP = 0.003, .refusedP = 0.2, .repeatLateMs = 10000},
+     40, 100},
+    {{.name = "repeats 0-10 s late, 20 % refused, 1 % lost", .jitterMs = 1000, .lostP = 0.01, .repeatP = 0.003,
+      .refusedP = 0.2, .repeatLateMs = 10000},
+     40, 100},
+    {{.name = "version answers repeated 0-10 s late, 20 % refused", .jitterMs = 1000, .refusedP = 0.2,
+      .repeatLateMs = 10000, .versionRepeatP = 0.03},
+     40, 100},
+    // Tries refused and carried out in any order.
+    {{.name = "30 % refused at any try", .jitterMs = 1000, .refusedAnyP = 0.3}, 20, 200},
+    {{.name = "30 % refused at any try, 1 % lost", .jitterMs = 500, .lostP = 0.01, .refusedAnyP = 0.3}, 20, 200},
+    {{.name = "30 % refused at any try, late 3.1-4.5 s", .lateMs = 3100, .jitterMs = 1400, .refusedAnyP = 0.3}, 20, 150},
+    // An answer now and then left behind by those after it.
+    {{.name = "overtaken by 20-35 s, 20 % refused", .jitterMs = 1000, .refusedP = 0.2, .overtakenP = 0.003}, 40, 100},
+    {{.name = "overtaken by 20-35 s, 20 % refused, 1 % lost", .jitterMs = 1000, .lostP = 0.01, .refusedP = 0.2,
+      .overtakenP = 0.003},
+     40, 100},
+    // An exchange that works one packet at a time.
+    {{.name = "one packet at a time, 1.0-2.9 s", .serviceMs = 1000, .serviceJitterMs = 1900}, 20, 100},
+    {{.name = "one packet at a time, 1.0-2.9 s, 1 % lost", .lostP = 0.01, .serviceMs = 1000, .serviceJitterMs = 1900},
+     20, 100},
+    {{.name = "one packet at a time, 1.0-2.9 s, 20 % refused", .refusedP = 0.2, .serviceMs = 1000, .serviceJitterMs = 1900},
+     20, 100},
+    // Every fault at once.
+    {{.name = "everything, sent lost, any try, overtaken, 0-1 s", .jitterMs = 2000, .longP = 0.05, .longMs = 15000,
+      .lostP = 0.02, .versionLostP = 0.05, .repeatP = 0.005, .refusedP = 0.1, .versionRefusedP = 0.1, .sentLostP = 0.02,
+      .refusedAnyP = 0.1, .overtakenP = 0.002, .serviceJitterMs = 1000, .repeatLateMs = 10000},
+     20, 150},
 };
 
 int envInt(const char* name, int fallback) {
@@ -67,61 +110,133 @@ int envInt(const char* name, int fallback) {
   return ok ? n : fallback;
 }
 
+// What happened around one command, for the bound of a lost answer.
+struct Around {
+  // Answers lost, and packets lost on their way for good (no answer comes for them either): of
+  // its packets, of those of it and the two commands before it, and of the five before those.
+  int lostIn = 0;
+  int lostAround = 0;
+  int lostBefore = 0;
+  int sendsLostAround = 0;  // frames of it and the two before lost on their way and sent again
+  int refusedTries = 0;     // its tries the exchange refused
+  int refusedFirst = 0;     // of them, those before the first it carried out
+  // The latest answer to a packet of it and of the seven commands before it, from the packet's
+  // first send; and whether that one and every answer that came while they ran came within a
+  // try's wait.
+  qint64 latestMs = 0;
+  bool inTime = true;
+  // Repeats, answers to packets taken twice and overtaken answers: in the run, and those that
+  // left before it ended.
+  int extraAnswersInRun = 0;
+  int extraAnswersBefore = 0;
+};
+
+Around around(const RunResult& r, size_t i) {
+  Around a;
+  const auto lost = [&r](size_t k) { return r.commands[k].lostAnswers + r.commands[k].lostPackets; };
+  const CommandRecord& c = r.commands[i];
+  a.lostIn = lost(i);
+  for (size_t k = i >= 2 ? i - 2 : 0; k <= i; ++k) {
+    a.lostAround += lost(k);
+    a.sendsLostAround += r.commands[k].lostSends;
+  }
+  for (size_t k = i >= 7 ? i - 7 : 0; k + 2 < i; ++k) a.lostBefore += lost(k);
+  a.refusedTries = static_cast<int>(std::count(c.tries.begin(), c.tries.end(), 'R'));
+  a.refusedFirst = static_cast<int>(std::min(c.tries.find_first_not_of('R'), c.tries.size()));
+  const size_t from = i >= 7 ? i - 7 : 0;
+  for (size_t k = from; k <= i; ++k) a.latestMs = std::max(a.latestMs, r.commands[k].lateMs);
+  a.inTime = a.latestMs < pbxlink::kLastPieceWaitMs;
+  for (qint64 at : r.lateAnswers) a.inTime = a.inTime && (at < r.commands[from].startMs || at > c.endMs);
+  a.extraAnswersInRun = r.repeats + r.takenTwice + r.overtaken;
+  a.extraAnswersBefore = static_cast<int>(
+      std::count_if(r.extraAnswers.begin(), r.extraAnswers.end(), [&c](qint64 at) { return at <= c.endMs; }));
+  return a;
+}
+
+// The bound of a lost answer: a command the exchange carried out must not fail where every answer
+// around it came within a try's wait, no answer in the run was repeated (nor a packet taken
+// twice, nor an answer overtaken), at most one answer was lost in it and the two commands before
+// it and at most one in the five before those, and a try was left for it beside those the
+// exchange refused and those whose answers were lost. A packet lost on its way for good counts
+// as a lost answer (no answer comes for it either); one its data link sent again counts by the
+// time its answer took.
+bool lostAnswerCannotFailIt(const Around& a) {
+  return a.inTime && a.extraAnswersInRun == 0 && a.lostAround <= 1 && a.lostBefore <= 1 &&
+         a.refusedTries + a.lostAround < pbxlink::kMaxTries;
+}
+
 struct Tally {
   long commands = 0, reported = 0;
-  long passedWithoutRepeat = 0;  // refused (not carried out) yet reported done, in runs without a repeat
-  long passedBeyondRepeats = 0;  // refused commands reported done beyond one a repeat
-  long failedTaken = 0;          // failed though the exchange carried one of its tries out
-  long failedTakenInBound = 0;   //   of them, with the answers in time and at most one lost in it
-  long unsent = 0;               // failed with no packet of its own sent, nothing lost in the run
-  long extraPackets = 0;         // fault-free: packets beyond one a piece, version requests beyond its own
-  long versionRequests = 0;
+  long passed = 0;       // reported done, not carried out, with no extra answer left before it to stand for it
+  long passedExtra = 0;  //   such commands an extra answer stands for (one each)
+  long mixed = 0;        // reported done on a command carried out with pieces of another
+  long failedTaken = 0;  // failed though the exchange carried one of its tries out
+  long failedTakenInBound = 0;  //   of them, within the bound of a lost answer
+  long unsent = 0;       // failed with none of its own packets sent
+  long extraPackets = 0; // fault-free: packets beyond one a piece, version requests beyond its own
+  long versionsSent = 0, sent = 0, pieces = 0;
+  long twice = 0;        // sent twice (a try of its own beyond the first), none of its tries refused, nothing of it lost
   qint64 ms = 0;
 };
 
 long violations(const Tally& t) {
-  return t.passedWithoutRepeat + t.passedBeyondRepeats + t.unsent + t.failedTakenInBound + t.extraPackets;
+  return t.passed + t.mixed + t.unsent + t.failedTakenInBound + t.extraPackets;
 }
 
-void count(const Row& row, const RunResult& r, Tally& t) {
-  long passed = 0;
-  const bool faultFree = row.profile.lostP == 0 && row.profile.versionLostP == 0 && row.profile.repeatP == 0 &&
-                         row.profile.refusedP == 0 && row.profile.versionRefusedP == 0 &&
-                         row.profile.lateMs + row.profile.jitterMs < 3000 && row.profile.longP == 0;
-  const bool inTime = row.profile.lateMs + row.profile.jitterMs < 3000 && row.profile.longP == 0;
-  const bool show = !qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW");
+bool faultFree(const Profile& p) {
+  return p.lostP == 0 && p.versionLostP == 0 && p.repeatP == 0 && p.refusedP == 0 && p.versionRefusedP == 0 &&
+         p.lateMs + p.jitterMs < 3000 && p.longP == 0 && p.sentLostP == 0 && p.refusedAnyP == 0 && p.overtakenP == 0 &&
+         p.serviceMs == 0 && p.serviceJitterMs == 0;
+}
+
+void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll) {
+  // Each answer that can stand for another packet's stands for one command reported done that
+  // the exchange never carried out, one that ended after it left: in time order, the k-th such
+  // command needs an answer of its own among those that left before it ended.
+  std::vector<qint64> extra = r.extraAnswers;
+  std::sort(extra.begin(), extra.end());
+  size_t unused = 0;
   for (size_t i = 0; i < r.commands.size(); ++i) {
     const CommandRecord& c = r.commands[i];
-    // A command the exchange took must not fail where its answers come in time, no answer is
-    // repeated, one answer at most is lost in it and in the two commands before it, with a try
-    // left for it beside those the exchange refused, and one at most in the five before those
-    // (the answers lost in a burst leave packets owed that later answers are taken for until a
-    // version answer brings the count back, and that answer can be lost too).
-    int lostAround = 0, lostBefore = 0;
-    for (size_t k = i >= 2 ? i - 2 : 0; k <= i; ++k) lostAround += r.commands[k].lostAnswers;
-    for (size_t k = i >= 7 ? i - 7 : 0; k + 2 < i; ++k) lostBefore += r.commands[k].lostAnswers;
-    const bool inBound = inTime && lostAround <= 1 && lostBefore <= 1 && r.repeats == 0 &&
-                         c.refusals + lostAround < pbxlink::kMaxTries;
-    if (show && ((c.reported && !c.taken) || (!c.reported && c.taken && inBound)))
-      std::printf("  command %zu: %s\n", i, c.reported ? "reported done, not carried out" : "failed, carried out");
+    const char* why = nullptr;
     ++t.commands;
-    t.versionRequests += c.versionRequests;
+    t.versionsSent += c.versionsSent;
+    t.sent += c.sent;
+    t.pieces += c.pieces;
+    if (c.sent > c.pieces && c.lostAnswers + c.lostPackets + c.lostSends == 0 && c.tries.find('R') == std::string::npos)
+      ++t.twice;
     t.ms += c.endMs - c.startMs;
     if (c.reported) ++t.reported;
-    if (c.reported && !c.taken) ++passed;
+    if (c.reported && !c.taken) {
+      if (c.mixed) {
+        ++t.mixed;
+        why = "reported done on pieces of two commands";
+      } else if (unused < extra.size() && extra[unused] <= c.endMs) {
+        ++unused;
+        ++t.passedExtra;
+        if (showAll) why = "reported done, not carried out, an extra answer standing for it";
+      } else {
+        ++t.passed;
+        why = "reported done, not carried out";
+      }
+    }
     if (!c.reported && c.taken) {
       ++t.failedTaken;
-      if (inBound) ++t.failedTakenInBound;
+      if (lostAnswerCannotFailIt(around(r, i))) {
+        ++t.failedTakenInBound;
+        why = "failed, carried out";
+      }
     }
-    if (!c.reported && c.ownPackets == 0 && c.kind != CommandRecord::Version && r.lost == 0) ++t.unsent;
-    if (faultFree) {
-      const int own = c.kind == CommandRecord::Version ? 0 : c.pieces;
-      const int versions = c.kind == CommandRecord::Version ? 1 : 0;
-      t.extraPackets += std::abs(c.ownPackets - own) + std::abs(c.versionRequests - versions);
+    if (!c.reported && c.sent == 0) {
+      ++t.unsent;
+      why = "failed unsent";
     }
+    if (faultFree(row.profile))
+      t.extraPackets += std::abs(c.ownPackets - c.pieces) +
+                        std::abs(c.versionRequests - (c.kind == CommandRecord::Version ? 1 : 0));
+    if (show && why)
+      std::printf("  command %zu (%s): %s\n", i, describe(c).c_str(), why);
   }
-  if (r.repeats == 0) t.passedWithoutRepeat += passed;
-  t.passedBeyondRepeats += std::max<long>(0, passed - r.repeats);
 }
 
 class CommandModel : public ::testing::TestWithParam<int> {};
@@ -131,8 +246,10 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
   const int scale = std::max(1, envInt("TRELLIUM_MODEL_SCALE", 2));
   const int seedBase = envInt("TRELLIUM_MODEL_SEED", 1);
   const QByteArray only = qgetenv("TRELLIUM_MODEL_PROFILE");
-  std::printf("%-48s %8s %6s %5s %5s %6s %6s %5s %5s %7s %6s\n", "profile", "commands", "done%", "pass0", "passR",
-              "failTk", "inBnd", "unsnt", "extra", "s/cmd", "ver/c");
+  const bool show = !qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW");
+  const bool showAll = qEnvironmentVariableIntValue("TRELLIUM_MODEL_SHOW") >= 2;
+  std::printf("%-50s %7s %5s %4s %5s %5s %6s %5s %5s %5s %6s %5s %5s %5s\n", "profile", "cmds", "done%", "pass", "passX",
+              "mixed", "failTk", "inBnd", "unsnt", "extra", "s/cmd", "ver/c", "pk/pc", "twice");
   for (int p = 0; p < static_cast<int>(std::size(kRows)); ++p) {
     const Row& row = kRows[p];
     if (!only.isEmpty() && !QByteArray(row.profile.name).contains(only)) continue;
@@ -141,21 +258,25 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
       const std::uint64_t seed = (static_cast<std::uint64_t>(seedBase) << 32) ^ (static_cast<std::uint64_t>(p) << 24) ^
                                  static_cast<std::uint64_t>(run) ^ (static_cast<std::uint64_t>(type & 0xFF) << 40);
       const Tally before = t;
-      count(row, commandmodel::run(type, row.profile, seed, row.commands), t);
-      if (!qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW") && violations(t) > violations(before))
-        std::printf("  violation in run %d: seed %llu\n", run, static_cast<unsigned long long>(seed));
-      if (qEnvironmentVariableIntValue("TRELLIUM_MODEL_TRACE") == run + 1) commandmodel::run(type, row.profile, seed, row.commands, true);
+      count(row, commandmodel::run(type, row.profile, seed, row.commands), t, show, showAll);
+      if ((show && violations(t) > violations(before)) || (showAll && t.passedExtra > before.passedExtra))
+        std::printf("  %s in run %d: seed %llu\n", violations(t) > violations(before) ? "violation" : "extra answer's pass",
+                    run, static_cast<unsigned long long>(seed));
+      if (qEnvironmentVariableIntValue("TRELLIUM_MODEL_TRACE") == run + 1) {
+        std::fprintf(stderr, "== %s, run %d, seed %llu\n", row.profile.name, run, static_cast<unsigned long long>(seed));
+        commandmodel::run(type, row.profile, seed, row.commands, true);
+      }
     }
-    std::printf("%-48s %8ld %6.1f %5ld %5ld %6ld %6ld %5ld %5ld %7.2f %6.3f\n", row.profile.name, t.commands,
-                100.0 * t.reported / std::max(1L, t.commands), t.passedWithoutRepeat, t.passedBeyondRepeats, t.failedTaken,
-                t.failedTakenInBound, t.unsent, t.extraPackets, t.ms / 1000.0 / std::max(1L, t.commands),
-                double(t.versionRequests) / std::max(1L, t.commands));
+    const double n = std::max(1L, t.commands);
+    std::printf("%-50s %7ld %5.1f %4ld %5ld %5ld %6ld %5ld %5ld %5ld %6.2f %5.2f %5.2f %5ld\n", row.profile.name, t.commands,
+                100.0 * t.reported / n, t.passed, t.passedExtra, t.mixed, t.failedTaken, t.failedTakenInBound, t.unsent,
+                t.extraPackets, t.ms / 1000.0 / n, t.versionsSent / n, double(t.sent) / std::max(1L, t.pieces), t.twice);
     std::fflush(stdout);
     SCOPED_TRACE(row.profile.name);
-    EXPECT_EQ(t.passedWithoutRepeat, 0) << "commands reported done that the exchange never carried out, without a repeat";
-    EXPECT_EQ(t.passedBeyondRepeats, 0) << "more refused commands reported done than answers repeated";
-    EXPECT_EQ(t.unsent, 0) << "commands failed unsent while the exchange answered every packet";
-    EXPECT_EQ(t.failedTakenInBound, 0) << "commands the exchange took failed for one lost answer";
+    EXPECT_EQ(t.passed, 0) << "commands reported done that the exchange never carried out, beyond one an extra answer";
+    EXPECT_EQ(t.mixed, 0) << "commands reported done on pieces of two commands";
+    EXPECT_EQ(t.unsent, 0) << "commands failed with none of their own packets sent";
+    EXPECT_EQ(t.failedTakenInBound, 0) << "commands the exchange took failed within the bound of a lost answer";
     EXPECT_EQ(t.extraPackets, 0) << "an exchange without faults got more than one packet a piece";
   }
 }
