@@ -183,11 +183,7 @@ bool AnswerLedger::take(bool ok) {
     owed_.erase(it);
     record(e, {ok ? Got::Ok : Got::Error, -1});
     if (ok) {
-      // A version request given up before this packet was answered before it, or its answer was
-      // lost.
-      owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
-                                 [&e](const Entry& o) { return o.givenUp && o.ticket < e.ticket; }),
-                  owed_.end());
+      answeredBefore(e.ticket);
       if (--toPlace > 0) continue;  // the next of the OKs a version request held
       return false;
     }
@@ -214,7 +210,18 @@ void AnswerLedger::sequence(int value) {
   }
   const Entry e = *it;
   owed_.erase(it);
+  answeredBefore(e.ticket);
   record(e, {Got::Data, value});
+}
+
+void AnswerLedger::answeredBefore(Ticket ticket) {
+  // The exchange answers in turn: a version request given up and an enquiry sent before the packet
+  // answered were answered before it, or their answers were lost.
+  owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
+                             [ticket](const Entry& o) {
+                               return o.ticket < ticket && (o.givenUp || o.what == Owes::Sequence);
+                             }),
+              owed_.end());
 }
 
 void AnswerLedger::version() {

@@ -188,6 +188,9 @@ class AnswerLedger {
   void loseBefore(Ticket ticket);
   // An OK or an error that nothing can take.
   void dropped();
+  // The packet `ticket` took an OK or a sequence answer: the version requests given up and the
+  // enquiries sent before it are owed nothing more.
+  void answeredBefore(Ticket ticket);
   void doubtFrom(Ticket ticket) { doubtAt_ = std::max(doubtAt_, ticket); }
   static bool versionRequest(const Entry& e) { return e.what == Owes::Version || e.what == Owes::Recount; }
   // The version request that stands before the packets sent after it.

@@ -29,7 +29,8 @@ struct LedgerCase {
 TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
   const LedgerCase cases[] = {
       {"answers in order", "ooKE", "KE", 0, 'd'},
-      {"an OK passes over a request for data and an enquiry", "tqoK", "--K", 2, '-'},
+      {"an OK passes over a request for data; an enquiry before it was answered or lost", "tqoK", "--K", 1, '-'},
+      {"a sequence answer: a version request given up before its enquiry was answered or lost", "vvqQ", "--D", 1, 'd'},
       {"an error goes to the request for data before the command", "toEK", "EK", 0, 'd', 1},
       {"a late answer goes to its own packet, not to the next command's", "ooKoK", "KK-", 1, '-'},
       {"an OK nothing is owed", "oKK", "K", 0, 'd'},

@@ -6,7 +6,7 @@
 //   took twice, an overtaken answer) stands for it: each such answer stands for one command
 //   reported done, one that ended after the answer left;
 // - no command is reported done on a command the exchange carried out made of pieces of two
-//   commands;
+//   commands, but where an extra answer stands for it as above;
 // - no command fails with none of its own packets sent;
 // - a lost answer never fails a command the exchange took within the bound of
 //   lostAnswerCannotFailIt() below;
@@ -208,13 +208,17 @@ void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll
     t.ms += c.endMs - c.startMs;
     if (c.reported) ++t.reported;
     if (c.reported && !c.taken) {
-      if (c.mixed) {
-        ++t.mixed;
-        why = "reported done on pieces of two commands";
-      } else if (unused < extra.size() && extra[unused] <= c.endMs) {
+      // An extra answer taken for the first piece of a command the exchange never got makes the
+      // exchange take its further pieces for the command before it: that too is the one command
+      // the extra answer stands for.
+      if (unused < extra.size() && extra[unused] <= c.endMs) {
         ++unused;
         ++t.passedExtra;
-        if (showAll) why = "reported done, not carried out, an extra answer standing for it";
+        if (showAll) why = c.mixed ? "reported done on pieces of two commands, an extra answer standing for it"
+                                   : "reported done, not carried out, an extra answer standing for it";
+      } else if (c.mixed) {
+        ++t.mixed;
+        why = "reported done on pieces of two commands";
       } else {
         ++t.passed;
         why = "reported done, not carried out";
@@ -278,6 +282,16 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
     EXPECT_EQ(t.unsent, 0) << "commands failed with none of their own packets sent";
     EXPECT_EQ(t.failedTakenInBound, 0) << "commands the exchange took failed within the bound of a lost answer";
     EXPECT_EQ(t.extraPackets, 0) << "an exchange without faults got more than one packet a piece";
+    // An exchange that works one packet at a time, each answer within a try's wait of the one
+    // before and none lost (refusals put the count in doubt: recounts go ahead), gets each command
+    // it refuses no try of once, the recounts ahead included.
+    Profile oneAtATime = row.profile;
+    oneAtATime.serviceMs = oneAtATime.serviceJitterMs = 0;
+    oneAtATime.refusedP = oneAtATime.refusedAnyP = 0;
+    if (row.profile.serviceMs + row.profile.serviceJitterMs > 0 && faultFree(oneAtATime) &&
+        row.profile.serviceMs + row.profile.serviceJitterMs < pbxlink::kLastPieceWaitMs) {
+      EXPECT_EQ(t.twice, 0) << "an exchange that works one packet at a time got a command twice";
+    }
   }
 }
 
