@@ -601,6 +601,11 @@ TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
   const qint64 start = clk::nowMs();
   transferWith(win->cmdWrite, false);
   RecordProperty("program_ms", static_cast<int>(clk::nowMs() - start));
+  {
+    QFile sendLog(win->sendLogPath());
+    if (sendLog.open(QIODevice::ReadOnly))
+      RecordProperty("recounts", static_cast<int>(sendLog.readAll().count("Get version (recount the answers)")));
+  }
 
   const QString log = win->logText().right(2500);
   const bool finished = dialogs.texts() == QStringList{QStringLiteral("Send All Data Config Finished")};
