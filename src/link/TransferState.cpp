@@ -115,7 +115,9 @@
 // one run, right behind a piece it follows and followed by the next; or a fetch brought the table
 // back with the same piece of another answer it held (judged no more, below). The table then
 // keeps the other answer's bytes, and a verified send's read-back passes. Otherwise, when that
-// piece comes, the table is given up, or fetched again if it was taken.
+// piece comes, the table is given up, or fetched again if it was taken. A read that ends inside
+// a reply's head behind whole replies, before the reply says which piece it is, leaves that reply
+// unseen: it is judged as a reply that may hide the own piece (readEndsInsideAHead()).
 //
 // An answer sent again (a repeated request answered too) is the same data piece by piece, and
 // the answer under way goes on from it, as long as the piece numbers have not wrapped (they
@@ -382,6 +384,18 @@ void TransferState::mayHideAReply(const QByteArray& packet, int length) {
     spoil(QStringLiteral("more than one reply in one arrival, not all of them seen"));
   if (wholeMayBeSpoiled() && !answer_.lastAgainIn(reply, hints))
     cross(QStringLiteral("more than one reply in one arrival, the last piece not seen"));
+}
+
+void TransferState::readEndsInsideAHead() {
+  settleSuspect(false);
+  const QString cut = QStringLiteral("a read ended inside a reply's head");
+  if (takenMayBeSpoiled()) spoil(cut + QStringLiteral(", the reply not seen"));
+  if (wholeMayBeSpoiled()) cross(cut + QStringLiteral(", the last piece not seen"));
+  // The reply cut may be the piece the answer under way expects, or the first piece awaited.
+  if (underWay() || (awaiting() && asked_ == DataRequest::Table)) {
+    cross(cut);
+    takenOpen_ = false;  // the answer to the latest request may have begun with it
+  }
 }
 
 PieceHints TransferState::pieceHints() const {

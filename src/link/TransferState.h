@@ -178,6 +178,12 @@ struct TransferState {
   // piece again followed by what ends it (AnswerPieces::lastAgainIn), that table is asked for
   // again (not yet taken) or fetched again (taken).
   void mayHideAReply(const QByteArray& packet, int length);
+  // A LAN read that ends inside a reply's head, before it says which piece it is
+  // (pieceHeadCutShort): that reply goes unseen. It may be the exchange's own last piece of the
+  // table completed last, which is asked for again (not yet taken) or fetched again (taken), and
+  // the piece the answer under way expects or the first piece awaited, which is asked for again,
+  // as where a reply may hide another.
+  void readEndsInsideAHead();
   // What the framing of a LAN arrival may take as the length of a further piece (ReplyFraming.h):
   // the piece the answer under way expects next, the pieces held, and the last piece of the
   // answer to the latest request once whole or of the table taken while no answer to the latest

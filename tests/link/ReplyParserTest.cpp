@@ -649,6 +649,61 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   }
 }
 
+// A LAN read may end at any byte. Table 4 holds another answer's last piece (taken, or whole and
+// not yet taken), and the exchange's own last piece comes with other pieces, all of it cut into
+// two reads at every byte. The table is fetched or asked for again at every cut but where the
+// own piece goes unseen as the README states: split after its number, its first part judged alone
+// (the rest begins no reply); its head cut short behind a piece that runs to the end of the read,
+// with which it is taken; or, a piece of one run that the own piece follows and one that follows
+// it on either side, taken for that run's piece. A read that ends inside the own piece's head
+// behind whole replies leaves that piece unseen too, and has the table fetched or asked for again.
+TEST_F(ReplyParserTest, TheOwnLastPieceCutIntoTwoReadsAtEveryByte) {
+  const QList<QByteArray> a = answer(4, 'a'), b = answer(4, 'b'), n = answer(5, 'c'), d = answer(6, 'd', 0, 400);
+  // l: table 7 of 200 bytes, its last piece (3) longer than table 4's.
+  const QList<QByteArray> l = answer(7, 'l', 0, 200);
+  const QByteArray ask, ask5 = askFor(5);
+  const QList<QByteArray> taken{ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5};
+  const QList<QByteArray> whole{ask, a[0], a[1], a[2], ask, b[0], b[1], b[2]};
+  // Cuts from `first` to `last`, both included.
+  auto cuts = [](int first, int last) {
+    QList<int> out;
+    for (int c = first; c <= last; ++c) out << c;
+    return out;
+  };
+  const struct {
+    const char* name;
+    bool take;  // taken while the next table is asked for; else the stream completes it
+    QList<QByteArray> stream;
+    QList<int> other;  // the cuts that leave the other answer's bytes
+  } cases[] = {
+      {"the stale last piece again, a longer piece of another answer, the own last piece", true, {a[3], l[3], b[3]}, cuts(45, 48)},
+      {"the same before the take", false, {a[3], l[3], b[3]}, cuts(45, 48)},
+      {"a stale piece of the table's own answer, a longer piece, the own last piece", true, {b[2], l[3], b[3]}, cuts(97, 100)},
+      {"the stale last piece again, a full piece held, the own last piece", true, {a[3], b[1], b[3]}, cuts(81, 87)},
+      {"the same before the take", false, {a[3], b[1], b[3]}, cuts(81, 87)},
+      {"the first piece again, a full piece held, the own last piece", true, {b[0], b[1], b[3]}, cuts(133, 139)},
+      {"a full piece held, the own last piece, another answer's last piece, before the take", false, {b[1], b[3], a[3]}, {}},
+      {"a stale piece one below the last, the own last piece, a longer table's next piece", true, {a[2], b[3], d[4]}, cuts(5, 64)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray stream = c.stream.join();
+    QList<int> other;
+    for (int cut = 1; cut < stream.size(); ++cut) {
+      t.reset();
+      answerLedger().reset();
+      QList<QByteArray> packets = c.take ? taken : whole;
+      packets << stream.left(cut) << stream.mid(cut);
+      if (c.take) packets << n[0] << n[1] << n[2] << n[3];
+      play(packets);
+      // Taken with the other answer's bytes: not fetched again, or, before the take, whole.
+      const bool kept = c.take ? t.SpoiledTable != 4 : t.decide(-1, 0).next == Next::Take && t.receivedTable() != QByteArray(180, 'b');
+      if (kept) other << cut;
+    }
+    EXPECT_EQ(other, c.other);
+  }
+}
+
 // What the step waiting for an answer does next, the same for every sequence: a table taken
 // that holds another answer's piece is fetched again first; crossed answers, a reply of another
 // table or size, an error reply and a stall are asked for again; a whole answer is taken. The
