@@ -1,18 +1,14 @@
 #include "CommandModel.h"
 
+#include "ModelLink.h"
+
 #include "link/AnswerLedger.h"
 #include "link/CommandLayer.h"
 #include "link/DataLink.h"
 #include "link/LinkGlobals.h"
-#include "link/ReceiveRouting.h"
-#include "link/TransferWindows.h"
-#include "platform/SerialLink.h"
-#include "platform/TcpLink.h"
-#include "shell/Globals.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace commandmodel {
 namespace {
@@ -25,74 +21,12 @@ namespace clk = platform::clock;
 constexpr int kPeerEnquiryMs = 1000;
 constexpr int kPeerEnquiries = 6;
 
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : g_(seed) {}
-  double real() { return static_cast<double>(g_() >> 11) * 0x1.0p-53; }
-  bool chance(double p) { return p > 0 && real() < p; }
-  // 0 to n, both included.
-  int upTo(int n) { return n <= 0 ? 0 : static_cast<int>(g_() % static_cast<std::uint64_t>(n + 1)); }
-
- private:
-  std::mt19937_64 g_;
-};
-
-// The program's "send.log": nothing kept, or every line to stderr with its time.
-class ModelLog : public LogSink {
- public:
-  explicit ModelLog(bool trace) : trace_(trace) {}
-  void writeLine(const QString& line) override {
-    if (trace_) std::fprintf(stderr, "%9lld  %s\n", static_cast<long long>(clk::nowMs()), qPrintable(line));
-  }
-
- private:
-  bool trace_;
-};
-
-// The program's port and socket: every write goes to the exchange, nothing is kept.
-class Port : public platform::SerialLink {
- public:
-  bool open(const QString&, qint32) override { return true; }
-  void close() override {}
-  bool isOpen() const override { return true; }
-  qint64 write(const QByteArray& bytes) override {
-    onWrite(bytes);
-    return bytes.size();
-  }
-  qint64 bytesAvailable() const override { return 0; }
-  QByteArray readAll() override { return {}; }
-  void setDataTerminalReady(bool) override {}
-  void setRequestToSend(bool) override {}
-  std::function<void(const QByteArray&)> onWrite;
-};
-
-class Socket : public platform::TcpLink {
- public:
-  void connectTo(const QString&, quint16, quint16) override {}
-  void close() override {}
-  State state() const override { return State::Connected; }
-  qint64 send(const QByteArray& bytes) override {
-    onWrite(bytes);
-    return bytes.size();
-  }
-  std::function<void(const QByteArray&)> onWrite;
-};
-
 bool hasSequence(quint8 code) { return code == CmdSendConfig || code == CmdSendBillingTable || code == CmdSendMiniBar; }
 
-class Exchange : public clk::EventSource {
+class Exchange : public linkmodel::Peer {
  public:
   Exchange(int type, const Profile& profile, std::uint64_t seed, RunResult& result, bool trace)
-      : type_(type), profile_(profile), random_(seed), result_(result), trace_(trace) {}
-
-  qint64 nextEventMs() const override { return events_.empty() ? -1 : events_.top().at; }
-  void runDue(qint64 nowMs) override {
-    while (!events_.empty() && events_.top().at <= nowMs) {
-      const QByteArray bytes = events_.top().bytes;
-      events_.pop();
-      toPc(bytes);
-    }
-  }
+      : Peer(type, trace), profile_(profile), random_(seed), result_(result) {}
 
   // The command the program runs from now on (an index of the run's commands; -1: none).
   void setCurrent(int index) {
@@ -100,29 +34,8 @@ class Exchange : public clk::EventSource {
     completions_ = 0;
   }
 
-  // Bytes the program wrote.
-  void fromPc(const QByteArray& bytes) {
-    if (type_ == Lan) {
-      onPacket(bytes);
-    } else if (isServerType(type_)) {
-      if (bytes.size() == 129 && quint8(bytes[0]) == 0x21) onPacket(bytes.mid(5, quint8(bytes[4])));
-    } else {
-      for (char c : bytes) framedByte(quint8(c));
-    }
-  }
-
  private:
-  struct Event {
-    qint64 at;
-    quint64 order;
-    QByteArray bytes;
-    bool operator>(const Event& o) const { return at != o.at ? at > o.at : order > o.order; }
-  };
-
-  bool framed() const { return type_ == Serial; }
   CommandRecord* command() { return current_ >= 0 ? &result_.commands[current_] : nullptr; }
-  qint64 now() const { return clk::nowMs(); }
-  void at(qint64 when, const QByteArray& bytes) { events_.push({when, ++order_, bytes}); }
 
   void note(const char* what, const QByteArray& packet, qint64 when) {
     if (trace_)
@@ -130,21 +43,12 @@ class Exchange : public clk::EventSource {
                    packet.toHex(' ').constData(), static_cast<long long>(when));
   }
 
-  void toPc(const QByteArray& bytes) {
+  void toPc(const QByteArray& bytes) override {
     if (trace_)
       std::fprintf(stderr, "%9lld  [to pc] %s   before: %s\n", static_cast<long long>(now()), bytes.toHex(' ').constData(),
                    answerLedger().describe().c_str());
-    if (type_ == Serial)
-      receiveSerialBytes(bytes);
-    else
-      socketReceiver().arrival(type_, bytes);
+    Peer::toPc(bytes);
     if (trace_) std::fprintf(stderr, "%9lld  [ledger] %s\n", static_cast<long long>(now()), answerLedger().describe().c_str());
-  }
-
-  QByteArray wire(const QByteArray& packet) const {
-    if (framed()) return testlink::exchangeFrame(packet);
-    if (type_ == Lan) return packet;
-    return testlink::bytes({0, 0, 0, 0, 0x11, 0, 0, static_cast<int>(packet.size())}) + packet;
   }
 
   // One answer: it leaves after its lateness, behind the answer before it; lost, it leaves
@@ -187,7 +91,7 @@ class Exchange : public clk::EventSource {
     }
   }
 
-  void onPacket(const QByteArray& p) {
+  void onPacket(const QByteArray& p) override {
     if (p.size() < 4 || quint8(p[0]) != 0x12) return;
     if (quint8(p[3]) != 0x80 && quint8(p[3]) != 0x89) note("got", p.left(8), now());
     const quint8 code = quint8(p[3]);
@@ -252,56 +156,9 @@ class Exchange : public clk::EventSource {
     answer(testlink::reply(0x80));
   }
 
-  // The program's frames and control frames (a framed line): every data frame is acknowledged
-  // at once, and its packet handled.
-  void framedByte(quint8 b) {
-    switch (st_) {
-      case St::Idle:
-        if (b == DLE) st_ = St::Esc;
-        return;
-      case St::Esc:
-        if (b == STX) {
-          frame_.clear();
-          st_ = St::Data;
-        } else {
-          st_ = (b == ACK0 || b == ACK1 || b == NAK || b == ENQ) ? St::Control : St::Idle;
-        }
-        return;
-      case St::Data:
-        if (b == DLE)
-          st_ = St::DataEsc;
-        else
-          frame_.append(char(b));
-        return;
-      case St::DataEsc:
-        if (b == DLE) {
-          frame_.append(char(b));
-          st_ = St::Data;
-        } else {
-          st_ = b == ETX ? St::Sum : St::Idle;
-        }
-        return;
-      case St::Sum: {
-        st_ = St::Idle;
-        if (frame_.size() < 2) return;
-        ++rxFrames_;
-        at(now(), testlink::bytes({0x10, rxFrames_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
-        onPacket(frame_.mid(1));
-        return;
-      }
-      case St::Control:
-        st_ = St::Idle;  // the program's acknowledgements and enquiries: every frame of ours came
-        return;
-    }
-  }
-
-  int type_;
   Profile profile_;
-  Random random_;
+  linkmodel::Random random_;
   RunResult& result_;
-  bool trace_;
-  std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events_;
-  quint64 order_ = 0;
   qint64 lastOut_ = 0;   // when the answer before the next one leaves (or is given up)
   QByteArray again_;     // an answer to come again with the next one
   int current_ = -1;
@@ -311,10 +168,6 @@ class Exchange : public clk::EventSource {
   int nextSeq_ = 0;
   int received_ = 0;
   int total_ = 0;
-  // Frame decoder.
-  enum class St { Idle, Esc, Data, DataEsc, Sum, Control } st_ = St::Idle;
-  QByteArray frame_;
-  int rxFrames_ = 0;
 };
 
 }  // namespace
@@ -322,29 +175,10 @@ class Exchange : public clk::EventSource {
 RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands, bool trace) {
   RunResult result;
   result.commands.reserve(static_cast<size_t>(commands));
-  Random choose(seed);
-  resetLinkLayers();
-  windows::clear();
-  clk::clearAbort();
-  PasswordDialogOpen = false;
-  TraceOn = false;
-  CurrentForm = windows::kConnect;
-  Port serial;
-  Socket socket;
-  ModelLog log(trace);
-  TransferPort port;
-  port.formName = windows::kConnect;
-  port.serial = &serial;
-  port.socket = &socket;
-  port.ConnectionType = type;
-  port.sendLog = &log;
-  windows::registerWindow(port);
+  linkmodel::Random choose(seed);
   Exchange exchange(type, profile, seed * 0x9E3779B97F4A7C15ULL + 1, result, trace);
-  serial.onWrite = [&exchange](const QByteArray& b) { exchange.fromPc(b); };
-  socket.onWrite = serial.onWrite;
-  clk::useVirtualTime(&exchange);
-  dataLink().ResetLink(1, 0);
-  CommandLayer& layer = commandLayerFor(type);
+  const linkmodel::ModelWindow window(type, exchange, trace);
+  CommandLayer& layer = window.layer();
 
   for (int i = 0; i < commands; ++i) {
     CommandRecord c;
@@ -378,10 +212,6 @@ RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands
     // The transfer's own step between two commands.
     clk::pumpFor(choose.upTo(30));
   }
-  clk::useVirtualTime(nullptr);
-  windows::clear();
-  resetLinkLayers();
-  CurrentForm.clear();
   return result;
 }
 
