@@ -16,6 +16,7 @@
 // seed of each run with a violation and TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
 
 #include "CommandModel.h"
+#include "ModelLink.h"
 
 #include "link/CommandLayer.h"
 #include "link/LinkGlobals.h"
@@ -59,13 +60,6 @@ const Row kRows[] = {
     {{"repeats, late 3.1-4.5 s", 3100, 1400, 0, 0, 0, 0, 0.01, 0.2}, 20, 150},
     {{"everything", 0, 2000, 0.05, 15000, 0.02, 0.05, 0.005, 0.2, 0.1}, 20, 150},
 };
-
-int envInt(const char* name, int fallback) {
-  const QByteArray v = qgetenv(name);
-  bool ok = false;
-  const int n = v.toInt(&ok);
-  return ok ? n : fallback;
-}
 
 struct Tally {
   long commands = 0, reported = 0;
@@ -128,8 +122,7 @@ class CommandModel : public ::testing::TestWithParam<int> {};
 
 TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExchangeTook) {
   const int type = GetParam();
-  const int scale = std::max(1, envInt("TRELLIUM_MODEL_SCALE", 2));
-  const int seedBase = envInt("TRELLIUM_MODEL_SEED", 1);
+  const int scale = std::max(1, linkmodel::envInt("TRELLIUM_MODEL_SCALE", 2));
   const QByteArray only = qgetenv("TRELLIUM_MODEL_PROFILE");
   std::printf("%-48s %8s %6s %5s %5s %6s %6s %5s %5s %7s %6s\n", "profile", "commands", "done%", "pass0", "passR",
               "failTk", "inBnd", "unsnt", "extra", "s/cmd", "ver/c");
@@ -138,8 +131,7 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
     if (!only.isEmpty() && !QByteArray(row.profile.name).contains(only)) continue;
     Tally t;
     for (int run = 0; run < row.runs * scale; ++run) {
-      const std::uint64_t seed = (static_cast<std::uint64_t>(seedBase) << 32) ^ (static_cast<std::uint64_t>(p) << 24) ^
-                                 static_cast<std::uint64_t>(run) ^ (static_cast<std::uint64_t>(type & 0xFF) << 40);
+      const std::uint64_t seed = linkmodel::runSeed(p, run, type);
       const Tally before = t;
       count(row, commandmodel::run(type, row.profile, seed, row.commands), t);
       if (!qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW") && violations(t) > violations(before))
@@ -160,11 +152,8 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
   }
 }
 
-std::string typeName(const ::testing::TestParamInfo<int>& info) {
-  return info.param == pbxlink::Serial ? "Serial" : info.param == pbxlink::Lan ? "Lan" : "Server";
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryType, CommandModel, ::testing::Values(int(pbxlink::Serial), int(pbxlink::Lan), 0), typeName);
+INSTANTIATE_TEST_SUITE_P(EveryType, CommandModel, ::testing::Values(int(pbxlink::Serial), int(pbxlink::Lan), 0),
+                         [](const ::testing::TestParamInfo<int>& info) { return linkmodel::typeName(info.param); });
 
 }  // namespace
 }  // namespace commandmodel

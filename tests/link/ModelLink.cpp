@@ -63,6 +63,20 @@ class Socket : public platform::TcpLink {
 
 }  // namespace
 
+int envInt(const char* name, int fallback) {
+  const QByteArray v = qgetenv(name);
+  bool ok = false;
+  const int n = v.toInt(&ok);
+  return ok ? n : fallback;
+}
+
+std::uint64_t runSeed(int profile, int run, int type) {
+  return (static_cast<std::uint64_t>(envInt("TRELLIUM_MODEL_SEED", 1)) << 32) ^ (static_cast<std::uint64_t>(profile) << 24) ^
+         static_cast<std::uint64_t>(run) ^ (static_cast<std::uint64_t>(type & 0xFF) << 40);
+}
+
+std::string typeName(int type) { return type == Serial ? "Serial" : type == Lan ? "Lan" : "Server"; }
+
 void Peer::runDue(qint64 nowMs) {
   while (!events_.empty() && events_.begin()->first.first <= nowMs) {
     auto node = events_.extract(events_.begin());

@@ -12,13 +12,20 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <map>
-#include <utility>
+#include <memory>
 #include <random>
-#include <vector>
+#include <string>
+#include <utility>
 
 namespace linkmodel {
+
+// A TRELLIUM_MODEL_* setting of the model tests: the number in `name`, or `fallback`.
+int envInt(const char* name, int fallback);
+// The seed of run `run` of profile `profile` on connection type `type`, from TRELLIUM_MODEL_SEED.
+std::uint64_t runSeed(int profile, int run, int type);
+// The name of connection type `type` in a model test's name.
+std::string typeName(int type);
 
 class Random {
  public:
