@@ -28,7 +28,6 @@ const char* shapeName(Shape shape) {
     case Shape::Run: return "in a run of another answer's pieces";
     case Shape::UnderWay: return "while another table's answer was under way";
     case Shape::JudgedNoMore: return "judged no more after a fetch found its bytes";
-    case Shape::Wrapped: return "piece numbers wrapped";
     case Shape::Violation: return "VIOLATION";
   }
   return "";
@@ -482,8 +481,6 @@ Shape shapeOf(int code, int place, const Load::Take& take, const Load& load, con
   }
   for (const Load::Take& t : load.takes)
     if (t.table == code && t.confirmed && t.order <= take.order) return Shape::JudgedNoMore;
-  // A piece of the table's own answer 256 places away: the numbers wrapped.
-  if (foreign >= 0 && sent[foreign].table == code) return Shape::Wrapped;
   if (own.isEmpty()) {
     if (later) return Shape::AfterNext;
     if (lost) return Shape::Lost;

@@ -66,7 +66,6 @@ enum class Shape {
   Run,
   UnderWay,      // a piece other than the last, while another table's answer was under way
   JudgedNoMore,  // the table came back from a fetch with the bytes it held earlier in the Load: no piece is judged against it since
-  Wrapped,       // the piece numbers wrapped (more than 256 pieces before the repeat's answer)
   Violation,     // none of these
 };
 inline constexpr int kShapes = static_cast<int>(Shape::Violation) + 1;
