@@ -116,8 +116,8 @@
 // back with the same piece of another answer it held (judged no more, below). The table then
 // keeps the other answer's bytes, and a verified send's read-back passes. Otherwise, when that
 // piece comes, the table is given up, or fetched again if it was taken. A read that ends inside
-// a reply's head behind whole replies, before the reply says which piece it is, leaves that reply
-// unseen: it is judged as a reply that may hide the own piece (readEndsInsideAHead()).
+// a reply's head (behind whole replies, or alone), before the reply says which piece it is, leaves
+// that reply unseen: it is judged as a reply that may hide the own piece (readEndsInsideAHead()).
 //
 // An answer sent again (a repeated request answered too) is the same data piece by piece, and
 // the answer under way goes on from it, as long as the piece numbers have not wrapped (they
