@@ -112,8 +112,9 @@
 // last comes while another table's answer is under way (above), or in a run: right behind a
 // piece it follows by its number that no answer took (a late first piece of that table, the same
 // data again), or followed by the next of such a run; the last piece comes between two pieces of
-// one run, right behind a piece it follows and followed by the next; or a fetch brought the table
-// back with the same piece of another answer it held (judged no more, below). The table then
+// one run, right behind a piece it follows and followed by the next; a fetch brought the table
+// back with the same piece of another answer it held (judged no more, below); or it equals a piece
+// the table taken last holds in place of that table's own (the same data again). The table then
 // keeps the other answer's bytes, and a verified send's read-back passes. Otherwise, when that
 // piece comes, the table is given up, or fetched again if it was taken. A read that ends inside
 // a reply's head (behind whole replies, or alone), before the reply says which piece it is, leaves

@@ -28,6 +28,7 @@ const char* shapeName(Shape shape) {
     case Shape::Run: return "in a run of another answer's pieces";
     case Shape::UnderWay: return "while another table's answer was under way";
     case Shape::JudgedNoMore: return "judged no more after a fetch found its bytes";
+    case Shape::EqualsHeld: return "equal to a piece the other table held";
     case Shape::Violation: return "VIOLATION";
   }
   return "";
@@ -508,9 +509,17 @@ Shape shapeOf(int code, int place, const Load::Take& take, const Load& load, con
     bool otherUnderWay = false;
     for (const Sent& o : sent)
       if (o.first() && o.table != next && o.order > take.order && o.order < s.order) otherUnderWay = true;
+    // A piece equal to one the table taken last before it holds (another table) is the same data
+    // again.
+    const Load::Take* lastTake = nullptr;
+    for (const Load::Take& t : load.takes)
+      if (t.order < s.order) lastTake = &t;
+    const bool held = lastTake && lastTake->table != code && lastTake->bytes.mid(placeStart(place), s.bytes.size()) == s.bytes;
     const Read& r = exchange.reads()[s.read];
     if (s.reads > 1)
       seen = Shape::Split;
+    else if (held)
+      seen = Shape::EqualsHeld;
     else if (place == last && r.size <= 64 && !r.beginsInside && r.endsInside && r.whole.size() > 1 && r.whole.first() == i)
       seen = Shape::UnjudgedRead;
     else if (place == last ? runBefore && runBehind : runBefore || runBehind)

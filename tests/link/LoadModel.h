@@ -66,6 +66,7 @@ enum class Shape {
   Run,
   UnderWay,      // a piece other than the last, while another table's answer was under way
   JudgedNoMore,  // the table came back from a fetch with the bytes it held earlier in the Load: no piece is judged against it since
+  EqualsHeld,    // it equals a piece the other table held (taken, or under way), in place of that one's own: the same data
   Violation,     // none of these
 };
 inline constexpr int kShapes = static_cast<int>(Shape::Violation) + 1;

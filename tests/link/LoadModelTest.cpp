@@ -8,7 +8,8 @@
 //   read of 64 bytes or less with whole replies and a cut reply behind it; in a run of another
 //   answer's pieces, a piece other than the last right behind a piece it follows or followed by
 //   the next, the last between two such; a piece other than the last while another table's answer
-//   was under way; the table judged no more after a fetch found its bytes);
+//   was under way; the table judged no more after a fetch found its bytes; equal to a piece the
+//   other table held in place of its own, the same data again);
 // - a needless fetch (of a table taken with the exchange's bytes) happens at most once a table
 //   whose fetches each bring it back with the exchange's bytes;
 // - a Load against an exchange without faults asks for each table once, sends no version
