@@ -191,6 +191,10 @@ bool headCutShort(QByteArrayView bytes) {
   return !bytes.isEmpty() && bytes.size() < 4 && at(bytes, 0) == 0x21 && (bytes.size() < 2 || at(bytes, 1) == 0x00);
 }
 
+bool pieceHeadCutShort(QByteArrayView bytes) {
+  return headCutShort(bytes) || (bytes.size() == 4 && replyAt(bytes, 0) && at(bytes, 3) == 0x8E);
+}
+
 bool readsAsReplies(QByteArrayView bytes, const PieceHints& hints) {
   while (!bytes.isEmpty()) {
     const qsizetype length = step(bytes, hints);

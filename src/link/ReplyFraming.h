@@ -84,6 +84,12 @@ bool replyAt(QByteArrayView bytes, qsizetype from);
 // one byte): a read or a line may end inside a head.
 bool headCutShort(QByteArrayView bytes);
 
+// Whether `bytes`, the end of a LAN read, are the head of a reply cut before it says which piece
+// it is: a head cut short (headCutShort), or a further piece's four head bytes without its
+// number. The reply they begin goes unseen (its rest begins no reply in the next read), and it
+// may be any piece.
+bool pieceHeadCutShort(QByteArrayView bytes);
+
 // The certain length of the reply of fixed length or the first piece (its 9 head bytes and the
 // table bytes its size field announces, up to a full packet) that `bytes` (4 bytes or more)
 // begin with, which may run past the end of `bytes`; 0 for the other replies, and for a first

@@ -14,7 +14,10 @@
 // reads cut drops only that rest, up to where it reads as replies to its end (one whole reply at
 // least before a reply it ends inside). Anything else runs to the end of the arrival, and is
 // judged knowing whether it may hide another reply (a reply's head inside it with what reads as
-// replies to the end). Each reply found is judged and answered before the next is framed, so the
+// replies to the end). An arrival that ends inside a reply's head, before it says which piece it
+// is, leaves that reply unseen (its rest begins no reply in the next read): it may be the own last
+// piece of the table completed last (TransferState::readEndsInsideAHead()). Each reply found is
+// judged and answered before the next is framed, so the
 // next is read with what the one before it began (a first piece's answer under way). Serial and
 // Server packets are one reply each; one longer than any reply is taken apart in the same way.
 //
@@ -66,6 +69,8 @@ void CommandLayer::ParseArrival(const QByteArray& bytes, ReadSecrets* trace) {
     const int length = std::max(1, f.length);
     const QByteArray reply = rest.first(length).toByteArray();
     if (trace) trace->reply(from, reply);
+    // A read that ends inside a reply's head leaves that reply unseen, whichever piece it is.
+    if (length == rest.size() && pieceHeadCutShort(reply)) transfer().readEndsInsideAHead();
     parseOne(reply, length, f.mayHoldMore);
     from += length;
   }

@@ -15,17 +15,22 @@
 //   piece of a table that another answer's piece completed or stands in, or another answer's
 //   piece after the exchange's own: they cannot be told apart): that table, whole and not yet
 //   taken, is given up (asked for again); taken, while no answer to the latest request has begun,
-//   it is fetched again (spoiled), where the piece can be its own: one that comes alone (below);
-//   while another table's answer is under way (begun by its first piece while the table asked
-//   for was awaited), only the piece that completed it is judged so, as the pieces of that
+//   it is fetched again (spoiled), where the piece can be its own (below: not another answer's
+//   run); while another table's answer is under way (begun by its first piece while the table
+//   asked for was awaited), only the piece that completed it is judged so, as the pieces of that
 //   answer carry the same numbers (judgeOwnPiece());
 // - while no answer is under way, a further piece that follows the table piece before it by its
 //   number, where no answer took that piece either (a late first piece of the table taken, a
 //   further piece of another answer), is a piece of one run with it: of an answer whose first
-//   piece went unseen, not the table taken's own; it spoils nothing. The first further piece of
-//   a run is a suspect until the next table piece comes (or the step decides): followed by the
-//   next of its run it is another answer's too; otherwise it came alone and is judged as above
-//   (settleSuspect());
+//   piece went unseen, not the table taken's own; it spoils nothing. A run is told by the
+//   numbers that follow on: the first further piece of a run, and a piece in a run with the number
+//   and length of the table taken's last piece, is a suspect until the next table piece comes (or
+//   the step decides): followed by the next of its run it is another answer's too; otherwise it
+//   came alone, or ended the run at the table taken's last place, and is judged as above
+//   (settleSuspect()). So the table taken's own last piece is judged whatever came before it, a
+//   piece of another answer of any number included: at once, or as the suspect where it follows a
+//   piece in a run; only between two pieces of one run, right behind a piece whose number it
+//   follows and followed by the piece that follows it, is it taken for that run's piece;
 // - anything else (a piece of an answer given up, a first piece of another table while none
 //   is asked for) is another answer's: not stored, and nothing is given up for it.
 // A first piece never spoils a table taken: it names its table. A first piece of another table
@@ -89,21 +94,31 @@
 // sends now: the next table's further pieces, without their first piece, right behind a first
 // piece of the table taken. Such a run spoils nothing, one piece long or many, begun again where
 // the repeat broke it off, or with no first piece before it; only a piece of another answer that
-// comes alone (the one further piece of an answer whose first piece went unseen) cannot be told
-// from the table's own, and has the table fetched again needlessly. A fetch that brings the table
-// back with the bytes it held shows that: it costs the table none of its tries, and no piece
-// spoils that table again in the sequence, so it happens at most once a table.
+// comes alone (the one further piece of an answer whose first piece went unseen), and a run's
+// piece of the table taken's last number and length that no piece of the run follows (the run's
+// end, the two tables of one size), cannot be told from the table's own, and have the table
+// fetched again needlessly. A fetch that brings the table back with the bytes it held shows that:
+// it costs the table none of its tries, and no piece spoils that table again in the sequence, so
+// it happens at most once a table whose fetches bring it back with no other answer's piece in it.
 //
 // Where the answers cannot be told apart, a piece of another answer is stored: it must carry
 // exactly the number expected next and no more bytes than the table still needs (as the last
 // piece, exactly those). It stays when the exchange's own piece of that number goes unseen: it
-// never reaches the PC (lost on its way), it reaches it only after the answer to the next
-// command has begun (an exchange or a line that does not keep the order), on LAN, it comes
-// split over two reads (its first part is judged alone, the rest begins no reply), or it comes
-// in a run: right behind a piece it follows by its number that no answer took (a late first piece
-// of that table, the same data again), or followed by the next of such a run. The table then
+// never reaches the PC (lost on its way); it reaches it out of its order, only after the answer
+// to the next command has begun or before the first piece of its own answer (an exchange or a
+// line that does not keep the order); on LAN, it comes split over two reads (cut after its
+// number, its first part is judged alone; cut inside its head behind a piece that runs to the end
+// of the read, it is judged with that piece; the rest begins no reply); a piece other than the
+// last comes while another table's answer is under way (above), or in a run: right behind a
+// piece it follows by its number that no answer took (a late first piece of that table, the same
+// data again), or followed by the next of such a run; the last piece comes between two pieces of
+// one run, right behind a piece it follows and followed by the next; a fetch brought the table
+// back with the same piece of another answer it held (judged no more, below); or it equals a piece
+// the table taken last holds in place of that table's own (the same data again). The table then
 // keeps the other answer's bytes, and a verified send's read-back passes. Otherwise, when that
-// piece comes, the table is given up, or fetched again if it was taken.
+// piece comes, the table is given up, or fetched again if it was taken. A read that ends inside
+// a reply's head (behind whole replies, or alone), before the reply says which piece it is, leaves
+// that reply unseen: it is judged as a reply that may hide the own piece (readEndsInsideAHead()).
 //
 // An answer sent again (a repeated request answered too) is the same data piece by piece, and
 // the answer under way goes on from it, as long as the piece numbers have not wrapped (they
@@ -234,14 +249,22 @@ void TransferState::refuseAnswer() {
 bool TransferState::judgeOwnPiece(const QByteArray& piece, const QString& after, bool inRun) {
   if (answer_.holds(piece) || taken_.holds(piece)) return false;
   const QString again = pieceText(static_cast<quint8>(piece[1])) + QStringLiteral(" came again with other bytes") + after;
-  // The table taken, before any answer to the latest request: its last piece while another
-  // table's answer is under way (a piece of another number and length continues that answer);
-  // any of its pieces while none is, where the piece can be its own, one that came alone: a piece
-  // in a run of another answer's pieces spoils nothing, and the first of a run is only a suspect
-  // until the next table piece shows whether it came alone (settleSuspect()).
+  // The table taken, before any answer to the latest request: its last piece whatever came before
+  // it (another table's answer under way, a piece of another answer of any number), judged at once,
+  // but where it follows, in a run, a piece no answer took: it is then the suspect, which the next
+  // table piece settles (a run is told by the numbers that follow on); any other of its pieces
+  // while no answer is under way (a piece of another number and length continues that answer),
+  // where the piece can be its own, one that came alone: a piece in a run of another answer's
+  // pieces spoils nothing, and the first of a run is only a suspect until the next table piece
+  // shows whether it came alone (settleSuspect()).
   if (takenJudged()) {
-    if (underWay() && taken_.contradictsLast(piece)) {
-      spoil(again);
+    if (taken_.contradictsLast(piece)) {
+      if (inRun) {
+        suspect_ = piece;
+        suspectWhy_ = again;
+      } else {
+        spoil(again);
+      }
       return true;
     }
     if (!underWay() && !inRun && taken_.contradicts(piece)) {
@@ -362,6 +385,18 @@ void TransferState::mayHideAReply(const QByteArray& packet, int length) {
     spoil(QStringLiteral("more than one reply in one arrival, not all of them seen"));
   if (wholeMayBeSpoiled() && !answer_.lastAgainIn(reply, hints))
     cross(QStringLiteral("more than one reply in one arrival, the last piece not seen"));
+}
+
+void TransferState::readEndsInsideAHead() {
+  settleSuspect(false);
+  const QString cut = QStringLiteral("a read ended inside a reply's head");
+  if (takenMayBeSpoiled()) spoil(cut + QStringLiteral(", the reply not seen"));
+  if (wholeMayBeSpoiled()) cross(cut + QStringLiteral(", the last piece not seen"));
+  // The reply cut may be the piece the answer under way expects, or the first piece awaited.
+  if (underWay() || (awaiting() && asked_ == DataRequest::Table)) {
+    cross(cut);
+    takenOpen_ = false;  // the answer to the latest request may have begun with it
+  }
 }
 
 PieceHints TransferState::pieceHints() const {

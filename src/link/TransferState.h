@@ -178,6 +178,12 @@ struct TransferState {
   // piece again followed by what ends it (AnswerPieces::lastAgainIn), that table is asked for
   // again (not yet taken) or fetched again (taken).
   void mayHideAReply(const QByteArray& packet, int length);
+  // A LAN read that ends inside a reply's head, before it says which piece it is
+  // (pieceHeadCutShort): that reply goes unseen. It may be the exchange's own last piece of the
+  // table completed last, which is asked for again (not yet taken) or fetched again (taken), and
+  // the piece the answer under way expects or the first piece awaited, which is asked for again,
+  // as where a reply may hide another.
+  void readEndsInsideAHead();
   // What the framing of a LAN arrival may take as the length of a further piece (ReplyFraming.h):
   // the piece the answer under way expects next, the pieces held, and the last piece of the
   // answer to the latest request once whole or of the table taken while no answer to the latest
@@ -234,16 +240,17 @@ struct TransferState {
   // last: its own bytes again (any piece held) change nothing; other bytes under the number and
   // length of a further piece held of that table show that one of the two came from another
   // answer, and the table is asked for again (whole, not yet taken: the answers crossed) or
-  // fetched again (taken, until the answer to the latest request begins; while another table's
-  // answer is under way, only under the number and length of the piece that completed it; while
-  // none is, only where the piece comes alone: a piece `inRun` spoils nothing, and any other is
-  // kept as the suspect, which the next table piece or the step settles). A table taken that a
-  // fetch brought back with the bytes it held is judged no more. Returns whether it did (a suspect
-  // kept included); `after` ends the log line.
+  // fetched again (taken, until the answer to the latest request begins; under the number and
+  // length of the piece that completed it whatever came before, at once, or as the suspect where
+  // the piece is `inRun`, which the next table piece or the step settles; under any other only
+  // while no other table's answer is under way and where the piece comes alone: a piece `inRun`
+  // spoils nothing, and any other is kept as the suspect). A table taken that a fetch brought back
+  // with the bytes it held is judged no more. Returns whether it did (a suspect kept included);
+  // `after` ends the log line.
   bool judgeOwnPiece(const QByteArray& piece, const QString& after, bool inRun);
   // The suspect, if any, judged by the reply after it: `followed` (it follows the suspect in its
-  // run) drops it as another answer's piece; anything else shows it came alone, and spoils the
-  // table taken.
+  // run) drops it as another answer's piece; anything else shows it came alone (or ended its run
+  // at the table taken's last place), and spoils the table taken.
   void settleSuspect(bool followed);
   // A further piece that follows, by its number, the table piece before it, where no answer took
   // either of them and none is under way: the two are of one run.
@@ -275,8 +282,9 @@ struct TransferState {
   QByteArray takenBytes_;                  // the bytes of the table taken last
   QByteArray spoiledBytes_;                // those of the table fetched again, as it was found spoiled
   QSet<qint32> confirmed_;                 // tables a fetch brought back with the bytes they held
-  // A further piece (from the reply code on) that shows the table taken spoiled where it came
-  // alone, and the log text for it; empty: none. Settled by the next reply (settleSuspect()).
+  // A further piece (from the reply code on) that shows the table taken spoiled where no piece of
+  // its run follows it, and the log text for it; empty: none. Settled by the next reply
+  // (settleSuspect()).
   QByteArray suspect_;
   QString suspectWhy_;
   // The number a further piece carries to follow, in one run, the table piece that came last,

@@ -1,19 +1,22 @@
 // Get-all: the step machine that requests the tables of the configuration version one by one
-// on its own 10 ms step timer, parses each complete reply into a temporary copy, and at the
-// end lets the user put the copy in the place of the open file or save it under a new name.
+// on its own step timer, parses each complete reply into a temporary copy, and at the end lets
+// the user put the copy in the place of the open file or save it under a new name. Its course
+// (which table next, the probe, asking and fetching again, the check after the last table) is
+// GetAllSteps; this file is what it does in the window and in the copy.
 //
 // What the replies mean (take the table, ask for it again, fetch a table taken again, fail)
 // is decided by the transfer state, as for every sequence: a reply is taken only when it
 // carries the table that was requested, with exactly the bytes that table has at this
 // version, from one answer; anything else counts as an error reply (probe, request again, at
-// most three times), and so does a table that stops arriving (nothing for kStallMs). A table
-// taken that another answer's piece completed is fetched again, also after the last table:
-// the get-all checks once more before it sets normal mode. The copy is written once (one
+// most three times), and so does a table that stops arriving (nothing for kGetAllStallMs). A
+// table taken that another answer's piece completed is fetched again, also after the last
+// table: the get-all checks once more before it sets normal mode. The copy is written once (one
 // profile batch for the whole get-all) into a folder of its own, and the open file is replaced
 // only after a complete get-all and the user's Yes, in one step.
 
 #include "transfer/Sequences.h"
 #include "transfer/GetAllPlan.h"
+#include "transfer/GetAllSteps.h"
 #include "transfer/SequenceSupport.h"
 
 #include "link/CommandLayer.h"
@@ -43,12 +46,6 @@ namespace clk = platform::clock;
 using platform::Dialogs;
 using platform::MsgBox;
 
-constexpr int kTickMs = 10;
-constexpr int kRequestPauseMs = 100;
-// A table under way with no new byte for this long counts as an error reply. Above the
-// command layer's longest recovery (three enquiries of three seconds).
-constexpr qint64 kStallMs = 15000;
-
 const QString kOutputName = QStringLiteral("outcfg.tov");
 const QString kSaveFilter = QStringLiteral("PBX Config File (*.tov)|*.tov");
 // Settings of the open file's "Chk_Tovrin" that go with the file into its replacement: the
@@ -58,37 +55,31 @@ const QString kSaveFilter = QStringLiteral("PBX Config File (*.tov)|*.tov");
 const char* const kKeptKeys[] = {"Port", "PortM", "Tel",  "By",  "IPHost",  "IPPort", "DCPU",
                                  "PID",  "CID",   "BPS",  "CUT", "compare", "LastBil"};
 
-class GetAll {
+class GetAll : public GetAllSteps {
  public:
   void prepare();
   void start(TransferHost& host, int version);
   void abort() { finishUp(false); }
-  bool running() const { return running_; }
+
+ protected:
+  void progress(int value) override { host_->setProgress(value); }
+  bool request(int code) override;
+  void awaiting(int code) override;
+  void idle() override { timer_->stop(); }
+  void requestFailed() override;
+  void taken(int code, const QByteArray& data) override;
+  bool probe() override;
+  bool rewrite(int code, const Parsed& parsed) override;
+  void triesOut() override;
+  void finished() override;
 
  private:
-  void request();
-  void tick();
-  void dispatch();
-  void askAgain(const pbxlink::Verdict& verdict, bool probed);
-  bool probe();
-  bool writeCopyUpTo(int code);
-  void settle();
-  void finish();
   bool saveCopy();
   bool copyTo(const QString& target);
   void fail(bool callEnd);
   void finishUp(bool callEnd);
-  // True while the transfer that `generation` names is still the one running.
-  bool alive(quint64 generation) const { return running_ && generation_ == generation; }
 
   TransferHost* host_ = nullptr;
-  int version_ = 0;
-  bool running_ = false;
-  bool busy_ = false;
-  quint64 generation_ = 0;
-  int requested_ = 0;
-  // The tables parsed into the copy, in order, with the bytes they were parsed from.
-  QList<std::pair<int, QByteArray>> parsed_;
   qint64 startMs_ = 0;
   QString outputPath_;
   std::unique_ptr<QTimer> timer_;
@@ -125,113 +116,54 @@ void GetAll::start(TransferHost& host, int version) {
   folder_ = std::move(prepared);
   if (!folder_) prepare();
   host_ = &host;
-  version_ = version;
-  running_ = true;
-  ++generation_;
-  busy_ = false;
-  requested_ = 0;
-  parsed_.clear();
-  pbxlink::transfer().newSequence();
   startMs_ = clk::nowMs();
   if (!timer_) {
     timer_ = std::make_unique<QTimer>();
     timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_.get(), &QTimer::timeout, [this] { tick(); });
   }
-  timer_->setInterval(clk::timerInterval(kTickMs));
+  timer_->setInterval(clk::timerInterval(kGetAllTickMs));
 
   outputPath_ = folder_->filePath(kOutputName);
   batch_ = std::make_unique<platform::ProfileBatch>();
 
-  pbxlink::transfer().TableCounter = 0;
   host.setProgressRange(0, 46);
   host.setProgress(0);
-  request();
+  begin(version);
 }
 
-// Entry 1: the next table that is not passed over, or the finish past the last one.
-void GetAll::request() {
-  pbxlink::TransferState& t = pbxlink::transfer();
-  do {
-    ++requested_;
-  } while (passedOver(version_, requested_));
-  // The bar shows the number before the one fetched (17 while 18 comes after a passed-over 17),
-  // and the last table's number at the finish.
-  host_->setProgress(std::min(requested_ - 1, lastTable(version_)));
-  t.TableCounter = requested_;
-  if (requested_ > lastTable(version_)) {
-    settle();
-    return;
-  }
-  const quint64 generation = generation_;
-  clk::sleepMs(kRequestPauseMs);
-  const bool accepted =
-      layerOf(*host_).GetConfig(static_cast<qint16>(requested_), host_->exchangeId(), host_->cardId());
-  if (!alive(generation)) return;
-  if (!accepted) {
-    host_->appendLog(kLineBreak + QStringLiteral("Request for Get Config Error (RE)"));
-    fail(true);
-    return;
-  }
+bool GetAll::request(int code) {
+  return layerOf(*host_).GetConfig(static_cast<qint16>(code), host_->exchangeId(), host_->cardId());
+}
+
+void GetAll::awaiting(int code) {
   timer_->start();
-  host_->appendLog(kLineBreak + QStringLiteral("Getting ") + records::GetTableName(requested_) + QStringLiteral("..."));
+  host_->appendLog(kLineBreak + QStringLiteral("Getting ") + records::GetTableName(code) + QStringLiteral("..."));
 }
 
-void GetAll::tick() {
-  if (!running_ || busy_) return;  // a step waiting inside the command layer is not overtaken
-  busy_ = true;
-  const quint64 generation = generation_;
-  const pbxlink::Verdict v = pbxlink::transfer().decide(records::TableLength(requested_, version_), kStallMs);
-  if (v.next == pbxlink::Next::Take) {
-    timer_->stop();
-    dispatch();
-  } else if (v.next != pbxlink::Next::Wait) {
-    askAgain(v, false);
-  }
-  if (alive(generation)) busy_ = false;
+void GetAll::requestFailed() {
+  host_->appendLog(kLineBreak + QStringLiteral("Request for Get Config Error (RE)"));
+  fail(true);
 }
 
-// Entry 0: the requested table is complete; parse it and go on.
-void GetAll::dispatch() {
-  const records::TableCodec* codec = records::FindCodec(requested_);
-  if (codec && codec->parse) {
-    const QByteArray data = pbxlink::transfer().receivedTable();
-    records::KeyWriter out(outputPath_);
-    codec->parse(data, out, version_);
-    parsed_.append({requested_, data});
-    host_->appendLog(dots(okDots(version_, requested_), QStringLiteral("OK")));
-  }
-  request();
+// The requested table is complete: parsed into the copy.
+void GetAll::taken(int code, const QByteArray& data) {
+  const records::TableCodec* codec = records::FindCodec(code);
+  if (!codec || !codec->parse) return;
+  records::KeyWriter out(outputPath_);
+  codec->parse(data, out, version());
+  host_->appendLog(dots(okDots(version(), code), QStringLiteral("OK")));
 }
 
-// An error reply, crossed answers, a wrong or stalled reply: the link is probed (unless it
-// just was) and the table asked for again; a table taken that holds a piece of another answer
-// is fetched again and the get-all goes on from it. The fourth time since a table arrived
-// ends the get-all.
-void GetAll::askAgain(const pbxlink::Verdict& verdict, bool probed) {
-  if (verdict.next == pbxlink::Next::Fail) {
-    timer_->stop();
-    host_->stopElapsedClock();
-    host_->appendLog(dots(26, QStringLiteral("Failed")));
-    fail(true);
-    return;
-  }
-  if (!probed && !probe()) return;
-  timer_->stop();
-  if (verdict.next == pbxlink::Next::FetchAgain && !writeCopyUpTo(verdict.table)) {
-    MsgBox(QStringLiteral("Cannot write file ") + outputPath_, platform::vbCritical);
-    fail(true);
-    return;
-  }
-  if (!verdict.reason.isEmpty())
-    pbxlink::linelog::logLine(QStringLiteral("!Error: ") + verdict.reason + QStringLiteral(", asked for again"));
-  requested_ = verdict.table - 1;
-  request();
+void GetAll::triesOut() {
+  host_->stopElapsedClock();
+  host_->appendLog(dots(26, QStringLiteral("Failed")));
+  fail(true);
 }
 
 // The idle probe of the link; when it is not answered the get-all ends with a box, and false.
 bool GetAll::probe() {
-  const quint64 generation = generation_;
+  const quint64 generation = this->generation();
   const bool answered = layerOf(*host_).SendIdle(host_->exchangeId(), host_->cardId());
   if (!alive(generation)) return false;
   if (answered) return true;
@@ -241,37 +173,30 @@ bool GetAll::probe() {
   return false;
 }
 
-// The copy as it was before table `code` was parsed into it: written anew from the tables
-// parsed before it, in their order, so that the table fetched again comes out in it (keys,
+// The copy as it was before the table fetched again was parsed into it: written anew from the
+// tables parsed before it, in their order, so that the table fetched again comes out in it (keys,
 // values and their order) as if it had been parsed once. A parser may complete what an earlier
 // one wrote (Night Time after Day Time, Port Config 2 after Port Config).
-bool GetAll::writeCopyUpTo(int code) {
-  while (!parsed_.isEmpty() && parsed_.last().first >= code) parsed_.removeLast();
-  if (!platform::ProfileFile::replace(outputPath_, QByteArray())) return false;
-  records::KeyWriter out(outputPath_);
-  for (const auto& [table, data] : parsed_) records::FindCodec(table)->parse(data, out, version_);
-  return out.ok();
-}
-
-// Past the last table. A table that came in pieces may still be found to hold a piece of
-// another answer: the exchange's own last piece of it would be on its way. The link is probed
-// once more, and its answer comes after everything the exchange sent before it; a spoiled
-// table is then fetched again, else the get-all finishes.
-void GetAll::settle() {
-  pbxlink::TransferState& t = pbxlink::transfer();
-  const bool probed = t.takenMayBeSpoiled();
-  if (probed && !probe()) return;
-  const pbxlink::Verdict v = t.decide(-1, 0);
-  if (v.next == pbxlink::Next::Wait)
-    finish();
-  else
-    askAgain(v, probed);
+bool GetAll::rewrite(int, const Parsed& parsed) {
+  bool ok = platform::ProfileFile::replace(outputPath_, QByteArray());
+  if (ok) {
+    records::KeyWriter out(outputPath_);
+    for (const auto& [table, data] : parsed) {
+      const records::TableCodec* codec = records::FindCodec(table);
+      if (codec && codec->parse) codec->parse(data, out, version());
+    }
+    ok = out.ok();
+  }
+  if (ok) return true;
+  MsgBox(QStringLiteral("Cannot write file ") + outputPath_, platform::vbCritical);
+  fail(true);
+  return false;
 }
 
 // Past the last table: statistics, the connection keys, normal mode, and the copy.
-void GetAll::finish() {
+void GetAll::finished() {
   TransferHost& host = *host_;
-  const quint64 generation = generation_;
+  const quint64 generation = this->generation();
   timer_->stop();
   host.stopElapsedClock();
   host.appendLog(kLineBreak + kLineBreak + QStringLiteral("Get All Config Finished"));
@@ -333,10 +258,8 @@ void GetAll::fail(bool callEnd) { finishUp(callEnd); }
 
 // Every end: the step timer off, the copy's folder gone, the window's transfer ended.
 void GetAll::finishUp(bool callEnd) {
-  const bool wasRunning = running_;
-  running_ = false;
-  busy_ = false;
-  ++generation_;
+  const bool wasRunning = running();
+  stop();
   if (timer_) timer_->stop();
   batch_.reset();  // flushes what was parsed into the folder that goes next
   folder_.reset();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QMap>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -328,8 +329,17 @@ TEST_P(StaleReadBack, AMiniBarRecordDuringAReadBackChangesNothing) {
 // taken (in one write where the row merges them), the table is asked for again. Where another
 // answer's pieces stand from the piece before the last on (the exchange's own held back, and the
 // rest of its answer taken back), the own piece before the last comes alone with the next command
-// (its answer late), and the table is fetched again all the same.
+// (its answer late), and the table is fetched again all the same. Where pieces of other answers
+// come with the next command before the own last piece, each in a write of its own, one that the
+// own piece follows by its number (a run) included, the table is fetched again too.
 enum class Stray { None, FirstPiece, Oversize, MiniBarRecord, DataReply, BareDataReply };
+
+// A further piece of another answer: piece `below` places before the last of table `table`'s
+// answer.
+struct Foreign {
+  int table;
+  int below;
+};
 
 struct PieceRow {
   std::string name;
@@ -345,6 +355,7 @@ struct PieceRow {
   bool beforeTake = false;  // the stray reply and the own last piece come at once, before the take
   bool strayBehind = false; // the stray reply comes right behind the own piece, in one write
   bool middle = false;      // another answer's pieces from the piece before the last, that piece the own one held
+  std::vector<Foreign> foreign = {};  // pieces of other answers that come, in turn, before the own last piece
 };
 
 struct PieceCase {
@@ -453,6 +464,10 @@ TEST_P(CompletedByAnotherAnswer, TheTableIsFetchedAgainWhateverComesBetween) {
       f.lateMs = 500;
       f.lateCount = 1;
     }
+    for (const Foreign& p : r.foreign) {
+      const int number = last - p.below;
+      sim.sendReply(0x8E, QByteArray(1, char(number)) + pieceOf(p.table, number));
+    }
     sim.sendStalePiece();
     if (r.strayBehind) sim.sendReply(strayCode, strayData);
   });
@@ -504,6 +519,28 @@ std::vector<PieceRow> pieceRows() {
     if (records::TableLength(p.into, p.version) > 55 + 59)  // a piece between the first and the last
       out.push_back({"TheOwnMiddlePieceAfterTheTake" + v, p.version, p.into, p.from, Stray::None, false, 0, false, 2, 2, false, false, true});
   }
+  // Table 6 completed by table 5's last piece (tables of one size, 19 pieces), then, with the next
+  // command, pieces of other answers before the own last piece: one below the last, which the own
+  // piece follows by its number, of the table 5 answer, of a longer table's (4, 8), or two of a
+  // run; and one that it does not follow (two below the last, piece 3, the last again).
+  const struct {
+    const char* name;
+    std::vector<Foreign> foreign;
+    bool bothVersions;  // 1.08 too, where the own piece follows the piece before it
+  } foreigns[] = {
+      {"APieceOfTheAbandonedAnswerBelowTheOwnLastPiece", {{5, 1}}, true},
+      {"APieceOfTableFourBelowTheOwnLastPiece", {{4, 1}}, true},
+      {"APieceOfTableEightBelowTheOwnLastPiece", {{8, 1}}, true},
+      {"TwoPiecesOfOneRunBelowTheOwnLastPiece", {{5, 2}, {5, 1}}, true},
+      {"APieceTwoBelowTheOwnLastPiece", {{5, 2}}, false},
+      {"PieceThreeOfTheAbandonedAnswer", {{5, 15}}, false},
+      {"TheAbandonedAnswersLastPieceAgain", {{5, 0}}, false},
+  };
+  for (int version : {110, 108})
+    for (const auto& f : foreigns)
+      if (version == 110 || f.bothVersions)
+        out.push_back({std::string(f.name) + std::to_string(version), version, 6, 5, Stray::None, false, 0, false, 2, 2, false,
+                       false, false, f.foreign});
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "CommandModel.h"
 
+#include "ModelLink.h"
+
 #include "link/AnswerLedger.h"
 #include "link/CommandLayer.h"
 #include "link/DataLink.h"
@@ -26,58 +28,7 @@ namespace clk = platform::clock;
 constexpr int kPeerEnquiryMs = 1000;
 constexpr int kPeerEnquiries = 6;
 
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : g_(seed) {}
-  double real() { return static_cast<double>(g_() >> 11) * 0x1.0p-53; }
-  bool chance(double p) { return p > 0 && real() < p; }
-  // 0 to n, both included.
-  int upTo(int n) { return n <= 0 ? 0 : static_cast<int>(g_() % static_cast<std::uint64_t>(n + 1)); }
-
- private:
-  std::mt19937_64 g_;
-};
-
-// The program's "send.log": nothing kept, or every line to stderr with its time.
-class ModelLog : public LogSink {
- public:
-  explicit ModelLog(bool trace) : trace_(trace) {}
-  void writeLine(const QString& line) override {
-    if (trace_) std::fprintf(stderr, "%9lld  %s\n", static_cast<long long>(clk::nowMs()), qPrintable(line));
-  }
-
- private:
-  bool trace_;
-};
-
-// The program's port and socket: every write goes to the exchange, nothing is kept.
-class Port : public platform::SerialLink {
- public:
-  bool open(const QString&, qint32) override { return true; }
-  void close() override {}
-  bool isOpen() const override { return true; }
-  qint64 write(const QByteArray& bytes) override {
-    onWrite(bytes);
-    return bytes.size();
-  }
-  qint64 bytesAvailable() const override { return 0; }
-  QByteArray readAll() override { return {}; }
-  void setDataTerminalReady(bool) override {}
-  void setRequestToSend(bool) override {}
-  std::function<void(const QByteArray&)> onWrite;
-};
-
-class Socket : public platform::TcpLink {
- public:
-  void connectTo(const QString&, quint16, quint16) override {}
-  void close() override {}
-  State state() const override { return State::Connected; }
-  qint64 send(const QByteArray& bytes) override {
-    onWrite(bytes);
-    return bytes.size();
-  }
-  std::function<void(const QByteArray&)> onWrite;
-};
+using linkmodel::Random;
 
 bool hasSequence(quint8 code) { return code == CmdSendConfig || code == CmdSendBillingTable || code == CmdSendMiniBar; }
 
@@ -493,28 +444,9 @@ RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands
   RunResult result;
   result.commands.reserve(static_cast<size_t>(commands));
   Random choose(seed);
-  resetLinkLayers();
-  windows::clear();
-  clk::clearAbort();
-  PasswordDialogOpen = false;
-  TraceOn = false;
-  CurrentForm = windows::kConnect;
-  Port serial;
-  Socket socket;
-  ModelLog log(trace);
-  TransferPort port;
-  port.formName = windows::kConnect;
-  port.serial = &serial;
-  port.socket = &socket;
-  port.ConnectionType = type;
-  port.sendLog = &log;
-  windows::registerWindow(port);
   Exchange exchange(type, profile, seed * 0x9E3779B97F4A7C15ULL + 1, result, trace);
-  serial.onWrite = [&exchange](const QByteArray& b) { exchange.fromPc(b); };
-  socket.onWrite = serial.onWrite;
-  clk::useVirtualTime(&exchange);
-  dataLink().ResetLink(1, 0);
-  CommandLayer& layer = commandLayerFor(type);
+  const linkmodel::ModelWindow window(type, exchange, [&exchange](const QByteArray& b) { exchange.fromPc(b); }, trace);
+  CommandLayer& layer = window.layer();
 
   for (int i = 0; i < commands; ++i) {
     CommandRecord c;
@@ -554,10 +486,6 @@ RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands
     clk::pumpFor(choose.upTo(30));
   }
   exchange.finish();
-  clk::useVirtualTime(nullptr);
-  windows::clear();
-  resetLinkLayers();
-  CurrentForm.clear();
   return result;
 }
 

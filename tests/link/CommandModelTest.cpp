@@ -22,6 +22,7 @@
 // command reported done) and TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
 
 #include "CommandModel.h"
+#include "ModelLink.h"
 
 #include "link/CommandLayer.h"
 #include "link/LinkGlobals.h"
@@ -102,13 +103,6 @@ const Row kRows[] = {
       .refusedAnyP = 0.1, .overtakenP = 0.002, .serviceJitterMs = 1000, .repeatLateMs = 10000},
      20, 150},
 };
-
-int envInt(const char* name, int fallback) {
-  const QByteArray v = qgetenv(name);
-  bool ok = false;
-  const int n = v.toInt(&ok);
-  return ok ? n : fallback;
-}
 
 // What happened around one command, for the bound of a lost answer.
 struct Around {
@@ -247,8 +241,7 @@ class CommandModel : public ::testing::TestWithParam<int> {};
 
 TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExchangeTook) {
   const int type = GetParam();
-  const int scale = std::max(1, envInt("TRELLIUM_MODEL_SCALE", 2));
-  const int seedBase = envInt("TRELLIUM_MODEL_SEED", 1);
+  const int scale = std::max(1, linkmodel::envInt("TRELLIUM_MODEL_SCALE", 2));
   const QByteArray only = qgetenv("TRELLIUM_MODEL_PROFILE");
   const bool show = !qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW");
   const bool showAll = qEnvironmentVariableIntValue("TRELLIUM_MODEL_SHOW") >= 2;
@@ -259,8 +252,7 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
     if (!only.isEmpty() && !QByteArray(row.profile.name).contains(only)) continue;
     Tally t;
     for (int run = 0; run < row.runs * scale; ++run) {
-      const std::uint64_t seed = (static_cast<std::uint64_t>(seedBase) << 32) ^ (static_cast<std::uint64_t>(p) << 24) ^
-                                 static_cast<std::uint64_t>(run) ^ (static_cast<std::uint64_t>(type & 0xFF) << 40);
+      const std::uint64_t seed = linkmodel::runSeed(p, run, type);
       const Tally before = t;
       count(row, commandmodel::run(type, row.profile, seed, row.commands), t, show, showAll);
       if ((show && violations(t) > violations(before)) || (showAll && t.passedExtra > before.passedExtra))
@@ -295,11 +287,8 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
   }
 }
 
-std::string typeName(const ::testing::TestParamInfo<int>& info) {
-  return info.param == pbxlink::Serial ? "Serial" : info.param == pbxlink::Lan ? "Lan" : "Server";
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryType, CommandModel, ::testing::Values(int(pbxlink::Serial), int(pbxlink::Lan), 0), typeName);
+INSTANTIATE_TEST_SUITE_P(EveryType, CommandModel, ::testing::Values(int(pbxlink::Serial), int(pbxlink::Lan), 0),
+                         [](const ::testing::TestParamInfo<int>& info) { return linkmodel::typeName(info.param); });
 
 }  // namespace
 }  // namespace commandmodel

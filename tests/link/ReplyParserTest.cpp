@@ -28,10 +28,58 @@ class ReplyParserTest : public LinkTest {
     answerLedger().owe(kind == DataRequest::Table ? Owes::Table : Owes::MiniBar, code);
     t.newAnswer(kind, code);
   }
+  // A mark in played packets (below): the request of table `code`.
+  static QByteArray askFor(int code) { return bytes({0xFF, code}); }
+  static bool isAsk(const QByteArray& p) { return p.isEmpty() || quint8(p[0]) == 0xFF; }
+  // Plays `packets`: a packet of no byte asks for table 4 through the command layer, a mark
+  // (askFor) for the table in it, the table before taken first as the step machines take it; the
+  // packets after such a mark come while the request waits, up to the one that begins an
+  // answer. The others come as LAN reads, or, `oneAReply`, as Serial and the relay server hand
+  // replies over. A version request (a recount, where a reply nothing was owed made the count
+  // uncertain) is answered at once. Returns the requests made.
+  int play(const QList<QByteArray>& packets, bool oneAReply = false) {
+    const auto come = [&](const QByteArray& p) { oneAReply ? parse(p) : arrive(p); };
+    qsizetype next = 0;
+    socket.onWrite = [&](const QByteArray& w) {
+      if (w.size() >= 4 && quint8(w[3]) == CmdGetVersion) come(reply(0x8B, bytes({0x6E, 0})));
+      if (w.size() < 4 || quint8(w[3]) != CmdGetConfig) return;
+      while (next < packets.size() && !isAsk(packets[next]) && !t.ReplyConfig) come(packets[next++]);
+    };
+    int asks = 0;
+    while (next < packets.size()) {
+      const QByteArray& p = packets[next++];
+      if (isAsk(p)) {
+        if (t.DataArrived) {
+          EXPECT_EQ(t.decide(-1, 0).next, Next::Take);
+        }
+        ++asks;
+        EXPECT_TRUE(l3Serial().GetConfig(p.isEmpty() ? 4 : p[1], 15, 15));
+      } else {
+        come(p);
+      }
+    }
+    socket.onWrite = nullptr;
+    return asks;
+  }
   TransferState& t = transfer();
 };
 
 const QByteArray kOk = bytes({0x12, 0xFF, 0xFF, 0x80});
+
+// The pieces of an answer of table `code` holding `table`, numbered from `first`: 180 bytes go
+// as 55 + 59 + 59 + 7.
+QList<QByteArray> pieces(int code, const QByteArray& table, int first = 0) {
+  const int size = static_cast<int>(table.size());
+  QList<QByteArray> out{reply(0x82, bytes({first & 0xFF, code, 0, size & 0xFF, size >> 8}) + table.left(55))};
+  for (int at = 55, n = first + 1; at < size; at += 59, ++n)
+    out << reply(0x8E, QByteArray(1, char(n & 0xFF)) + table.mid(at, 59));
+  return out;
+}
+
+// An answer of `size` bytes of `content`.
+QList<QByteArray> answer(int code, char content, int first = 0, int size = 180) {
+  return pieces(code, QByteArray(size, content), first);
+}
 
 TEST_F(ReplyParserTest, SimpleRepliesSetTheirFlags) {
   parse(bytes({0x21, 0, 0x55, 0x80}));
@@ -271,19 +319,6 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
 // same pass as the first piece does not make the command layer ask again: the answer is taken
 // and the error left for the step that polls it.
 TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
-  // The pieces of an answer of table `code` holding `table`, numbered from `first`: 180 bytes
-  // go as 55 + 59 + 59 + 7.
-  auto pieces = [](int code, const QByteArray& table, int first = 0) {
-    const int size = static_cast<int>(table.size());
-    QList<QByteArray> out{reply(0x82, bytes({first & 0xFF, code, 0, size & 0xFF, size >> 8}) + table.left(55))};
-    for (int at = 55, n = first + 1; at < size; at += 59, ++n)
-      out << reply(0x8E, QByteArray(1, char(n & 0xFF)) + table.mid(at, 59));
-    return out;
-  };
-  // An answer of `size` bytes of `content`.
-  auto answer = [&pieces](int code, char content, int first = 0, int size = 180) {
-    return pieces(code, QByteArray(size, content), first);
-  };
   // a: an answer of table 4 the PC gave up; b: the answer to the latest request of table 4;
   // n: the next table's answer; d: a longer table's answer given up; w: numbers that wrap;
   // e: table 5 with the bytes of b, as two empty tables; o: table 3 in one piece.
@@ -332,7 +367,7 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const QByteArray shortK = reply(0x8E, bytes({1}) + QByteArray(10, 'k'));
   // Given-up answers of table 4 whose piece 2 holds a reply's head with table bytes behind it: an
   // OK's, a data reply's, a further piece's (of a number nothing vouches for).
-  auto headAt120 = [&pieces](const QByteArray& head) {
+  auto headAt120 = [](const QByteArray& head) {
     QByteArray table(180, 'x');
     table.replace(120, head.size(), head);
     return pieces(4, table);
@@ -351,15 +386,17 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const QMap<char, QByteArray> contents{
       {'a', QByteArray(180, 'a')}, {'b', QByteArray(180, 'b')}, {'c', QByteArray(180, 'c')}, {'h', headed},
       {'m', QByteArray(114, 'm')}};
-  // The PC asks for table 4 (or the table in the byte) through the command layer; the packets
-  // after this mark come while it waits, up to the one that begins an answer. The table before
-  // is taken first, as the step machines take it.
-  const QByteArray ask, ask3(1, char(3)), ask5(1, char(5));
+  // The PC asks for table 4 (or the table a mark names) through the command layer; the packets
+  // after this mark come while it waits, up to the one that begins an answer (play()).
+  const QByteArray ask, ask3 = askFor(3), ask5 = askFor(5);
   const struct {
     const char* name;
     QList<QByteArray> packets;
     char stored;     // the bytes of the whole table stored ('a', 'b', 'c'), or 0: crossed
     qint32 spoiled;  // the table taken that another answer's piece completed
+    // Each packet is one reply: the row is also run as Serial and the relay server hand replies
+    // over, one a read (on LAN each packet is a read of its own).
+    bool everyType = false;
   } cases[] = {
       {"one answer", {ask, a[0], a[1], a[2], a[3]}, 'a', 0},
       {"piece numbers wrap", {ask, w[0], w[1], w[2], w[3]}, 'a', 0},
@@ -396,7 +433,29 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
        {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], n[0]}), n[1], n[2], n[3]}, 'c', 0},
       {"a piece under way again in one arrival with the next piece", {ask, b[0], b[1], together({b[1], b[2]}), b[3]}, 'b', 0},
       // A stale last piece completed table 4 and the table was taken; the exchange's own comes.
-      {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      // The same with other pieces before or after it, each in a read of its own: whatever comes
+      // before it, a piece of another answer it follows by its number included (of the abandoned
+      // answer, a longer table's, the next table's, two of one run), and whatever follows it (a
+      // piece of another answer that follows it), the own last piece has the table fetched again.
+      {"a piece one below the last of the abandoned answer, then the own last piece",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, a[2], b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      {"the same of a longer table's answer", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, d[2], b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      {"the same of the next table's answer", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, n[2], b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      {"two pieces of one run of the abandoned answer, then the own last piece",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, a[1], a[2], b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      {"a piece two below the last, then the own last piece",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, a[1], b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      {"a longer table's piece beyond the last, then the own last piece",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, d[4], b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      {"the stale last piece again, then the own last piece",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, a[3], b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      {"the own last piece, then a longer table's piece that follows it",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], d[4], n[0], n[1], n[2], n[3]}, 'c', 4, true},
+      // Between two pieces of one run, the piece it follows before it and the piece that follows
+      // it behind it, it is taken for that run's own.
+      {"the own last piece between two pieces of one run of a longer table's answer",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, d[2], b[3], d[4], n[0], n[1], n[2], n[3]}, 'c', 0, true},
       // Another answer's pieces stood from piece 1 on, and the exchange's own piece 1 comes alone:
       // before the take the table is asked for again; taken, before the next table's answer
       // begins, fetched again, also after a data reply.
@@ -408,12 +467,16 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       // it sends now: the next table's pieces without their first piece, which comes later. Pieces
       // that follow one another by their numbers are a run of one answer, each of the number and
       // length of a full piece of the table taken: they spoil nothing, one piece or many, also where
-      // the run begins again (the repeated request broke it off) or its first piece went unseen.
+      // the run begins again (the repeated request broke it off) or its first piece went unseen. A
+      // run that reaches the table taken's last piece with its number and length (a table of the
+      // same size) cannot be told from the own last piece: that table is fetched again, needlessly.
       {"another answer's run after a late first piece of the table taken",
-       {ask, b[0], b[1], b[2], b[3], ask5, b[0], n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
+       {ask, b[0], b[1], b[2], b[3], ask5, b[0], n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 4},
       {"the same, a run of one piece", {ask, b[0], b[1], b[2], b[3], ask5, b[0], m[1], m[0], m[1]}, 'm', 0},
-      {"the same, the run begun again", {ask, b[0], b[1], b[2], b[3], ask5, b[0], n[1], n[2], n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
-      {"the same, its first piece unseen", {ask, b[0], b[1], b[2], b[3], ask5, n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 0},
+      {"the same, the run begun again", {ask, b[0], b[1], b[2], b[3], ask5, b[0], n[1], n[2], n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the same, its first piece unseen", {ask, b[0], b[1], b[2], b[3], ask5, n[1], n[2], n[3], n[0], n[1], n[2], n[3]}, 'c', 4},
+      {"the same, the run stopping short of the last piece",
+       {ask, b[0], b[1], b[2], b[3], ask5, b[0], n[1], n[2], n[0], n[1], n[2], n[3]}, 'c', 0},
       // The table taken's own piece comes alone, before the answer to the next request, also after
       // such a run; a piece of another answer that comes alone cannot be told from it.
       {"the exchange's own middle piece alone after another answer's run",
@@ -553,32 +616,13 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"the same with a data reply's head", {ask, x84[0], x84[1], ask, x84[2], b[0], b[1], b[2], b[3]}, 'b', 0},
       {"the same with a further piece's head", {ask, x8E[0], x8E[1], ask, x8E[2], b[0], b[1], b[2], b[3]}, 'b', 0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const auto& c : cases) for (const bool oneAReply : {false, true}) {
+    if (oneAReply && !c.everyType) continue;
+    SCOPED_TRACE(std::string(c.name) + (oneAReply ? ", one reply a read" : ", LAN reads"));
     t.reset();
     answerLedger().reset();
     socket.writes.clear();
-    qsizetype next = 0;
-    // What comes up to the piece that begins an answer comes while the request waits for it. A
-    // version request (a recount, where a reply nothing was owed made the count uncertain) is
-    // answered at once.
-    socket.onWrite = [&](const QByteArray& w) {
-      if (w.size() >= 4 && quint8(w[3]) == CmdGetVersion) arrive(reply(0x8B, bytes({0x6E, 0})));
-      if (w.size() < 4 || quint8(w[3]) != CmdGetConfig) return;
-      while (next < c.packets.size() && c.packets[next].size() > 1 && !t.ReplyConfig) arrive(c.packets[next++]);
-    };
-    int asks = 0;
-    while (next < c.packets.size()) {
-      const QByteArray& p = c.packets[next++];
-      if (p.size() <= 1) {
-        if (t.DataArrived) EXPECT_EQ(t.decide(-1, 0).next, Next::Take);
-        ++asks;
-        EXPECT_TRUE(l3Serial().GetConfig(p.isEmpty() ? 4 : p[0], 15, 15));
-      } else {
-        arrive(p);
-      }
-    }
-    socket.onWrite = nullptr;
+    const int asks = play(c.packets, oneAReply);
     // Every piece, record and data reply is answered, but a refused piece and a further piece
     // after a data reply until the next first piece, each of one arrival in turn.
     qsizetype answered = 0;
@@ -602,6 +646,61 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     if (c.stored) {
       EXPECT_EQ(t.receivedTable().toHex(), contents.value(c.stored).toHex());
     }
+  }
+}
+
+// A LAN read may end at any byte. Table 4 holds another answer's last piece (taken, or whole and
+// not yet taken), and the exchange's own last piece comes with other pieces, all of it cut into
+// two reads at every byte. The table is fetched or asked for again at every cut but where the
+// own piece goes unseen as the README states: split after its number, its first part judged alone
+// (the rest begins no reply); its head cut short behind a piece that runs to the end of the read,
+// with which it is taken; or, a piece of one run that the own piece follows and one that follows
+// it on either side, taken for that run's piece. A read that ends inside the own piece's head
+// behind whole replies leaves that piece unseen too, and has the table fetched or asked for again.
+TEST_F(ReplyParserTest, TheOwnLastPieceCutIntoTwoReadsAtEveryByte) {
+  const QList<QByteArray> a = answer(4, 'a'), b = answer(4, 'b'), n = answer(5, 'c'), d = answer(6, 'd', 0, 400);
+  // l: table 7 of 200 bytes, its last piece (3) longer than table 4's.
+  const QList<QByteArray> l = answer(7, 'l', 0, 200);
+  const QByteArray ask, ask5 = askFor(5);
+  const QList<QByteArray> taken{ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5};
+  const QList<QByteArray> whole{ask, a[0], a[1], a[2], ask, b[0], b[1], b[2]};
+  // Cuts from `first` to `last`, both included.
+  auto cuts = [](int first, int last) {
+    QList<int> out;
+    for (int c = first; c <= last; ++c) out << c;
+    return out;
+  };
+  const struct {
+    const char* name;
+    bool take;  // taken while the next table is asked for; else the stream completes it
+    QList<QByteArray> stream;
+    QList<int> other;  // the cuts that leave the other answer's bytes
+  } cases[] = {
+      {"the stale last piece again, a longer piece of another answer, the own last piece", true, {a[3], l[3], b[3]}, cuts(45, 48)},
+      {"the same before the take", false, {a[3], l[3], b[3]}, cuts(45, 48)},
+      {"a stale piece of the table's own answer, a longer piece, the own last piece", true, {b[2], l[3], b[3]}, cuts(97, 100)},
+      {"the stale last piece again, a full piece held, the own last piece", true, {a[3], b[1], b[3]}, cuts(81, 87)},
+      {"the same before the take", false, {a[3], b[1], b[3]}, cuts(81, 87)},
+      {"the first piece again, a full piece held, the own last piece", true, {b[0], b[1], b[3]}, cuts(133, 139)},
+      {"a full piece held, the own last piece, another answer's last piece, before the take", false, {b[1], b[3], a[3]}, {}},
+      {"a stale piece one below the last, the own last piece, a longer table's next piece", true, {a[2], b[3], d[4]}, cuts(5, 64)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray stream = c.stream.join();
+    QList<int> other;
+    for (int cut = 1; cut < stream.size(); ++cut) {
+      t.reset();
+      answerLedger().reset();
+      QList<QByteArray> packets = c.take ? taken : whole;
+      packets << stream.left(cut) << stream.mid(cut);
+      if (c.take) packets << n[0] << n[1] << n[2] << n[3];
+      play(packets);
+      // Taken with the other answer's bytes: not fetched again, or, before the take, whole.
+      const bool kept = c.take ? t.SpoiledTable != 4 : t.decide(-1, 0).next == Next::Take && t.receivedTable() != QByteArray(180, 'b');
+      if (kept) other << cut;
+    }
+    EXPECT_EQ(other, c.other);
   }
 }
 
