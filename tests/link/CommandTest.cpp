@@ -377,6 +377,138 @@ TEST_F(CommandTest, AnAnswerOwedIsAwaitedOnlyWithinItsBound) {
   }
 }
 
+// An exchange on virtual time (platform/Clock.h) that answers no command: it acknowledges the
+// PC's frames, and its data link enquires as one whose every frame the line loses; between its
+// enquiries a good frame may come (its version answer again, which nothing owes).
+class EnquiringExchange : public clk::EventSource {
+ public:
+  qint64 nextEventMs() const override { return events_.empty() ? -1 : events_.begin()->first; }
+  void runDue(qint64 nowMs) override {
+    while (!events_.empty() && events_.begin()->first <= nowMs) {
+      const QByteArray b = events_.begin()->second;
+      events_.erase(events_.begin());
+      receiveSerialBytes(b);
+    }
+  }
+  void enquireAt(qint64 ms) {
+    enquiries_ << ms;
+    events_.emplace(ms, bytes({0x10, 0x05, 0x10}));
+  }
+  void frameAt(qint64 ms) {
+    frames_ << ms;
+    events_.emplace(ms, exchangeFrame(reply(0x8B, bytes({0x6E, 0}))));
+  }
+  // A write of the PC: a data frame is acknowledged at once, and its command code kept with its
+  // time (the PC's own acknowledgements are left alone).
+  void fromPc(const QByteArray& b) {
+    if (!b.startsWith(bytes({0x10, 0x02})) || b.size() < 7) return;
+    ++received_;
+    events_.emplace(clk::nowMs(), bytes({0x10, received_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
+    packets << std::pair<qint64, quint8>(clk::nowMs(), quint8(b[6]));
+  }
+  // The first enquiry about the frame the exchange chases at `ms`: the first of its enquiries since
+  // the latest good frame, or since the latest pause longer than its pace; -1 where it chases none.
+  qint64 lossBeganBy(qint64 ms) const {
+    qint64 frame = -1;
+    for (const qint64 f : frames_)
+      if (f <= ms) frame = f;
+    qint64 began = -1, last = -1;
+    for (const qint64 e : enquiries_) {
+      if (e <= frame || e > ms) continue;
+      if (began < 0 || e > last + kPeerEnquiryGapMs) began = e;
+      last = e;
+    }
+    return began;
+  }
+
+  QList<std::pair<qint64, quint8>> packets;  // when each packet of the PC came, and its code
+
+ private:
+  std::multimap<qint64, QByteArray> events_;
+  QList<qint64> enquiries_, frames_;
+  int received_ = 0;
+};
+
+// An exchange that answers nothing while its data link enquires every second from `enquiresFromMs`
+// after the command began (before it, where negative), for `forMs`: without a pause (one frame
+// chased for ever), or (`givesUp`) six times and then, a second after giving that frame up, about
+// the next one, lost in its turn; a good frame between two enquiries every `frameEveryMs` (0:
+// none). The waits go on while the exchange chases a frame, since the answers behind it wait in
+// the exchange; but each wait ends at the latest a try's wait after the exchange gives up the
+// frame it chased when the wait would have ended, counted from its first enquiry about that frame,
+// whatever frames come between, and enquiries alone never make a try wait for the answers to
+// earlier ones. The command fails, each wait within that bound, and where `totalMs` is given the
+// whole command within it (README: what a silent exchange costs a command).
+struct EnquiringCase {
+  const char* name;
+  bool pieces;  // a command of two pieces (a full piece and its enquiries), else a set mode
+  int enquiresFromMs;
+  bool givesUp;
+  int frameEveryMs;
+  int forMs;
+  qint64 totalMs;  // 0: no bound of the whole stated
+};
+
+TEST_F(CommandTest, TheExchangesEnquiriesStretchEachWaitOnlyToTheirGiveUp) {
+  // The exchange's data link gives its frame up 6 s after its first enquiry about it; a second
+  // and a half for the last enquiry's time-out and the exchange's pace; then a try's wait for the
+  // answers behind that frame.
+  constexpr qint64 kStretchMs = 6000 + kPeerEnquiryGapMs + kLastPieceWaitMs;
+  const EnquiringCase cases[] = {
+      {"silent, enquiring from 1.2 s into the command", false, 1200, false, 0, 600000, 19500},
+      {"silent, enquiring from 2.9 s into the command", false, 2900, false, 0, 600000, 19500},
+      {"silent, enquiring since 9.8 s before the command", false, -9800, false, 0, 600000, 9000},
+      {"silent, every frame lost, each given up in turn", false, 1200, true, 0, 600000, 3 * (3000 + kStretchMs)},
+      {"a good frame every 6 s between the enquiries for 30 s", false, 1200, false, 6000, 30000, 0},
+      {"a good frame every 6 s between the enquiries for 120 s", false, 1200, false, 6000, 120000, 0},
+      {"a good frame every 6 s between the enquiries for 600 s", false, 1200, false, 6000, 600000, 0},
+      {"two pieces, silent, enquiring from 1.2 s into the command", true, 1200, false, 0, 600000, 13000 + kStretchMs},
+      {"two pieces, a good frame every 6 s between the enquiries for 120 s", true, 1200, false, 6000, 120000, 0},
+  };
+  for (const EnquiringCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinkTest::SetUp();
+    openWindow(Serial, windows::kConnect, false);
+    dataLink().ResetLink(1, 0);
+    EnquiringExchange exchange;
+    serial.onWrite = [&exchange](const QByteArray& b) { exchange.fromPc(b); };
+    clk::useVirtualTime(&exchange);
+    struct Wall {
+      ~Wall() { clk::useVirtualTime(nullptr); }
+    } wall;
+    const qint64 start = clk::nowMs() + std::max(0, -c.enquiresFromMs);
+    const qint64 first = start + c.enquiresFromMs;
+    for (qint64 at = first, n = 1; at <= first + c.forMs; ++n) {
+      exchange.enquireAt(at);
+      at += c.givesUp && n % kMaxEnquiries == 0 ? 2000 : 1000;
+    }
+    if (c.frameEveryMs > 0)
+      for (qint64 at = first + c.frameEveryMs - 500; at <= first + c.forMs; at += c.frameEveryMs) exchange.frameAt(at);
+    clk::pumpFor(start - clk::nowMs());
+
+    const bool ok = c.pieces ? l3.SendConfig(QByteArray(100, 'x'), 100, 5, 15, 15) : l3.SendSetMode(ModeBilling, 15, 15);
+    const qint64 end = clk::nowMs();
+    EXPECT_FALSE(ok);
+    // Each wait: after a full piece 4 s, after an enquiry or a try of the last piece 3 s.
+    QList<std::pair<qint64, quint8>> waits;
+    for (const auto& p : exchange.packets)
+      if (p.second != CmdGetVersion) waits << p;  // a recount ahead awaits nothing
+    ASSERT_EQ(waits.size(), c.pieces ? 4 : kMaxTries) << log.all().toStdString();
+    for (qsizetype k = 0; k < waits.size(); ++k) {
+      const qint64 from = waits[k].first - start;
+      const qint64 to = (k + 1 < waits.size() ? waits[k + 1].first : end) - start;
+      const qint64 plainEnd = from + (waits[k].second == CmdSendConfig ? 4000 : 3000);
+      const qint64 began = exchange.lossBeganBy(start + plainEnd);
+      const qint64 bound = began < 0 ? plainEnd : std::max(plainEnd, began - start + kStretchMs);
+      EXPECT_GE(to, plainEnd) << "wait " << k;
+      EXPECT_LE(to, bound) << "wait " << k << " from " << from << " ms into the command";
+    }
+    if (c.totalMs > 0) {
+      EXPECT_LE(end - start, c.totalMs);
+    }
+  }
+}
+
 // A lost answer to a version request costs that request a try, not the command after it; a
 // version request awaits the late answers to its tries as a command does. A set mode, then "Get
 // version" whose first try's answer is lost, then a set mode again, every answer as late as the
@@ -543,6 +675,10 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
       // costs a try, not the command.
       {"late, a sector's answer lost with its resends", {3100}, 2, {Resent}, {}, 1, {}, false, 0, 0, true},
       {"2.5 s late, a sector's answer lost with its resends", {2500}, 2, {Resent}, {}, 1, {}, false, 0, 0, true},
+      // Two frames lost in a row, each with its resends, no frame between: each loss holds the
+      // answers behind it, and each is waited for.
+      {"on time, a sector's first two answers lost with their resends", {0}, 2, {Resent, Resent}, {}, 1, {}, false, 0, 0,
+       true},
       {"late, refused once, the recount's answer lost with its resends", {3100}, -1, {}, {1}, 1, {Resent}},
       {"late, the first version request's first answer lost with its resends", {3100}, -1, {}, {3}, 1, {Resent}, true},
   };
