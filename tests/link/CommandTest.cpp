@@ -6,12 +6,93 @@
 namespace testlink {
 namespace {
 
+// An exchange on virtual time (platform/Clock.h) behind a framed line: it acknowledges the PC's
+// frames at once and answers their packets as `script` says, each answer `lateMs` after its packet
+// came and not before the answer ahead of it; its data link's enquiries, and good frames of its
+// own, come at the times set.
+class VirtualExchange : public clk::EventSource {
+ public:
+  std::function<QList<QByteArray>(const QByteArray& packet)> script;  // unset: nothing is answered
+  int lateMs = 0;
+  QList<std::pair<qint64, QByteArray>> packets;  // the PC's packets, with the time each came
+
+  qint64 nextEventMs() const override { return events_.empty() ? -1 : events_.begin()->first; }
+  void runDue(qint64 nowMs) override {
+    while (!events_.empty() && events_.begin()->first <= nowMs) {
+      const QByteArray b = events_.begin()->second;
+      events_.erase(events_.begin());
+      receiveSerialBytes(b);
+    }
+  }
+  void enquireAt(qint64 ms) {
+    enquiries_ << ms;
+    events_.emplace(ms, bytes({0x10, 0x05, 0x10}));
+  }
+  // Its version answer again, which nothing owes.
+  void frameAt(qint64 ms) {
+    frames_ << ms;
+    events_.emplace(ms, exchangeFrame(reply(0x8B, bytes({0x6E, 0}))));
+  }
+  // A write of the PC: a data frame is acknowledged at once and its packet answered (the PC's own
+  // acknowledgements are left alone).
+  void fromPc(const QByteArray& b) {
+    if (!b.startsWith(bytes({0x10, 0x02})) || b.size() < 7) return;
+    const qint64 now = clk::nowMs();
+    ++received_;
+    events_.emplace(now, bytes({0x10, received_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
+    const QByteArray packet = b.mid(3, b.size() - 6).replace("\x10\x10", "\x10");  // address 01
+    packets << std::pair<qint64, QByteArray>(now, packet);
+    if (!script) return;
+    for (const QByteArray& r : script(packet)) {
+      lastDue_ = std::max(now + lateMs, lastDue_);
+      events_.emplace(lastDue_, exchangeFrame(r));
+    }
+  }
+  // The PC's packets of command `code`.
+  qsizetype count(quint8 code) const {
+    return std::count_if(packets.begin(), packets.end(), [code](const auto& p) { return quint8(p.second[3]) == code; });
+  }
+  // The first enquiry about the frame the exchange chases at `ms`: the first of its enquiries since
+  // the latest good frame, or since the latest pause longer than its pace; -1 where it chases none.
+  qint64 lossBeganBy(qint64 ms) const {
+    qint64 frame = -1;
+    for (const qint64 f : frames_)
+      if (f <= ms) frame = f;
+    qint64 began = -1, last = -1;
+    for (const qint64 e : enquiries_) {
+      if (e <= frame || e > ms) continue;
+      if (began < 0 || e > last + kPeerEnquiryGapMs) began = e;
+      last = e;
+    }
+    return began;
+  }
+
+ private:
+  std::multimap<qint64, QByteArray> events_;  // in order within the same time
+  QList<qint64> enquiries_, frames_;
+  int received_ = 0;
+  qint64 lastDue_ = 0;
+};
+
 class CommandTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
     openWindow(Serial);
     dataLink().ResetLink(1, 0);
+  }
+  // A fresh link on Serial whose line goes to `exchange`, on virtual time while the returned guard
+  // lives.
+  struct VirtualTime {
+    ~VirtualTime() { clk::useVirtualTime(nullptr); }
+  };
+  [[nodiscard]] VirtualTime useVirtualExchange(VirtualExchange& exchange) {
+    LinkTest::SetUp();
+    openWindow(Serial, windows::kConnect, false);
+    dataLink().ResetLink(1, 0);
+    serial.onWrite = [&exchange](const QByteArray& b) { exchange.fromPc(b); };
+    clk::useVirtualTime(&exchange);
+    return {};
   }
   // The exchange acknowledges every frame at once; its answers come as late as its script sets
   // peer->delayMs for them.
@@ -377,58 +458,6 @@ TEST_F(CommandTest, AnAnswerOwedIsAwaitedOnlyWithinItsBound) {
   }
 }
 
-// An exchange on virtual time (platform/Clock.h) that answers no command: it acknowledges the
-// PC's frames, and its data link enquires as one whose every frame the line loses; between its
-// enquiries a good frame may come (its version answer again, which nothing owes).
-class EnquiringExchange : public clk::EventSource {
- public:
-  qint64 nextEventMs() const override { return events_.empty() ? -1 : events_.begin()->first; }
-  void runDue(qint64 nowMs) override {
-    while (!events_.empty() && events_.begin()->first <= nowMs) {
-      const QByteArray b = events_.begin()->second;
-      events_.erase(events_.begin());
-      receiveSerialBytes(b);
-    }
-  }
-  void enquireAt(qint64 ms) {
-    enquiries_ << ms;
-    events_.emplace(ms, bytes({0x10, 0x05, 0x10}));
-  }
-  void frameAt(qint64 ms) {
-    frames_ << ms;
-    events_.emplace(ms, exchangeFrame(reply(0x8B, bytes({0x6E, 0}))));
-  }
-  // A write of the PC: a data frame is acknowledged at once, and its command code kept with its
-  // time (the PC's own acknowledgements are left alone).
-  void fromPc(const QByteArray& b) {
-    if (!b.startsWith(bytes({0x10, 0x02})) || b.size() < 7) return;
-    ++received_;
-    events_.emplace(clk::nowMs(), bytes({0x10, received_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
-    packets << std::pair<qint64, quint8>(clk::nowMs(), quint8(b[6]));
-  }
-  // The first enquiry about the frame the exchange chases at `ms`: the first of its enquiries since
-  // the latest good frame, or since the latest pause longer than its pace; -1 where it chases none.
-  qint64 lossBeganBy(qint64 ms) const {
-    qint64 frame = -1;
-    for (const qint64 f : frames_)
-      if (f <= ms) frame = f;
-    qint64 began = -1, last = -1;
-    for (const qint64 e : enquiries_) {
-      if (e <= frame || e > ms) continue;
-      if (began < 0 || e > last + kPeerEnquiryGapMs) began = e;
-      last = e;
-    }
-    return began;
-  }
-
-  QList<std::pair<qint64, quint8>> packets;  // when each packet of the PC came, and its code
-
- private:
-  std::multimap<qint64, QByteArray> events_;
-  QList<qint64> enquiries_, frames_;
-  int received_ = 0;
-};
-
 // An exchange that answers nothing while its data link enquires every second from `enquiresFromMs`
 // after the command began (before it, where negative), for `forMs`: without a pause (one frame
 // chased for ever), or (`givesUp`) six times and then, a second after giving that frame up, about
@@ -467,15 +496,8 @@ TEST_F(CommandTest, TheExchangesEnquiriesStretchEachWaitOnlyToTheirGiveUp) {
   };
   for (const EnquiringCase& c : cases) {
     SCOPED_TRACE(c.name);
-    LinkTest::SetUp();
-    openWindow(Serial, windows::kConnect, false);
-    dataLink().ResetLink(1, 0);
-    EnquiringExchange exchange;
-    serial.onWrite = [&exchange](const QByteArray& b) { exchange.fromPc(b); };
-    clk::useVirtualTime(&exchange);
-    struct Wall {
-      ~Wall() { clk::useVirtualTime(nullptr); }
-    } wall;
+    VirtualExchange exchange;
+    const VirtualTime virtualTime = useVirtualExchange(exchange);
     const qint64 start = clk::nowMs() + std::max(0, -c.enquiresFromMs);
     const qint64 first = start + c.enquiresFromMs;
     for (qint64 at = first, n = 1; at <= first + c.forMs; ++n) {
@@ -489,10 +511,11 @@ TEST_F(CommandTest, TheExchangesEnquiriesStretchEachWaitOnlyToTheirGiveUp) {
     const bool ok = c.pieces ? l3.SendConfig(QByteArray(100, 'x'), 100, 5, 15, 15) : l3.SendSetMode(ModeBilling, 15, 15);
     const qint64 end = clk::nowMs();
     EXPECT_FALSE(ok);
-    // Each wait: after a full piece 4 s, after an enquiry or a try of the last piece 3 s.
+    // Each wait: after a full piece 4 s, after an enquiry or a try of the last piece 3 s; a
+    // recount ahead awaits nothing.
     QList<std::pair<qint64, quint8>> waits;
-    for (const auto& p : exchange.packets)
-      if (p.second != CmdGetVersion) waits << p;  // a recount ahead awaits nothing
+    for (const auto& [at, packet] : exchange.packets)
+      if (quint8(packet[3]) != CmdGetVersion) waits << std::pair<qint64, quint8>(at, quint8(packet[3]));
     ASSERT_EQ(waits.size(), c.pieces ? 4 : kMaxTries) << log.all().toStdString();
     for (qsizetype k = 0; k < waits.size(); ++k) {
       const qint64 from = waits[k].first - start;
@@ -512,44 +535,44 @@ TEST_F(CommandTest, TheExchangesEnquiriesStretchEachWaitOnlyToTheirGiveUp) {
 // A lost answer to a version request costs that request a try, not the command after it; a
 // version request awaits the late answers to its tries as a command does. A set mode, then "Get
 // version" whose first try's answer is lost, then a set mode again, every answer as late as the
-// row says.
+// row says, on virtual time.
 struct LostVersionCase {
   const char* name;
   int lateMs;
-  qint64 versionBelowMs;  // the "Get version" ends within
-  int modePackets;        // the packets of the set mode after it (the other answers come in time)
+  qint64 versionBelowMs;  // the "Get version" succeeds within
+  int versionPackets;     // and with so many packets (0: not counted)
+  int modePackets;        // the packets of the set mode after it (0: not counted)
 };
 
 TEST_F(CommandTest, ALostVersionAnswerCostsItsOwnRequestATry) {
   const LostVersionCase cases[] = {
-      {"an exchange in time", 200, 3500, 1},
+      {"an exchange in time", 200, 3500, 2, 1},
       // The first set mode's late answers come while "Get version" waits: the exchange is slow, not
-      // gone, and the answer to its second try, 7 s late, is awaited.
-      {"every answer 7 s late", 7000, 14000, 0},
+      // gone, and the late answers to its tries are awaited.
+      {"every answer 7 s late", 7000, 14000, 0, 0},
   };
   for (const LostVersionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    clk::setSpeed(20);
-    promptAcknowledgements();
-    peer->inOrder = true;
+    VirtualExchange exchange;
+    const VirtualTime virtualTime = useVirtualExchange(exchange);
+    exchange.lateMs = c.lateMs;
     int versions = 0;
-    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
-      peer->delayMs = c.lateMs;
-      if (quint8(p[3]) == CmdGetVersion && versions++ == 0) return QList<QByteArray>();
-      return std::nullopt;
+    exchange.script = [&](const QByteArray& p) -> QList<QByteArray> {
+      if (quint8(p[3]) != CmdGetVersion) return {reply(0x80)};
+      if (versions++ == 0) return {};
+      return {reply(0x8B, bytes({0x6E, 0}))};
     };
     EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
     const qint64 took = timed([&] { EXPECT_TRUE(l3.GetVersion(15, 15)); });
     EXPECT_LT(took, c.versionBelowMs);
-    if (c.modePackets > 0) {
-      const qsizetype before = peer->packets.count(bytes({0x12, 0xFF, 0, CmdSetMode, ModeBilling}));
-      EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
-      EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, CmdSetMode, ModeBilling})) - before, c.modePackets)
-          << log.all().right(2000).toStdString();
+    if (c.versionPackets > 0) {
+      EXPECT_EQ(exchange.count(CmdGetVersion), c.versionPackets) << log.all().right(2000).toStdString();
     }
-    peer->script = nullptr;
-    ASSERT_TRUE(clk::pumpUntil([this] { return peer->idle(); }, 60000));
+    if (c.modePackets > 0) {
+      const qsizetype before = exchange.count(CmdSetMode);
+      EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
+      EXPECT_EQ(exchange.count(CmdSetMode) - before, c.modePackets) << log.all().right(2000).toStdString();
+    }
   }
 }
 
