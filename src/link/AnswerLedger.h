@@ -116,10 +116,7 @@ class AnswerLedger {
   // may still come for it, an error reply never.
   void taken(Ticket ticket);
   // The exchange asked whether its last frame came: it may send that frame again.
-  void mayRepeat() {
-    ++activity_;
-    doubtFrom(last_);
-  }
+  void mayRepeat() { doubtFrom(last_); }
   // The count may be off and no version answer has settled it: the next command sends a recount
   // ahead of its first packet.
   bool inDoubt() const;
@@ -153,8 +150,9 @@ class AnswerLedger {
   void tableFirstPiece(qint32 code) { data(Owes::Table, code); }
   void miniBarRecord(qint32 number) { data(Owes::MiniBar, number); }
 
-  // OK and error replies that came on this link, and the exchange's enquiries about a frame of its
-  // own: whether the exchange is there, however slow.
+  // OK and error replies that came on this link: whether the exchange answers, however slowly (its
+  // enquiries about a frame of its own are no answer: they show a loss the waits go on for by
+  // themselves).
   int answers() const { return activity_; }
   // Entries still owed an answer (tests, trace).
   int owedCount() const { return static_cast<int>(owed_.size()); }

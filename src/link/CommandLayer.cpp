@@ -13,14 +13,18 @@
 //
 // A slow exchange answers a try after the program has tried again, and answers the repeat too.
 // Where a try's wait ends with fewer answers to the tries than tries, and the exchange has
-// answered something since the last piece's first try (it is slow, not gone), the command waits
-// for the rest up to two tries' waits after the latest try went out, and then judges what came;
-// a version request, which needs one answer, only until one came. An answer that has not come by
-// then stays owed in the ledger and is taken for its try whenever it comes. A try that got no
-// answer at all is repeated at once, so an exchange that stays silent fails a command after 9
-// seconds. While the exchange's data link sends a frame of its own again (its enquiries), the
-// answers behind that frame wait in the exchange: every wait goes on until a try's wait after it
-// gives that frame up. Once the window is closed (the abort flag) a command sends nothing more.
+// answered something since the last piece's first try (an OK or an error: it is slow, not gone),
+// the command waits for the rest up to two tries' waits after the latest try went out, and then
+// judges what came; a version request, which needs one answer, only until one came. An answer
+// that has not come by then stays owed in the ledger and is taken for its try whenever it comes.
+// A try that got no answer at all is repeated at once, so an exchange that stays silent fails a
+// command after 9 seconds. While the exchange's data link sends a frame of its own again (its
+// enquiries), the answers behind that frame wait in the exchange: a wait that would end meanwhile
+// goes on until a try's wait after it gives that frame up, and never past 10.5 seconds after its
+// first enquiry about that frame, whatever frames come between (pumpWhilePeerRetries). Its
+// enquiries are no answer: a command of one packet against an exchange that only enquires fails
+// after 19.5 seconds at most, and after 40.5 at most however the enquiries come. Once the window
+// is closed (the abort flag) a command sends nothing more.
 //
 // Where the count of answers owed is in doubt (AnswerLedger.h), the next command is preceded by a
 // recount: a version request it does not await, which costs it no wait. Its answer comes after
@@ -64,13 +68,20 @@ bool* replyFlag(qint16 replyKind) {
 
 // Pumps events until `done` holds, for up to `ms`, and on while the exchange's data link chases a
 // frame of its own (DataLink::peerRetryingUntil()), until a try's wait after it gives that frame
-// up: the answers behind that frame wait in the exchange meanwhile.
+// up: the answers behind that frame wait in the exchange meanwhile. Only the loss under way when
+// the wait would have ended stretches it, and no further than a try's wait after the latest time
+// the exchange gives that frame up, counted from its first enquiry about it (DataLink::
+// peerGivesUpBy()): a loss that follows it, after a frame that came between the enquiries or
+// after a pause, stretches the next wait it meets, never this one.
 bool pumpWhilePeerRetries(const std::function<bool()>& done, qint64 ms) {
   qint64 deadline = clk::nowMs() + ms;
+  qint64 bound = 0;  // the latest end of the stretch (0: no loss met yet)
   for (;;) {
     if (clk::pumpUntil(done, deadline - clk::nowMs())) return true;
     if (clk::abortRequested()) return false;
-    const qint64 until = dataLink().peerRetryingUntil() + kLastPieceWaitMs;
+    const DataLink& link = dataLink();
+    if (bound == 0 && link.peerGivesUpBy() > 0) bound = link.peerGivesUpBy() + kLastPieceWaitMs;
+    const qint64 until = std::min(link.peerRetryingUntil() + kLastPieceWaitMs, bound);
     if (until <= deadline || until <= clk::nowMs()) return false;
     deadline = until;
   }

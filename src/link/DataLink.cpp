@@ -155,10 +155,13 @@ void DataLink::RetryTick() {
 
 qint64 DataLink::peerRetryingUntil() const {
   if (PeerEnquiryLastMs == 0) return 0;
-  // A second from one enquiry to the next, and from the last to the frame given up; a little more
-  // for the line and the exchange's own pace.
-  constexpr qint64 kGapMs = kAckTimerLimit + kAckTimerLimit / 2;
-  return std::min(PeerEnquiryLastMs + kGapMs, PeerEnquiryFirstMs + kMaxEnquiries * kAckTimerLimit + kGapMs);
+  // A second from one enquiry to the next, and from the last to the frame given up.
+  return std::min(PeerEnquiryLastMs + kPeerEnquiryGapMs, peerGivesUpBy());
+}
+
+qint64 DataLink::peerGivesUpBy() const {
+  if (PeerEnquiryFirstMs == 0) return 0;
+  return PeerEnquiryFirstMs + kMaxEnquiries * kAckTimerLimit + kPeerEnquiryGapMs;
 }
 
 int DataLink::TakeFrame(QByteArray& out) {

@@ -29,6 +29,9 @@ inline constexpr int kMaxModemText = 256;
 inline constexpr int kAckTimerLimit = 1000;
 inline constexpr int kMaxEnquiries = 6;
 inline constexpr int kEstablishWaitMs = 3000;
+// The exchange's data link enquires a second after each try of a frame, as the PC's does; half a
+// second more for the line and the exchange's own pace.
+inline constexpr int kPeerEnquiryGapMs = kAckTimerLimit + kAckTimerLimit / 2;
 
 enum RxStates : quint8 {
   Idle = 0,
@@ -60,7 +63,8 @@ class DataLink {
   bool LinkFailed = false;
   bool Established = false;
   // The exchange's data link chasing the acknowledgement of a frame of its own: the program times
-  // of its first and latest enquiry since the last data frame the PC took (0: none).
+  // of its first and latest enquiry about it (0: none since the last data frame the PC took; an
+  // enquiry longer than kPeerEnquiryGapMs after the one before is about another frame).
   qint64 PeerEnquiryFirstMs = 0;
   qint64 PeerEnquiryLastMs = 0;
 
@@ -106,6 +110,10 @@ class DataLink {
   // up after as many enquiries as the PC makes, and then sends the frames behind it, the answers
   // the PC waits for among them.
   qint64 peerRetryingUntil() const;
+  // The latest time at which the exchange's data link gives up the frame it enquires about now,
+  // counted from its first enquiry about it (0 where it enquires about none): the end of
+  // peerRetryingUntil() however many enquiries follow.
+  qint64 peerGivesUpBy() const;
 
   quint8 ownAddress() const { return static_cast<quint8>(AddrLowNibble + 16 * AddrHighNibble); }
   bool isAcceptedAddress(quint8 b) const { return (b >> 4) == AddrLowNibble && (b & 0x0F) == AddrHighNibble; }

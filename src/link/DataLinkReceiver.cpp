@@ -191,8 +191,13 @@ void DataLink::ReceiveByte(quint8 b) {
         // a repeat nothing marks as one; or the PC never got that frame, and the exchange sends it
         // again until it gives it up, holding the frames behind it (peerRetryingUntil()).
         answerLedger().mayRepeat();
-        PeerEnquiryLastMs = std::max<qint64>(1, platform::clock::nowMs());
-        if (PeerEnquiryFirstMs == 0) PeerEnquiryFirstMs = PeerEnquiryLastMs;
+        {
+          const qint64 now = std::max<qint64>(1, platform::clock::nowMs());
+          // After a pause longer than its pace the exchange enquires about another frame: it gave
+          // the one before up (the PC never took it), and the next is lost in its turn.
+          if (PeerEnquiryFirstMs == 0 || now > PeerEnquiryLastMs + kPeerEnquiryGapMs) PeerEnquiryFirstMs = now;
+          PeerEnquiryLastMs = now;
+        }
         SendAck();
       } else {
         linelog::traceLine(QStringLiteral("!Error: invalid address."));

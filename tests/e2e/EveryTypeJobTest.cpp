@@ -148,9 +148,22 @@ TEST_P(EveryTypeJob, VerifiedWriteReadsEveryTableBack) {
   transferWith(win->cmdWrite, true);
   if (!versionServed()) return;
   expectSendFinished();
-  // Below 1.09 the compare box is not offered and the plain send runs.
+  // Below 1.09 the compare box is not offered and the plain send runs. Every table sent is read
+  // back and found equal; a table whose answer came late may be asked for again (README), so how
+  // often a table is asked for is not counted.
   const bool verified = version() == 109 || version() == 110;
-  EXPECT_EQ(countIn(QStringLiteral(" for compare...")), verified ? sentTables(version()).size() : 0);
+  if (!verified) {
+    EXPECT_EQ(countIn(QStringLiteral(" for compare...")), 0);
+  } else {
+    for (const int code : sentTables(version())) {
+      const transfer::TableStep* step = transfer::findTableStep(code);
+      ASSERT_TRUE(step);
+      const QString readBack = QStringLiteral("\r\nGetting ") + records::GetTableName(code) +
+                               QStringLiteral(" for compare...") + dots(step->readBackDots) + QStringLiteral("OK");
+      EXPECT_TRUE(win->logText().contains(readBack)) << "table " << code << " not read back equal\n"
+                                                     << win->logText().toStdString();
+    }
+  }
   expectExchangeHoldsTheFile();
 }
 

@@ -29,7 +29,6 @@
 #include <QProgressBar>
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -90,11 +89,18 @@ class LateAnswers {
   }
   // Whether the answer `overtake` names was made so late.
   bool overtook() const { return state_->overtakenMs == -1; }
+  // The answer to each command `which` picks comes `ms` after it.
+  void lateFor(std::function<bool(const pbxsim::Command&)> which, int ms) {
+    lateFor_ = QObject::connect(&sim_, &pbxsim::Simulator::commandReceived, &context_, [this, which, ms](const pbxsim::Command& c) {
+      if (which(c)) sim_.faults().lateMs = ms;
+    });
+  }
   // Every answer from here on comes at once.
   void stop() {
     QObject::disconnect(watch_);
     QObject::disconnect(enquiries_);
     QObject::disconnect(overtake_);
+    QObject::disconnect(lateFor_);
     sim_.faults().lateMs = 0;
     sim_.faults().lateInOrder = false;
   }
@@ -111,6 +117,7 @@ class LateAnswers {
   QMetaObject::Connection watch_;
   QMetaObject::Connection enquiries_;
   QMetaObject::Connection overtake_;
+  QMetaObject::Connection lateFor_;
 };
 
 // Error replies to the first `count` times the exchange would carry out a command `target`
@@ -175,14 +182,16 @@ std::pair<int, QString> lastVersionLine(const QStringList& lines) {
   return {-1, {}};
 }
 
-// A try of a version request the exchange answers with an error reply.
+// A version request the exchange answers with an error reply.
 enum class RefusedVersion {
   None,
-  Own,      // the transfer's own "Get version"
-  Recount,  // the first recount after it that gets that try
+  Own,      // the second try of the transfer's own "Get version"
+  Recount,  // the recount sent ahead of the billing table `kRecountAheadOf`
 };
 
-// Picks try `n` (from 1) of the first version request `which` names.
+constexpr const char* kRecountAheadOf = "Send Billing Table = 1";
+
+// Picks try `n` (from 1) of the first version request `which` names (a recount has one try).
 std::function<bool(const pbxsim::Command&)> versionTry(const QString& sendLog, RefusedVersion which, int n) {
   struct Seen {
     int request = -1;  // the send.log line of the request under way
@@ -199,9 +208,10 @@ std::function<bool(const pbxsim::Command&)> versionTry(const QString& sendLog, R
       seen->tries = 0;
     }
     ++seen->tries;
-    const int own = static_cast<int>(lines.lastIndexOf(QLatin1String(kVersionLine)));
+    // A recount's line comes right after the line of the command it goes ahead of.
     const bool named = which == RefusedVersion::Own ? text == QLatin1String(kVersionLine)
-                                                    : text == QLatin1String(kRecountLine) && own >= 0 && request > own;
+                                                    : text == QLatin1String(kRecountLine) && request > 0 &&
+                                                          lines[request - 1] == QLatin1String(kRecountAheadOf);
     seen->done = named && seen->tries == n;
     return seen->done;
   };
@@ -352,7 +362,7 @@ struct Case {
   int overtakenMs = 0;
   // The table refused (-1: the test's own); the tables before it are sent first.
   int refusedTable = -1;
-  RefusedVersion refusedVersion = RefusedVersion::None;  // its second try refused
+  RefusedVersion refusedVersion = RefusedVersion::None;  // a version request refused
   // With `lost`: the answers stay late after the loss, the lost one lost at its own time.
   bool lateKept = false;
 };
@@ -378,7 +388,7 @@ std::string extraWords(const Case& c) {
   if (c.overtakenMs) out += "_Overtaken" + std::to_string(c.overtakenMs);
   if (c.refusedTable >= 0) out += "_Table" + std::to_string(c.refusedTable) + "Refused";
   if (c.refusedVersion != RefusedVersion::None)
-    out += c.refusedVersion == RefusedVersion::Own ? "_VersionTry2Refused" : "_RecountTry2Refused";
+    out += c.refusedVersion == RefusedVersion::Own ? "_VersionTry2Refused" : "_RecountRefused";
   return out;
 }
 
@@ -440,9 +450,15 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
       return cmd.code == 0x03 && cmd.payload.size() >= 2 && cmd.payload[0] == refusedTable && cmd.payload[1] == refusedSector;
     };
     QList<Refusal> refusals{{sector, c.errors}};
-    if (c.refusedVersion != RefusedVersion::None)
-      refusals.push_back({versionTry(win->sendLogPath(), c.refusedVersion, 2), 1});
+    if (c.refusedVersion != RefusedVersion::None) {
+      const int tryRefused = c.refusedVersion == RefusedVersion::Own ? 2 : 1;
+      refusals.push_back({versionTry(win->sendLogPath(), c.refusedVersion, tryRefused), 1});
+    }
     const auto given = refuseEach(sim, win.get(), refusals);
+    // The answer to the first try of the transfer's own "Get version" comes after its second try
+    // went out (after the try's wait and the wait for late answers, 6 seconds).
+    if (c.refusedVersion == RefusedVersion::Own)
+      late.lateFor(versionTry(win->sendLogPath(), RefusedVersion::Own, 1), 9000);
     const auto& refused = given.first();
     scriptLogin({password});
     win->txtFolder->setText(folder);
@@ -458,11 +474,8 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
     expectPasswordAccepted(win->logText(), dialogs);
     // Refused at every try: as many times as the program tries a command.
     EXPECT_EQ(*refused, c.errors == kEveryTry ? pbxlink::kMaxTries : c.errors) << log.toStdString();
-    // A program that never sends such a try cannot take its error for another packet: the row
-    // then shows only that the sector is not reported sent, and says so.
     if (c.refusedVersion != RefusedVersion::None) {
-      RecordProperty("version_try_refused", *given.last());
-      if (*given.last() == 0) std::printf("[ NOT MET  ] the version request's try to refuse never came\n");
+      EXPECT_EQ(*given.last(), 1) << "the version request to refuse never came\n" << log.toStdString();
     }
     if (c.overtakenMs) {
       EXPECT_TRUE(late.overtook()) << "the first sector was not tried again\n" << log.toStdString();
@@ -549,14 +562,15 @@ std::vector<Case> multiPieceCases() {
 
 INSTANTIATE_TEST_SUITE_P(TestClock, SlowMultiPieceBillingSend, ::testing::ValuesIn(multiPieceCases()), caseName);
 
-// A try of a version request refused, its error reply coming after the request was judged on the
-// answer to another try, the answers in order; then a sector of two pieces refused at every try.
-// Table 0 is of one packet: answered after its second try went out, it ends with that try's OK
-// still owed, so table 1 waits for a recount first; its first try is answered after the second
-// went out, which the exchange refuses. Table 1 (80 bytes, two pieces) is refused at every try;
-// its first piece's OK comes after the piece's own wait (4 seconds, 3 through the relay server)
-// and the enquiry that chases it is answered at once. Or the transfer's own "Get version" has
-// its second try refused; or no version request is refused.
+// A version request refused, the answers in order; then a sector of two pieces refused at every
+// try. Table 0 is of one packet: answered after its second try went out, it ends with that try's
+// OK still owed, so a recount goes ahead of table 1, and the exchange refuses that recount. Table
+// 1 (80 bytes, two pieces) is refused at every try; its first piece's OK comes after the piece's
+// own wait (4 seconds, 3 through the relay server) and the enquiry that chases it is answered at
+// once. Or the transfer's own "Get version" has its first try answered 9 seconds late, after its
+// second try went out, and that second try refused: the error comes after the request was judged
+// on the first try's answer. Or no version request is refused. The refusal is that request's
+// answer, never the sector's: the sector is never reported sent.
 class SlowBillingSendVersionRefused : public SlowBillingSend {};
 
 TEST_P(SlowBillingSendVersionRefused, NeverReportsTheRefusedSectorSent) { send({20, 80, 40}, 1, 0); }

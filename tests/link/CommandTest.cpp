@@ -8,12 +8,93 @@
 namespace testlink {
 namespace {
 
+// An exchange on virtual time (platform/Clock.h) behind a framed line: it acknowledges the PC's
+// frames at once and answers their packets as `script` says, each answer `lateMs` after its packet
+// came and not before the answer ahead of it; its data link's enquiries, and good frames of its
+// own, come at the times set.
+class VirtualExchange : public clk::EventSource {
+ public:
+  std::function<QList<QByteArray>(const QByteArray& packet)> script;  // unset: nothing is answered
+  int lateMs = 0;
+  QList<std::pair<qint64, QByteArray>> packets;  // the PC's packets, with the time each came
+
+  qint64 nextEventMs() const override { return events_.empty() ? -1 : events_.begin()->first; }
+  void runDue(qint64 nowMs) override {
+    while (!events_.empty() && events_.begin()->first <= nowMs) {
+      const QByteArray b = events_.begin()->second;
+      events_.erase(events_.begin());
+      receiveSerialBytes(b);
+    }
+  }
+  void enquireAt(qint64 ms) {
+    enquiries_ << ms;
+    events_.emplace(ms, bytes({0x10, 0x05, 0x10}));
+  }
+  // Its version answer again, which nothing owes.
+  void frameAt(qint64 ms) {
+    frames_ << ms;
+    events_.emplace(ms, exchangeFrame(reply(0x8B, bytes({0x6E, 0}))));
+  }
+  // A write of the PC: a data frame is acknowledged at once and its packet answered (the PC's own
+  // acknowledgements are left alone).
+  void fromPc(const QByteArray& b) {
+    if (!b.startsWith(bytes({0x10, 0x02})) || b.size() < 7) return;
+    const qint64 now = clk::nowMs();
+    ++received_;
+    events_.emplace(now, bytes({0x10, received_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
+    const QByteArray packet = b.mid(3, b.size() - 6).replace("\x10\x10", "\x10");  // address 01
+    packets << std::pair<qint64, QByteArray>(now, packet);
+    if (!script) return;
+    for (const QByteArray& r : script(packet)) {
+      lastDue_ = std::max(now + lateMs, lastDue_);
+      events_.emplace(lastDue_, exchangeFrame(r));
+    }
+  }
+  // The PC's packets of command `code`.
+  qsizetype count(quint8 code) const {
+    return std::count_if(packets.begin(), packets.end(), [code](const auto& p) { return quint8(p.second[3]) == code; });
+  }
+  // The first enquiry about the frame the exchange chases at `ms`: the first of its enquiries since
+  // the latest good frame, or since the latest pause longer than its pace; -1 where it chases none.
+  qint64 lossBeganBy(qint64 ms) const {
+    qint64 frame = -1;
+    for (const qint64 f : frames_)
+      if (f <= ms) frame = f;
+    qint64 began = -1, last = -1;
+    for (const qint64 e : enquiries_) {
+      if (e <= frame || e > ms) continue;
+      if (began < 0 || e > last + kPeerEnquiryGapMs) began = e;
+      last = e;
+    }
+    return began;
+  }
+
+ private:
+  std::multimap<qint64, QByteArray> events_;  // in order within the same time
+  QList<qint64> enquiries_, frames_;
+  int received_ = 0;
+  qint64 lastDue_ = 0;
+};
+
 class CommandTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
     openWindow(Serial);
     dataLink().ResetLink(1, 0);
+  }
+  // A fresh link on Serial whose line goes to `exchange`, on virtual time while the returned guard
+  // lives.
+  struct VirtualTime {
+    ~VirtualTime() { clk::useVirtualTime(nullptr); }
+  };
+  [[nodiscard]] VirtualTime useVirtualExchange(VirtualExchange& exchange) {
+    LinkTest::SetUp();
+    openWindow(Serial, windows::kConnect, false);
+    dataLink().ResetLink(1, 0);
+    serial.onWrite = [&exchange](const QByteArray& b) { exchange.fromPc(b); };
+    clk::useVirtualTime(&exchange);
+    return {};
   }
   // The exchange acknowledges every frame at once; its answers come as late as its script sets
   // peer->delayMs for them.
@@ -379,47 +460,121 @@ TEST_F(CommandTest, AnAnswerOwedIsAwaitedOnlyWithinItsBound) {
   }
 }
 
+// An exchange that answers nothing while its data link enquires every second from `enquiresFromMs`
+// after the command began (before it, where negative), for `forMs`: without a pause (one frame
+// chased for ever), or (`givesUp`) six times and then, a second after giving that frame up, about
+// the next one, lost in its turn; a good frame between two enquiries every `frameEveryMs` (0:
+// none). The waits go on while the exchange chases a frame, since the answers behind it wait in
+// the exchange; but each wait ends at the latest a try's wait after the exchange gives up the
+// frame it chased when the wait would have ended, counted from its first enquiry about that frame,
+// whatever frames come between, and enquiries alone never make a try wait for the answers to
+// earlier ones. The command fails, each wait within that bound, and where `totalMs` is given the
+// whole command within it (README: what a silent exchange costs a command).
+struct EnquiringCase {
+  const char* name;
+  bool pieces;  // a command of two pieces (a full piece and its enquiries), else a set mode
+  int enquiresFromMs;
+  bool givesUp;
+  int frameEveryMs;
+  int forMs;
+  qint64 totalMs;  // 0: no bound of the whole stated
+};
+
+TEST_F(CommandTest, TheExchangesEnquiriesStretchEachWaitOnlyToTheirGiveUp) {
+  // The exchange's data link gives its frame up 6 s after its first enquiry about it; a second
+  // and a half for the last enquiry's time-out and the exchange's pace; then a try's wait for the
+  // answers behind that frame.
+  constexpr qint64 kStretchMs = 6000 + kPeerEnquiryGapMs + kLastPieceWaitMs;
+  const EnquiringCase cases[] = {
+      {"silent, enquiring from 1.2 s into the command", false, 1200, false, 0, 600000, 19500},
+      {"silent, enquiring from 2.9 s into the command", false, 2900, false, 0, 600000, 19500},
+      {"silent, enquiring since 9.8 s before the command", false, -9800, false, 0, 600000, 9000},
+      {"silent, every frame lost, each given up in turn", false, 1200, true, 0, 600000, 3 * (3000 + kStretchMs)},
+      {"a good frame every 6 s between the enquiries for 30 s", false, 1200, false, 6000, 30000, 0},
+      {"a good frame every 6 s between the enquiries for 120 s", false, 1200, false, 6000, 120000, 0},
+      {"a good frame every 6 s between the enquiries for 600 s", false, 1200, false, 6000, 600000, 0},
+      {"two pieces, silent, enquiring from 1.2 s into the command", true, 1200, false, 0, 600000, 13000 + kStretchMs},
+      {"two pieces, a good frame every 6 s between the enquiries for 120 s", true, 1200, false, 6000, 120000, 0},
+  };
+  for (const EnquiringCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualExchange exchange;
+    const VirtualTime virtualTime = useVirtualExchange(exchange);
+    const qint64 start = clk::nowMs() + std::max(0, -c.enquiresFromMs);
+    const qint64 first = start + c.enquiresFromMs;
+    for (qint64 at = first, n = 1; at <= first + c.forMs; ++n) {
+      exchange.enquireAt(at);
+      at += c.givesUp && n % kMaxEnquiries == 0 ? 2000 : 1000;
+    }
+    if (c.frameEveryMs > 0)
+      for (qint64 at = first + c.frameEveryMs - 500; at <= first + c.forMs; at += c.frameEveryMs) exchange.frameAt(at);
+    clk::pumpFor(start - clk::nowMs());
+
+    const bool ok = c.pieces ? l3.SendConfig(QByteArray(100, 'x'), 100, 5, 15, 15) : l3.SendSetMode(ModeBilling, 15, 15);
+    const qint64 end = clk::nowMs();
+    EXPECT_FALSE(ok);
+    // Each wait: after a full piece 4 s, after an enquiry or a try of the last piece 3 s; a
+    // recount ahead awaits nothing.
+    QList<std::pair<qint64, quint8>> waits;
+    for (const auto& [at, packet] : exchange.packets)
+      if (quint8(packet[3]) != CmdGetVersion) waits << std::pair<qint64, quint8>(at, quint8(packet[3]));
+    ASSERT_EQ(waits.size(), c.pieces ? 4 : kMaxTries) << log.all().toStdString();
+    for (qsizetype k = 0; k < waits.size(); ++k) {
+      const qint64 from = waits[k].first - start;
+      const qint64 to = (k + 1 < waits.size() ? waits[k + 1].first : end) - start;
+      const qint64 plainEnd = from + (waits[k].second == CmdSendConfig ? 4000 : 3000);
+      const qint64 began = exchange.lossBeganBy(start + plainEnd);
+      const qint64 bound = began < 0 ? plainEnd : std::max(plainEnd, began - start + kStretchMs);
+      EXPECT_GE(to, plainEnd) << "wait " << k;
+      EXPECT_LE(to, bound) << "wait " << k << " from " << from << " ms into the command";
+    }
+    if (c.totalMs > 0) {
+      EXPECT_LE(end - start, c.totalMs);
+    }
+  }
+}
+
 // A lost answer to a version request costs that request a try, not the command after it; a
 // version request awaits the late answers to its tries as a command does. A set mode, then "Get
 // version" whose first try's answer is lost, then a set mode again, every answer as late as the
-// row says.
+// row says, on virtual time.
 struct LostVersionCase {
   const char* name;
   int lateMs;
-  qint64 versionBelowMs;  // the "Get version" ends within
-  int modePackets;        // the packets of the set mode after it (the other answers come in time)
+  qint64 versionBelowMs;  // the "Get version" succeeds within
+  int versionPackets;     // and with so many packets (0: not counted)
+  int modePackets;        // the packets of the set mode after it (0: not counted)
 };
 
 TEST_F(CommandTest, ALostVersionAnswerCostsItsOwnRequestATry) {
   const LostVersionCase cases[] = {
-      {"an exchange in time", 200, 3500, 1},
+      {"an exchange in time", 200, 3500, 2, 1},
       // The first set mode's late answers come while "Get version" waits: the exchange is slow, not
-      // gone, and the answer to its second try, 7 s late, is awaited.
-      {"every answer 7 s late", 7000, 14000, 0},
+      // gone, and the late answers to its tries are awaited.
+      {"every answer 7 s late", 7000, 14000, 0, 0},
   };
   for (const LostVersionCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
-    clk::setSpeed(20);
-    promptAcknowledgements();
-    peer->inOrder = true;
+    VirtualExchange exchange;
+    const VirtualTime virtualTime = useVirtualExchange(exchange);
+    exchange.lateMs = c.lateMs;
     int versions = 0;
-    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
-      peer->delayMs = c.lateMs;
-      if (quint8(p[3]) == CmdGetVersion && versions++ == 0) return QList<QByteArray>();
-      return std::nullopt;
+    exchange.script = [&](const QByteArray& p) -> QList<QByteArray> {
+      if (quint8(p[3]) != CmdGetVersion) return {reply(0x80)};
+      if (versions++ == 0) return {};
+      return {reply(0x8B, bytes({0x6E, 0}))};
     };
     EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
     const qint64 took = timed([&] { EXPECT_TRUE(l3.GetVersion(15, 15)); });
     EXPECT_LT(took, c.versionBelowMs);
-    if (c.modePackets > 0) {
-      const qsizetype before = peer->packets.count(bytes({0x12, 0xFF, 0, CmdSetMode, ModeBilling}));
-      EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
-      EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, CmdSetMode, ModeBilling})) - before, c.modePackets)
-          << log.all().right(2000).toStdString();
+    if (c.versionPackets > 0) {
+      EXPECT_EQ(exchange.count(CmdGetVersion), c.versionPackets) << log.all().right(2000).toStdString();
     }
-    peer->script = nullptr;
-    ASSERT_TRUE(clk::pumpUntil([this] { return peer->idle(); }, 60000));
+    if (c.modePackets > 0) {
+      const qsizetype before = exchange.count(CmdSetMode);
+      EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
+      EXPECT_EQ(exchange.count(CmdSetMode) - before, c.modePackets) << log.all().right(2000).toStdString();
+    }
   }
 }
 
@@ -545,6 +700,10 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
       // costs a try, not the command.
       {"late, a sector's answer lost with its resends", {3100}, 2, {Resent}, {}, 1, {}, false, 0, 0, true},
       {"2.5 s late, a sector's answer lost with its resends", {2500}, 2, {Resent}, {}, 1, {}, false, 0, 0, true},
+      // Two frames lost in a row, each with its resends, no frame between: each loss holds the
+      // answers behind it, and each is waited for.
+      {"on time, a sector's first two answers lost with their resends", {0}, 2, {Resent, Resent}, {}, 1, {}, false, 0, 0,
+       true},
       {"late, refused once, the recount's answer lost with its resends", {3100}, -1, {}, {1}, 1, {Resent}},
       {"late, the first version request's first answer lost with its resends", {3100}, -1, {}, {3}, 1, {Resent}, true},
   };
