@@ -335,40 +335,14 @@ class Exchange : public clk::EventSource {
   // nothing; every other is acknowledged at once and its packet handled. The program's enquiry
   // is answered with the acknowledgement of the last frame taken.
   void framedByte(quint8 b) {
-    switch (st_) {
-      case St::Idle:
-        if (b == DLE) st_ = St::Esc;
+    switch (frames_.feed(b)) {
+      case linkmodel::FrameDecoder::Got::Data:
+        dataFrame(frames_.frame().mid(1));
         return;
-      case St::Esc:
-        if (b == STX) {
-          frame_.clear();
-          st_ = St::Data;
-        } else {
-          control_ = b;
-          st_ = (b == ACK0 || b == ACK1 || b == NAK || b == ENQ) ? St::Control : St::Idle;
-        }
+      case linkmodel::FrameDecoder::Got::Control:
+        if (frames_.control() == ENQ) acknowledge();
         return;
-      case St::Data:
-        if (b == DLE)
-          st_ = St::DataEsc;
-        else
-          frame_.append(char(b));
-        return;
-      case St::DataEsc:
-        if (b == DLE) {
-          frame_.append(char(b));
-          st_ = St::Data;
-        } else {
-          st_ = b == ETX ? St::Sum : St::Idle;
-        }
-        return;
-      case St::Sum:
-        st_ = St::Idle;
-        if (frame_.size() >= 2) dataFrame(frame_.mid(1));
-        return;
-      case St::Control:
-        st_ = St::Idle;
-        if (control_ == ENQ) acknowledge();
+      case linkmodel::FrameDecoder::Got::Nothing:
         return;
     }
   }
@@ -420,9 +394,7 @@ class Exchange : public clk::EventSource {
   int total_ = 0;
   std::vector<int> owners_;
   // Frame decoder and data link.
-  enum class St { Idle, Esc, Data, DataEsc, Sum, Control } st_ = St::Idle;
-  QByteArray frame_;
-  quint8 control_ = 0;
+  linkmodel::FrameDecoder frames_;
   int rxFrames_ = 0;
   qint64 lastTickMs_ = 0;
   // The program's latest data frame: its number in the program's data link, its command, when it

@@ -241,24 +241,23 @@ class CommandModel : public ::testing::TestWithParam<int> {};
 
 TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExchangeTook) {
   const int type = GetParam();
-  const int scale = std::max(1, linkmodel::envInt("TRELLIUM_MODEL_SCALE", 2));
-  const QByteArray only = qgetenv("TRELLIUM_MODEL_PROFILE");
-  const bool show = !qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW");
-  const bool showAll = qEnvironmentVariableIntValue("TRELLIUM_MODEL_SHOW") >= 2;
+  const linkmodel::Settings settings = linkmodel::settings();
+  const bool show = settings.show > 0;
+  const bool showAll = settings.show >= 2;
   std::printf("%-50s %7s %5s %4s %5s %5s %6s %5s %5s %5s %6s %5s %5s %5s\n", "profile", "cmds", "done%", "pass", "passX",
               "mixed", "failTk", "inBnd", "unsnt", "extra", "s/cmd", "ver/c", "pk/pc", "twice");
   for (int p = 0; p < static_cast<int>(std::size(kRows)); ++p) {
     const Row& row = kRows[p];
-    if (!only.isEmpty() && !QByteArray(row.profile.name).contains(only)) continue;
+    if (!settings.keeps(row.profile.name)) continue;
     Tally t;
-    for (int run = 0; run < row.runs * scale; ++run) {
+    for (int run = 0; run < row.runs * settings.scale; ++run) {
       const std::uint64_t seed = linkmodel::runSeed(p, run, type);
       const Tally before = t;
       count(row, commandmodel::run(type, row.profile, seed, row.commands), t, show, showAll);
       if ((show && violations(t) > violations(before)) || (showAll && t.passedExtra > before.passedExtra))
         std::printf("  %s in run %d: seed %llu\n", violations(t) > violations(before) ? "violation" : "extra answer's pass",
                     run, static_cast<unsigned long long>(seed));
-      if (qEnvironmentVariableIntValue("TRELLIUM_MODEL_TRACE") == run + 1) {
+      if (settings.trace == run + 1) {
         std::fprintf(stderr, "== %s, run %d, seed %llu\n", row.profile.name, run, static_cast<unsigned long long>(seed));
         commandmodel::run(type, row.profile, seed, row.commands, true);
       }

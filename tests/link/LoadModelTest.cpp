@@ -107,21 +107,20 @@ class LoadModel : public ::testing::TestWithParam<int> {};
 
 TEST_P(LoadModel, ALoadKeepsAnotherAnswersBytesOnlyInTheShapesTheReadmeNames) {
   const int type = GetParam();
-  const int scale = std::max(1, linkmodel::envInt("TRELLIUM_MODEL_SCALE", 2));
-  const QByteArray only = qgetenv("TRELLIUM_MODEL_PROFILE");
-  const bool show = !qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW");
+  const linkmodel::Settings settings = linkmodel::settings();
+  const bool show = settings.show > 0;
   std::printf("%-52s %5s %5s %6s %6s", "profile", "loads", "done%", "req/t", "needl");
   for (int s = 0; s < kShapes; ++s) std::printf(" %5s", std::string(shapeName(static_cast<Shape>(s))).substr(0, 5).c_str());
   std::printf(" %5s %7s\n", "extra", "s/load");
   for (int p = 0; p < static_cast<int>(std::size(kRows)); ++p) {
     const Row& row = kRows[p];
-    if (!only.isEmpty() && !QByteArray(row.profile.name).contains(only)) continue;
+    if (!settings.keeps(row.profile.name)) continue;
     Tally t;
-    for (int run = 0; run < row.runs * scale; ++run) {
+    for (int run = 0; run < row.runs * settings.scale; ++run) {
       const std::uint64_t seed = linkmodel::runSeed(p, run, type);
       const int version = run % 2 == 0 ? 110 : 108;
       const Tally before = t;
-      const LoadResult r = loadmodel::run(type, version, row.profile, seed, linkmodel::envInt("TRELLIUM_MODEL_TRACE", 0) == run + 1);
+      const LoadResult r = loadmodel::run(type, version, row.profile, seed, settings.trace == run + 1);
       count(row, r, t);
       if (show && violations(t) > violations(before))
         std::printf("  violation in run %d (version %d): seed %llu: %s\n", run, version, static_cast<unsigned long long>(seed),

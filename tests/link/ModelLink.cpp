@@ -11,6 +11,7 @@
 #include "shell/Globals.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdio>
 
 namespace linkmodel {
@@ -102,7 +103,14 @@ void Peer::fromPc(const QByteArray& bytes) {
   } else if (isServerType(type_)) {
     if (bytes.size() == 129 && quint8(bytes[0]) == 0x21) onPacket(bytes.mid(5, quint8(bytes[4])));
   } else {
-    for (char c : bytes) framedByte(quint8(c));
+    // Every data frame is acknowledged at once, and its packet handled; the program's
+    // acknowledgements and enquiries need nothing: every frame of ours came.
+    for (char c : bytes) {
+      if (frames_.feed(quint8(c)) != FrameDecoder::Got::Data) continue;
+      ++rxFrames_;
+      at(now(), testlink::bytes({0x10, rxFrames_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
+      onPacket(frames_.frame().mid(1));
+    }
   }
 }
 
@@ -112,27 +120,26 @@ QByteArray Peer::wire(const QByteArray& packet) const {
   return testlink::bytes({0, 0, 0, 0, 0x11, 0, 0, static_cast<int>(packet.size())}) + packet;
 }
 
-// The program's frames and control frames (a framed line): every data frame is acknowledged at
-// once, and its packet handled.
-void Peer::framedByte(quint8 b) {
+FrameDecoder::Got FrameDecoder::feed(quint8 b) {
   switch (st_) {
     case St::Idle:
       if (b == DLE) st_ = St::Esc;
-      return;
+      return Got::Nothing;
     case St::Esc:
       if (b == STX) {
         frame_.clear();
         st_ = St::Data;
       } else {
+        control_ = b;
         st_ = (b == ACK0 || b == ACK1 || b == NAK || b == ENQ) ? St::Control : St::Idle;
       }
-      return;
+      return Got::Nothing;
     case St::Data:
       if (b == DLE)
         st_ = St::DataEsc;
       else
         frame_.append(char(b));
-      return;
+      return Got::Nothing;
     case St::DataEsc:
       if (b == DLE) {
         frame_.append(char(b));
@@ -140,19 +147,24 @@ void Peer::framedByte(quint8 b) {
       } else {
         st_ = b == ETX ? St::Sum : St::Idle;
       }
-      return;
-    case St::Sum: {
+      return Got::Nothing;
+    case St::Sum:
       st_ = St::Idle;
-      if (frame_.size() < 2) return;
-      ++rxFrames_;
-      at(now(), testlink::bytes({0x10, rxFrames_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
-      onPacket(frame_.mid(1));
-      return;
-    }
+      return frame_.size() >= 2 ? Got::Data : Got::Nothing;
     case St::Control:
-      st_ = St::Idle;  // the program's acknowledgements and enquiries: every frame of ours came
-      return;
+      st_ = St::Idle;
+      return Got::Control;
   }
+  return Got::Nothing;
+}
+
+Settings settings() {
+  Settings s;
+  s.scale = std::max(1, envInt("TRELLIUM_MODEL_SCALE", 2));
+  s.only = qgetenv("TRELLIUM_MODEL_PROFILE");
+  s.show = envInt("TRELLIUM_MODEL_SHOW", qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW") ? 0 : 1);
+  s.trace = envInt("TRELLIUM_MODEL_TRACE", 0);
+  return s;
 }
 
 struct ModelWindow::Parts {

@@ -27,6 +27,35 @@ std::uint64_t runSeed(int profile, int run, int type);
 // The name of connection type `type` in a model test's name.
 std::string typeName(int type);
 
+// The program's frames as the exchange's end of a framed line takes them apart, byte by byte:
+// each data frame (its address and packet, undoubled) and the kind of each control frame.
+class FrameDecoder {
+ public:
+  enum class Got { Nothing, Data, Control };
+  Got feed(quint8 b);
+  // The data frame completed, address first (after Got::Data).
+  const QByteArray& frame() const { return frame_; }
+  // The control frame's kind: Ack0, Ack1, NAK or ENQ (after Got::Control).
+  quint8 control() const { return control_; }
+
+ private:
+  enum class St { Idle, Esc, Data, DataEsc, Sum, Control } st_ = St::Idle;
+  QByteArray frame_;
+  quint8 control_ = 0;
+};
+
+// The settings of a model test, read from the environment: TRELLIUM_MODEL_SCALE (2), the profiles
+// whose name contains TRELLIUM_MODEL_PROFILE (all), TRELLIUM_MODEL_SHOW (1: the seeds of the runs
+// with a violation; 2: more) and TRELLIUM_MODEL_TRACE (n: trace run n of each profile kept).
+struct Settings {
+  int scale = 2;
+  QByteArray only;
+  int show = 0;
+  int trace = 0;
+  bool keeps(const char* profile) const { return only.isEmpty() || QByteArray(profile).contains(only); }
+};
+Settings settings();
+
 class Random {
  public:
   explicit Random(std::uint64_t seed) : g_(seed) {}
@@ -91,13 +120,11 @@ class Peer : public platform::clock::EventSource {
     events_.emplace(key, std::move(event));
     return key;
   }
-  void framedByte(quint8 b);
 
   std::map<Key, Event> events_;  // by time, then in the order given
   Key arriving_;
   quint64 order_ = 0;
-  enum class St { Idle, Esc, Data, DataEsc, Sum, Control } st_ = St::Idle;
-  QByteArray frame_;
+  FrameDecoder frames_;
   int rxFrames_ = 0;
 };
 
