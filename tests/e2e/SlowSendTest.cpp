@@ -456,9 +456,12 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
     }
     const auto given = refuseEach(sim, win.get(), refusals);
     // The answer to the first try of the transfer's own "Get version" comes after its second try
-    // went out (after the try's wait and the wait for late answers, 6 seconds).
+    // went out and inside the wait of the last try sent, 1.5 seconds from either: the second try
+    // goes 3 seconds after the first where nothing came in the first try's wait (the third 3
+    // seconds later, awaited until 9), and 6 seconds after it where a late answer to an earlier
+    // command came (awaited until 12).
     if (c.refusedVersion == RefusedVersion::Own)
-      late.lateFor(versionTry(win->sendLogPath(), RefusedVersion::Own, 1), 9000);
+      late.lateFor(versionTry(win->sendLogPath(), RefusedVersion::Own, 1), 7500);
     const auto& refused = given.first();
     scriptLogin({password});
     win->txtFolder->setText(folder);
