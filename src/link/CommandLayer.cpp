@@ -482,10 +482,12 @@ bool CommandLayer::waitForTry(const std::function<bool()>& done, qint64 ms, qint
   transfer().WaitStart = clockFrom = clk::nowMs();
   const AnswerLedger& owed = answerLedger();
   const AnswerLedger::Ticket recount = std::exchange(recountAhead_, 0);
-  if (recount != 0 && owed.owed(recount)) {
-    // The exchange answers the recount first: where that answer comes within the try's wait, the
-    // try's own wait starts then. Where it does not (lost, or the exchange slower than a try's
-    // wait), the wait ends as any try's does.
+  // The exchange answers the recount first: where that answer comes within the try's wait, the
+  // try's own wait starts then, so that an exchange that works one packet at a time never gets a
+  // command twice. Where it does not (lost, or the exchange slower than a try's wait), the wait
+  // ends as any try's does. A request for data keeps its wait from when it went: the exchange
+  // answers a request asked again with the same data, and a Load asks again after a try's wait.
+  if (recount != 0 && asking_ == DataRequest::None && owed.owed(recount)) {
     if (!pumpWhilePeerRetries([&] { return done() || !owed.owed(recount); }, ms)) return false;
     if (done()) return true;
     clockFrom = clk::nowMs();

@@ -107,8 +107,8 @@ class CommandLayer {
   // is in doubt (AnswerLedger.h): owed in the answer ledger, logged and sent.
   quint64 sendRecount(quint8 pid, quint8 cid);
   // The wait of a try for `done`, `ms` long from `clockFrom`: from now, or, for the first packet
-  // of a command a recount went ahead of, from when the recount's answer comes, where it comes
-  // within `ms`.
+  // of a command a recount went ahead of (not a request for data), from when the recount's answer
+  // comes, where it comes within `ms`.
   bool waitForTry(const std::function<bool()>& done, qint64 ms, qint64& clockFrom);
   // Judges and answers one reply of `length` bytes; `mayHoldMore`: a LAN arrival's reply that
   // may hide another behind it (ReplyFraming.h).

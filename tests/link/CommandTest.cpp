@@ -578,6 +578,55 @@ TEST_F(CommandTest, ALostVersionAnswerCostsItsOwnRequestATry) {
   }
 }
 
+// Where a recount goes ahead, a command's first try awaits its own answer behind the recount's
+// (an exchange that works one packet at a time must not get the command twice); a request for
+// data asks again a try's wait after it went, whenever the recount's answer came: the exchange
+// answers a request asked again with the same data. The first set mode's first answer is lost,
+// so the next packet has a recount ahead, answered a second later; the packet itself is never
+// answered.
+TEST_F(CommandTest, OnlyACommandAwaitsItsAnswerBehindTheRecountAhead) {
+  struct Case {
+    const char* name;
+    quint8 code;
+    std::function<bool(L3Serial&)> send;
+    qint64 secondTryAfterMs;  // the packet's second try, after its first
+  };
+  const Case cases[] = {
+      // A try's wait from the recount's answer.
+      {"set mode", CmdSetMode, [](L3Serial& l) { return l.SendSetMode(ModeBilling, 15, 15); }, 1000 + kLastPieceWaitMs},
+      {"get config", CmdGetConfig, [](L3Serial& l) { return l.GetConfig(4, 15, 15); }, kLastPieceWaitMs},
+      {"get mini-bar", CmdGetMiniBar, [](L3Serial& l) { return l.GetMiniBar(3, 15, 15); }, kLastPieceWaitMs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VirtualExchange exchange;
+    const VirtualTime virtualTime = useVirtualExchange(exchange);
+    exchange.lateMs = 1000;
+    int modes = 0;
+    bool measuring = false;
+    exchange.script = [&](const QByteArray& p) -> QList<QByteArray> {
+      const quint8 code = quint8(p[3]);
+      if (code == CmdGetVersion) return {reply(0x8B, bytes({0x6E, 0}))};
+      if (measuring) return {};
+      return code == CmdSetMode && modes++ == 0 ? QList<QByteArray>() : QList<QByteArray>{reply(0x80)};
+    };
+    EXPECT_TRUE(l3.SendSetMode(ModeBilling, 15, 15));
+    measuring = true;
+    const qsizetype before = exchange.packets.size();
+    EXPECT_FALSE(c.send(l3));
+    QList<qint64> tries;
+    bool recounted = false;
+    for (qsizetype i = before; i < exchange.packets.size(); ++i) {
+      const quint8 code = quint8(exchange.packets[i].second[3]);
+      if (code == CmdGetVersion && tries.isEmpty()) recounted = true;
+      if (code == c.code) tries << exchange.packets[i].first;
+    }
+    ASSERT_TRUE(recounted) << "no recount went ahead\n" << log.all().right(2000).toStdString();
+    ASSERT_GE(tries.size(), 2) << log.all().right(2000).toStdString();
+    EXPECT_EQ(tries[1] - tries[0], c.secondTryAfterMs) << log.all().right(2000).toStdString();
+  }
+}
+
 TEST_F(CommandTest, AbortEndsTheWaitForAnAnswerOwed) {
   clk::setSpeed(10);
   int delivered = 0;
