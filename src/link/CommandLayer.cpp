@@ -278,7 +278,7 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   out.secretFrom = secretFrom;
   lastPieceAnswered_ = false;
   bool done = true;
-  while (done && out.data.size() - out.offset > out.pieceSize()) {
+  while (out.data.size() - out.offset > out.pieceSize()) {
     done = sendFullPiece(out);
     if (!done) break;
     ++t.TxSeq;
