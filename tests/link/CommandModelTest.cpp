@@ -16,10 +16,11 @@
 // exchange refused no try of and lost nothing of.
 //
 // Some 250,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
-// sets the scale (scripts/model runs millions of commands); TRELLIUM_MODEL_SEED moves the seeds;
-// TRELLIUM_MODEL_PROFILE keeps the profiles whose name contains it; TRELLIUM_MODEL_SHOW prints the
-// seed of each run with a violation (=2: also of each run where an extra answer stood for a
-// command reported done) and TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
+// sets the scale (scripts/model runs millions of commands); TRELLIUM_MODEL_SEED moves the seeds
+// (a range, "1-20", counts the runs of each seed in it together); TRELLIUM_MODEL_PROFILE keeps
+// the profiles whose name contains it; TRELLIUM_MODEL_SHOW prints the seed of each run with a
+// violation (=2: also of each run where an extra answer stood for a command reported done) and
+// TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
 
 #include "CommandModel.h"
 #include "ModelLink.h"
@@ -246,22 +247,26 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
   const bool showAll = settings.show >= 2;
   std::printf("%-50s %7s %5s %4s %5s %5s %6s %5s %5s %5s %6s %5s %5s %5s\n", "profile", "cmds", "done%", "pass", "passX",
               "mixed", "failTk", "inBnd", "unsnt", "extra", "s/cmd", "ver/c", "pk/pc", "twice");
+  long total = 0;
   for (int p = 0; p < static_cast<int>(std::size(kRows)); ++p) {
     const Row& row = kRows[p];
     if (!settings.keeps(row.profile.name)) continue;
     Tally t;
-    for (int run = 0; run < row.runs * settings.scale; ++run) {
-      const std::uint64_t seed = linkmodel::runSeed(p, run, type);
-      const Tally before = t;
-      count(row, commandmodel::run(type, row.profile, seed, row.commands), t, show, showAll);
-      if ((show && violations(t) > violations(before)) || (showAll && t.passedExtra > before.passedExtra))
-        std::printf("  %s in run %d: seed %llu\n", violations(t) > violations(before) ? "violation" : "extra answer's pass",
-                    run, static_cast<unsigned long long>(seed));
-      if (settings.trace == run + 1) {
-        std::fprintf(stderr, "== %s, run %d, seed %llu\n", row.profile.name, run, static_cast<unsigned long long>(seed));
-        commandmodel::run(type, row.profile, seed, row.commands, true);
+    for (int modelSeed = settings.firstSeed; modelSeed <= settings.lastSeed; ++modelSeed) {
+      for (int run = 0; run < row.runs * settings.scale; ++run) {
+        const std::uint64_t seed = linkmodel::runSeed(modelSeed, p, run, type);
+        const Tally before = t;
+        count(row, commandmodel::run(type, row.profile, seed, row.commands), t, show, showAll);
+        if ((show && violations(t) > violations(before)) || (showAll && t.passedExtra > before.passedExtra))
+          std::printf("  %s at model seed %d, run %d: seed %llu\n", violations(t) > violations(before) ? "violation" : "extra answer's pass",
+                      modelSeed, run, static_cast<unsigned long long>(seed));
+        if (settings.trace == run + 1 && modelSeed == settings.firstSeed) {
+          std::fprintf(stderr, "== %s, run %d, seed %llu\n", row.profile.name, run, static_cast<unsigned long long>(seed));
+          commandmodel::run(type, row.profile, seed, row.commands, true);
+        }
       }
     }
+    total += violations(t);
     const double n = std::max(1L, t.commands);
     std::printf("%-50s %7ld %5.1f %4ld %5ld %5ld %6ld %5ld %5ld %5ld %6.2f %5.2f %5.2f %5ld\n", row.profile.name, t.commands,
                 100.0 * t.reported / n, t.passed, t.passedExtra, t.mixed, t.failedTaken, t.failedTakenInBound, t.unsent,
@@ -284,6 +289,8 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
       EXPECT_EQ(t.twice, 0) << "an exchange that works one packet at a time got a command twice";
     }
   }
+  std::printf("command model, %s, scale %d, model seeds %d-%d: %ld violations\n", linkmodel::typeName(type).c_str(),
+              settings.scale, settings.firstSeed, settings.lastSeed, total);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, CommandModel, ::testing::Values(int(pbxlink::Serial), int(pbxlink::Lan), 0),

@@ -18,9 +18,10 @@
 //
 // Some 780 Loads on each connection type at the default scale of 2 (half at each version).
 // TRELLIUM_MODEL_SCALE sets the scale (scripts/model runs tens of thousands of Loads),
-// TRELLIUM_MODEL_SEED moves the seeds, TRELLIUM_MODEL_PROFILE keeps the profiles whose name
-// contains it, TRELLIUM_MODEL_SHOW prints the seed and the reason of each run with a violation,
-// and TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
+// TRELLIUM_MODEL_SEED moves the seeds (a range, "1-20", counts the runs of each seed in it
+// together), TRELLIUM_MODEL_PROFILE keeps the profiles whose name contains it,
+// TRELLIUM_MODEL_SHOW prints the seed and the reason of each run with a violation, and
+// TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
 
 #include "LoadModel.h"
 #include "ModelLink.h"
@@ -112,20 +113,25 @@ TEST_P(LoadModel, ALoadKeepsAnotherAnswersBytesOnlyInTheShapesTheReadmeNames) {
   std::printf("%-52s %5s %5s %6s %6s", "profile", "loads", "done%", "req/t", "needl");
   for (int s = 0; s < kShapes; ++s) std::printf(" %5s", std::string(shapeName(static_cast<Shape>(s))).substr(0, 5).c_str());
   std::printf(" %5s %7s\n", "extra", "s/load");
+  long total = 0;
   for (int p = 0; p < static_cast<int>(std::size(kRows)); ++p) {
     const Row& row = kRows[p];
     if (!settings.keeps(row.profile.name)) continue;
     Tally t;
-    for (int run = 0; run < row.runs * settings.scale; ++run) {
-      const std::uint64_t seed = linkmodel::runSeed(p, run, type);
-      const int version = run % 2 == 0 ? 110 : 108;
-      const Tally before = t;
-      const LoadResult r = loadmodel::run(type, version, row.profile, seed, settings.trace == run + 1);
-      count(row, r, t);
-      if (show && violations(t) > violations(before))
-        std::printf("  violation in run %d (version %d): seed %llu: %s\n", run, version, static_cast<unsigned long long>(seed),
-                    qPrintable(r.explain));
+    for (int modelSeed = settings.firstSeed; modelSeed <= settings.lastSeed; ++modelSeed) {
+      for (int run = 0; run < row.runs * settings.scale; ++run) {
+        const std::uint64_t seed = linkmodel::runSeed(modelSeed, p, run, type);
+        const int version = run % 2 == 0 ? 110 : 108;
+        const Tally before = t;
+        const bool trace = settings.trace == run + 1 && modelSeed == settings.firstSeed;
+        const LoadResult r = loadmodel::run(type, version, row.profile, seed, trace);
+        count(row, r, t);
+        if (show && violations(t) > violations(before))
+          std::printf("  violation at model seed %d, run %d (version %d): seed %llu: %s\n", modelSeed, run, version,
+                      static_cast<unsigned long long>(seed), qPrintable(r.explain));
+      }
     }
+    total += violations(t);
     std::printf("%-52s %5ld %5.1f %6.2f %6ld", row.profile.name, t.loads, 100.0 * t.finished / std::max(1L, t.loads),
                 double(t.requests) / std::max(1L, t.tables), t.needless);
     for (long n : t.other) std::printf(" %5ld", n);
@@ -137,6 +143,8 @@ TEST_P(LoadModel, ALoadKeepsAnotherAnswersBytesOnlyInTheShapesTheReadmeNames) {
     EXPECT_EQ(t.faultFreeExtra, 0) << "a Load without faults asked more than once a table, or probed, or asked the version";
     EXPECT_EQ(t.hung, 0) << "a Load that never ended";
   }
+  std::printf("Load model, %s, scale %d, model seeds %d-%d: %ld violations\n", linkmodel::typeName(type).c_str(),
+              settings.scale, settings.firstSeed, settings.lastSeed, total);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryType, LoadModel, ::testing::Values(int(pbxlink::Serial), int(pbxlink::Lan), 0),

@@ -71,8 +71,8 @@ int envInt(const char* name, int fallback) {
   return ok ? n : fallback;
 }
 
-std::uint64_t runSeed(int profile, int run, int type) {
-  return (static_cast<std::uint64_t>(envInt("TRELLIUM_MODEL_SEED", 1)) << 32) ^ (static_cast<std::uint64_t>(profile) << 24) ^
+std::uint64_t runSeed(int seed, int profile, int run, int type) {
+  return (static_cast<std::uint64_t>(seed) << 32) ^ (static_cast<std::uint64_t>(profile) << 24) ^
          static_cast<std::uint64_t>(run) ^ (static_cast<std::uint64_t>(type & 0xFF) << 40);
 }
 
@@ -161,6 +161,10 @@ FrameDecoder::Got FrameDecoder::feed(quint8 b) {
 Settings settings() {
   Settings s;
   s.scale = std::max(1, envInt("TRELLIUM_MODEL_SCALE", 2));
+  const QList<QByteArray> seeds = qgetenv("TRELLIUM_MODEL_SEED").split('-');
+  bool ok = false;
+  if (const int first = seeds.value(0).toInt(&ok); ok) s.firstSeed = s.lastSeed = first;
+  if (const int last = seeds.value(1).toInt(&ok); ok && seeds.size() == 2) s.lastSeed = std::max(s.firstSeed, last);
   s.only = qgetenv("TRELLIUM_MODEL_PROFILE");
   s.show = envInt("TRELLIUM_MODEL_SHOW", qEnvironmentVariableIsEmpty("TRELLIUM_MODEL_SHOW") ? 0 : 1);
   s.trace = envInt("TRELLIUM_MODEL_TRACE", 0);

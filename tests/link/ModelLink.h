@@ -22,8 +22,8 @@ namespace linkmodel {
 
 // A TRELLIUM_MODEL_* setting of the model tests: the number in `name`, or `fallback`.
 int envInt(const char* name, int fallback);
-// The seed of run `run` of profile `profile` on connection type `type`, from TRELLIUM_MODEL_SEED.
-std::uint64_t runSeed(int profile, int run, int type);
+// The seed of run `run` of profile `profile` on connection type `type` at model seed `seed`.
+std::uint64_t runSeed(int seed, int profile, int run, int type);
 // The name of connection type `type` in a model test's name.
 std::string typeName(int type);
 
@@ -44,11 +44,15 @@ class FrameDecoder {
   quint8 control_ = 0;
 };
 
-// The settings of a model test, read from the environment: TRELLIUM_MODEL_SCALE (2), the profiles
-// whose name contains TRELLIUM_MODEL_PROFILE (all), TRELLIUM_MODEL_SHOW (1: the seeds of the runs
-// with a violation; 2: more) and TRELLIUM_MODEL_TRACE (n: trace run n of each profile kept).
+// The settings of a model test, read from the environment: TRELLIUM_MODEL_SCALE (2), the model
+// seeds TRELLIUM_MODEL_SEED ("1", or a range "1-20": each profile's runs at every seed of it,
+// counted together), the profiles whose name contains TRELLIUM_MODEL_PROFILE (all),
+// TRELLIUM_MODEL_SHOW (1: the seeds of the runs with a violation; 2: more) and
+// TRELLIUM_MODEL_TRACE (n: trace run n of each profile kept, at the first seed).
 struct Settings {
   int scale = 2;
+  int firstSeed = 1;
+  int lastSeed = 1;
   QByteArray only;
   int show = 0;
   int trace = 0;
