@@ -140,23 +140,6 @@ bool AnswerLedger::take(bool ok) {
     });
     if (it == owed_.end()) break;
     if (versionRequest(*it)) {
-      if (!ok && lostMayCome() > 0) {
-        // An error given up as lost has come at last, before the request's answer.
-        dropped();
-        return false;
-      }
-      if (!ok && it->what == Owes::Recount && it->held > 0) {
-        // An error behind an OK a recount holds, where nothing given up may still come: the held
-        // OK is no late answer of a packet before it, and the two are the answers of the packets
-        // behind it, the recount's own answer lost (as a second OK shows). The OK goes on to those
-        // packets, and the error after it.
-        const int held = it->held;
-        const Ticket request = it->ticket;
-        owed_.erase(it);
-        loseBefore(request);
-        for (int i = 0; i < held; ++i) take(true);
-        continue;
-      }
       if (!ok) {
         answered(it, Got::Error);  // the version request refused: that is its answer
         return false;
@@ -183,7 +166,6 @@ bool AnswerLedger::take(bool ok) {
     owed_.erase(it);
     record(e, {ok ? Got::Ok : Got::Error, -1});
     if (ok) {
-      answeredBefore(e.ticket);
       if (--toPlace > 0) continue;  // the next of the OKs a version request held
       return false;
     }
@@ -210,18 +192,7 @@ void AnswerLedger::sequence(int value) {
   }
   const Entry e = *it;
   owed_.erase(it);
-  answeredBefore(e.ticket);
   record(e, {Got::Data, value});
-}
-
-void AnswerLedger::answeredBefore(Ticket ticket) {
-  // The exchange answers in turn: a version request given up and an enquiry sent before the packet
-  // answered were answered before it, or their answers were lost.
-  owed_.erase(std::remove_if(owed_.begin(), owed_.end(),
-                             [ticket](const Entry& o) {
-                               return o.ticket < ticket && (o.givenUp || o.what == Owes::Sequence);
-                             }),
-              owed_.end());
 }
 
 void AnswerLedger::version() {

@@ -35,7 +35,8 @@
 //   repeat), and is dropped when the request's answer comes. One OK held by a "Get version" try,
 //   a second one held by a recount, shows that the request's own answer was lost (or was taken
 //   for one given up before it): the request leaves, and what it held goes on to the packets
-//   behind it;
+//   behind it. An error reply that meets the standing request is its refusal, whatever it holds:
+//   what it held is dropped with it;
 // - an error right behind a table's pieces, with no packet sent since its request, ends that
 //   answer (the exchange breaks an answer off so).
 //
@@ -44,22 +45,31 @@
 // came, an answer came that nothing was owed or an OK was held, the exchange enquired whether its
 // last frame came (it may send it again), a version request is owed, or an OK or an error given up
 // as lost may still come (a version answer overtook it). The next command sends a recount ahead
-// of its first packet without awaiting it, unless a version request stands already: an answer
-// that comes before that recount's answer answers a packet sent before it and never completes the
-// command. The doubt is settled by the answer to a version request sent after it, with nothing
-// given up as lost since; an answer given up as lost keeps it until an answer that nothing could
-// take has come (one is looked for), or for the rest of the link.
+// of its first packet without awaiting it, unless a version request stands already: an OK that
+// comes before that recount's answer is held there (it answers a packet sent before it) and an
+// error reply there is the recount's refusal, neither taken for the command's; only a second OK
+// behind a held one shows the recount's answer lost, and the two then go on to the packets behind
+// it, the command's own among them. The doubt is settled by the answer to a version request sent
+// after it, with nothing given up as lost since; an answer given up as lost keeps it until an
+// answer that nothing could take has come (one is looked for), or for kLostLookedForMs after it
+// was given up.
 //
 // What one fault costs, and what nothing marks (an OK carries nothing that names its packet):
 // - an answer lost costs a try of the command it belongs to, or of the one in flight; it never
-//   completes a command;
+//   completes a command. A version request lost on its way, or its answer lost, can leave the
+//   count one version answer behind: each version request after it is then taken for the one
+//   before it, which costs its command a try and can fail a command the exchange carried out,
+//   until a held OK shows a request's answer lost (above) or another version answer is lost;
 // - an answer repeated is taken for the oldest packet owed one of its kind, unless a version
 //   request stands before it (then it is held, once). Where that packet belongs to a command in
 //   flight, the repeat can stand for its answer: a refused command can be reported done by it
 //   (one), and each later command then takes the answer of the one before until an error reply,
 //   an answer nothing owes or a missing answer marks the count; the first of them the exchange
 //   refuses is the one reported done, and its own error reply ends the run. So one repeat passes
-//   at most one refused command.
+//   at most one refused command, where the answers come within their tries' waits or none is
+//   lost. Where answers come later than the waits and some are lost as well, it can pass a second:
+//   a late error reply taken for a recount's refusal leaves that recount's answer to the next
+//   version request, which gives up an OK still on its way, and a later command takes that OK.
 //
 // One instance for the program (one link is open at a time); DataLink::ResetLink, called
 // whenever a link is opened, starts it afresh.
@@ -186,9 +196,6 @@ class AnswerLedger {
   void loseBefore(Ticket ticket);
   // An OK or an error that nothing can take.
   void dropped();
-  // The packet `ticket` took an OK or a sequence answer: the version requests given up and the
-  // enquiries sent before it are owed nothing more.
-  void answeredBefore(Ticket ticket);
   void doubtFrom(Ticket ticket) { doubtAt_ = std::max(doubtAt_, ticket); }
   static bool versionRequest(const Entry& e) { return e.what == Owes::Version || e.what == Owes::Recount; }
   // The version request that stands before the packets sent after it.

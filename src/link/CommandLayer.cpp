@@ -27,10 +27,12 @@
 // is closed (the abort flag) a command sends nothing more.
 //
 // Where the count of answers owed is in doubt (AnswerLedger.h), the next command is preceded by a
-// recount: a version request it does not await, which costs it no wait. Its answer comes after
-// those of every packet sent before it, and an OK or an error that comes before it answers one of
-// those packets (late, or again) and is never taken for this command's. A lost recount answer
-// costs the command a try; no command waits for a recount, or fails unsent.
+// recount: a version request it does not await. Its answer comes after those of every packet sent
+// before it: an OK that comes before it is held there, and an error reply there is its refusal,
+// neither taken for this command's, unless a second OK behind a held one shows the recount's
+// answer lost (the two then go on to this command's packets). Where the recount's answer comes
+// within the first try's wait, that wait starts again from it (waitForTry()); a request for data
+// keeps its wait. A lost recount answer costs the command a try; no command fails unsent.
 
 #include "link/CommandLayer.h"
 

@@ -29,8 +29,9 @@ struct LedgerCase {
 TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
   const LedgerCase cases[] = {
       {"answers in order", "ooKE", "KE", 0, 'd'},
-      {"an OK passes over a request for data; an enquiry before it was answered or lost", "tqoK", "--K", 1, '-'},
-      {"a sequence answer: a version request given up before its enquiry was answered or lost", "vvqQ", "--D", 1, 'd'},
+      // An answer is taken for the oldest packet owed one of its kind, and leaves the others owed.
+      {"an OK passes over a request for data and an enquiry", "tqoK", "--K", 2, '-'},
+      {"a sequence answer passes over the version requests", "vvqQ", "--D", 2, 'd'},
       {"an error goes to the request for data before the command", "toEK", "EK", 0, 'd', 1},
       {"a late answer goes to its own packet, not to the next command's", "ooKoK", "KK-", 1, '-'},
       {"an OK nothing is owed", "oKK", "K", 0, 'd'},
@@ -53,11 +54,14 @@ TEST(AnswerLedgerTest, EachAnswerIsTakenForTheOldestPacketOwedOne) {
       {"an error that meets a recount is its refusal", "oKroEK", "KK", 0, 'd'},
       {"a second OK behind a recount whose answer was lost goes on to its packets", "roKoK", "KK", 0, 'd'},
       {"a recount refused after its command was judged: the error is not the next command's", "r|oEK", "K", 0, 'd'},
-      // An error behind an OK a recount holds, nothing given up before it that may still come:
-      // the recount's answer was lost, and the two answer the command's first tries (it was
-      // carried out), the first OK having gone to an entry still owed.
-      {"an error behind an OK a recount holds: the two are its command's", "o|roooKKE", "-KE-", 1, 'd'},
-      {"an error before a recount's answer, answers given up may come: one of them", "oorV|rooKE", "----", 3, 'd'},
+      // An error that meets a recount is its refusal, whatever the recount holds and whatever
+      // answer given up may still come: an OK it held is dropped with it, and no answer is moved
+      // on to the packets behind it. Where the recount's answer was lost and the two answered the
+      // command's tries, the command waits for answers of its own (it fails though the exchange
+      // carried it out); where the OK was an extra one, no refused command is reported done.
+      {"an error behind an OK a recount holds is its refusal", "o|roooKKE", "----", 3, 'd'},
+      {"an extra OK, a lost recount answer: the errors are the recount's and the commands'", "roKEwoEwoE", "EE-", 1, 'd'},
+      {"an error before a recount's answer, answers given up may come: the recount's", "oorV|rooKE", "----", 2, 'd'},
       // A version answer comes after the answers to every packet sent before its request: what
       // those still owe is lost, and may still come, once, before the next recount's answer.
       {"what was sent before a recount and has not come is lost", "oorVoK", "--K", 0, 'd'},
