@@ -71,7 +71,7 @@ class Exchange : public clk::EventSource {
 
   // The run is over: a frame of the program that never came is lost for good.
   void finish() {
-    if (framed() && frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_);
+    if (framed() && frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_, frameVersion_);
   }
 
   // Bytes the program wrote.
@@ -91,7 +91,7 @@ class Exchange : public clk::EventSource {
     if (random_.chance(profile_.sentLostP)) {
       note("never gets", packet.left(8), now());
       lostSend(owner);
-      lostForGood(owner);
+      lostForGood(owner, isVersionRequest(packet));
       return;
     }
     onPacket(packet, {owner, now(), false});
@@ -110,6 +110,7 @@ class Exchange : public clk::EventSource {
     int owner = -1;
     qint64 sentMs = 0;
     bool again = false;
+    bool versionRequest = false;
   };
 
   bool framed() const { return type_ == Serial; }
@@ -159,10 +160,14 @@ class Exchange : public clk::EventSource {
   void lostSend(int owner) {
     if (CommandRecord* c = record(owner)) ++c->lostSends;
   }
-  void lostForGood(int owner) {
+  static bool isVersionRequest(const QByteArray& p) {
+    return p.size() >= 4 && quint8(p[0]) == 0x12 && quint8(p[3]) == CmdGetVersion;
+  }
+  void lostForGood(int owner, bool versionRequest) {
     if (CommandRecord* c = record(owner)) {
       --c->lostSends;  // not sent again after all
       ++c->lostPackets;
+      if (versionRequest) ++c->lostVersions;
     }
   }
   // An answer that may stand for another packet's, leaving at `when`.
@@ -173,11 +178,12 @@ class Exchange : public clk::EventSource {
   // the exchange's enquiries while it sends the frame again, and the answers behind it wait until
   // it gives the frame up); overtaken, it leaves 20-35 s late and those behind it do not wait;
   // repeated, it comes again at once, with the next answer, or late without holding those behind.
-  void answer(const QByteArray& packet) {
+  void answer(const QByteArray& packet, qint64 lateMs = -1) {
     const Profile& p = profile_;
     const qint64 t = now();
     qint64 late = p.lateMs + random_.upTo(p.jitterMs);
     if (random_.chance(p.longP)) late = random_.upTo(p.longMs);
+    if (lateMs >= 0) late = lateMs;
     const qint64 service = p.serviceMs > 0 || p.serviceJitterMs > 0 ? p.serviceMs + random_.upTo(p.serviceJitterMs) : 0;
     const auto after = [&](qint64 before) { return std::max(t + late, service > 0 ? std::max(t, before) + service : before); };
     qint64 due = after(lastOut_);
@@ -188,6 +194,7 @@ class Exchange : public clk::EventSource {
       note("loses", packet, due);
       ++result_.lost;
       if (c) ++c->lostAnswers;
+      if (c && packet_.versionRequest) ++c->lostVersions;
       if (framed()) {
         for (int k = 1; k <= kPeerEnquiries; ++k) at(due + k * kPeerEnquiryMs, testlink::bytes({0x10, 0x05, 0x10}));
         lastOut_ = due + (kPeerEnquiries + 1) * kPeerEnquiryMs;
@@ -199,7 +206,7 @@ class Exchange : public clk::EventSource {
     }
     qint64 lateness = dueInTime - packet_.sentMs;
     if (random_.chance(p.overtakenP)) {
-      due = t + late + 20000 + random_.upTo(15000);
+      due = t + late + p.overtakenMs + random_.upTo(15000);
       lateness = due - packet_.sentMs;
       note("overtaken", packet, due);
       ++result_.overtaken;
@@ -243,6 +250,7 @@ class Exchange : public clk::EventSource {
     if (code == 0x80 || code == 0x89) return;  // the program's answers
     note(packet.again ? "gets again" : "gets", p.left(8), now());
     packet_ = packet;
+    packet_.versionRequest = code == CmdGetVersion;
     CommandRecord* cmd = record(packet.owner);
     if (code == CmdEnquiry) {
       answer(testlink::reply(0x89, QByteArray(1, char(assembling_ ? nextSeq_ & 0xFF : 0))));
@@ -259,7 +267,8 @@ class Exchange : public clk::EventSource {
       const bool refused = random_.chance(profile_.versionRefusedP);
       if (cmd && cmd->kind == CommandRecord::Version) cmd->tries += refused ? 'R' : 'C';
       if (refused) {
-        answer(testlink::reply(0x8F));
+        const Profile& p = profile_;
+        answer(testlink::reply(0x8F), p.versionErrorLateMs < 0 ? -1 : p.versionErrorLateMs + random_.upTo(p.versionErrorJitterMs));
         return;
       }
       if (cmd && cmd->kind == CommandRecord::Version) cmd->taken = true;
@@ -354,8 +363,9 @@ class Exchange : public clk::EventSource {
   void dataFrame(const QByteArray& packet) {
     const qint32 number = dataLink().TxFrameCount;
     if (number != frameNo_) {
-      if (frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_);
+      if (frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_, frameVersion_);
       frameNo_ = number;
+      frameVersion_ = isVersionRequest(packet);
       frameOwner_ = current_ >= 0 ? current_ : lastOwner_;
       frameSentMs_ = now();
       frameTaken_ = false;
@@ -400,6 +410,7 @@ class Exchange : public clk::EventSource {
   // The program's latest data frame: its number in the program's data link, its command, when it
   // was first sent and whether the exchange took it.
   qint32 frameNo_ = -1;
+  bool frameVersion_ = false;
   int frameOwner_ = -1;
   qint64 frameSentMs_ = 0;
   bool frameTaken_ = false;
@@ -409,7 +420,8 @@ class Exchange : public clk::EventSource {
 
 std::string describe(const CommandRecord& c) {
   const char* kind = c.kind == CommandRecord::Version ? "version" : c.kind == CommandRecord::Mode ? "set mode" : "send";
-  return std::string(kind) + ", " + std::to_string(c.pieces) + " pieces, tries completed \"" + c.tries + "\"";
+  return std::string(kind) + ", " + std::to_string(c.pieces) + " pieces, " + std::to_string(c.sent) + " sent, tries completed \"" +
+         c.tries + "\"";
 }
 
 RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands, bool trace) {

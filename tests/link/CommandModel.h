@@ -6,8 +6,9 @@
 // - its answers come late, are lost (on a framed line, a frame with its data-link resends: the
 //   exchange enquires every second, sends the frame again six times and then gives it up,
 //   holding the answers behind it meanwhile), refused or repeated once (the repeat at once, with
-//   the next answer, or late); one answer may leave 20-35 seconds late while those behind it
-//   leave on time (overtaken);
+//   the next answer, or late); one answer may leave 20-35 seconds late (or later) while those
+//   behind it leave on time (overtaken); a version request's refusal may come later than the
+//   other answers;
 // - it may work one packet at a time: each answer some time after the one before;
 // - the program's packets may be lost on their way: on a framed line each frame sent, resends
 //   included, and the program's data link, polled every 10 ms as the transfer window's timer
@@ -62,6 +63,13 @@ struct Profile {
   // A repeat that comes again up to this late instead, the answers behind it not waiting for it.
   int repeatLateMs = 0;
   double versionRepeatP = 0;  // a version answer sent twice, beyond repeatP
+  // A version request's refusal (an error reply) leaves `versionErrorLateMs` plus up to
+  // `versionErrorJitterMs` late instead (in its turn: the answers behind it wait for it); negative:
+  // as late as any answer.
+  int versionErrorLateMs = -1;
+  int versionErrorJitterMs = 0;
+  // An overtaken answer leaves `overtakenMs` plus up to 15 s late.
+  int overtakenMs = 20000;
 };
 
 // What became of one command.
@@ -82,6 +90,8 @@ struct CommandRecord {
   int lostAnswers = 0;    // answers to its packets that were lost
   int lostPackets = 0;    // packets of it lost on their way for good (a framed line: every send of the frame)
   int lostSends = 0;      // frames of it lost on their way that its data link sent again
+  int lostVersions = 0;   // of those lost for good and of its lost answers: version requests (its own tries and
+                          // recounts) and their answers
   qint64 lateMs = 0;      // the latest answer to a packet of it: from the packet's first send to the answer
                           // leaving the exchange, a stall of the exchange's own lost frame not counted
   qint64 startMs = 0, endMs = 0;

@@ -4,23 +4,27 @@
 // - no command is reported done unless the exchange carried out one of its tries, but where an
 //   answer that can stand for another packet's (a repeat, the answer to a packet the exchange
 //   took twice, an overtaken answer) stands for it: each such answer stands for one command
-//   reported done, one that ended after the answer left;
+//   reported done, one that ended after the answer left, and for two in a run where answers came
+//   later than their tries' waits and answers or packets were lost as well;
 // - no command is reported done on a command the exchange carried out made of pieces of two
 //   commands, but where an extra answer stands for it as above;
 // - no command fails with none of its own packets sent;
 // - a lost answer never fails a command the exchange took within the bound of
 //   lostAnswerCannotFailIt() below;
-// - an exchange without faults gets one packet a piece and no version request but "Get version".
+// - an exchange without faults gets one packet a piece and no version request but "Get version";
+// - an exchange that works one packet at a time within the waits gets each command once, within
+//   the bound of checksTwice() below.
 // Printed beside the counts: seconds, version requests and the program's packets of its own per
 // command or piece, and the commands sent twice (a try of their own beyond the first) that the
-// exchange refused no try of and lost nothing of.
+// exchange refused no try of, where nothing was lost in them or the two commands before them and no
+// version request or answer before them.
 //
-// Some 250,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
+// Some 270,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
 // sets the scale (scripts/model runs millions of commands); TRELLIUM_MODEL_SEED moves the seeds
 // (a range, "1-20", counts the runs of each seed in it together); TRELLIUM_MODEL_PROFILE keeps
-// the profiles whose name contains it; TRELLIUM_MODEL_SHOW prints the seed of each run with a
-// violation (=2: also of each run where an extra answer stood for a command reported done) and
-// TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
+// the profiles whose name contains one of its parts ("late 3|lost"); TRELLIUM_MODEL_SHOW prints
+// the seed of each run with a violation (=2: also of each run where an extra answer stood for a
+// command reported done) and TRELLIUM_MODEL_TRACE=n traces the nth run of each profile.
 
 #include "CommandModel.h"
 #include "ModelLink.h"
@@ -98,6 +102,26 @@ const Row kRows[] = {
      20, 100},
     {{.name = "one packet at a time, 1.0-2.9 s, 20 % refused", .refusedP = 0.2, .serviceMs = 1000, .serviceJitterMs = 1900},
      20, 100},
+    // Version requests refused, their errors later than the other answers.
+    {{.name = "recounts refused, errors 3-15 s late, 0-6 s, 20 % refused, 5 % lost", .jitterMs = 6000, .lostP = 0.05,
+      .refusedP = 0.2, .versionRefusedP = 0.3, .versionErrorLateMs = 3000, .versionErrorJitterMs = 12000},
+     20, 100},
+    {{.name = "late 3.1 s, 20 % refused, recounts refused, errors 6 s late", .lateMs = 3100, .refusedP = 0.2,
+      .versionRefusedP = 0.3, .versionErrorLateMs = 6000},
+     20, 100},
+    // Repeats and overtaken answers among late, lost and refused ones.
+    {{.name = "repeats, late 0-15 s, 20 % refused, 5 % lost, 5 % sent lost", .jitterMs = 15000, .lostP = 0.05,
+      .repeatP = 0.003, .refusedP = 0.2, .sentLostP = 0.05},
+     20, 100},
+    {{.name = "repeats 0-2 s late, late 5-14 s, 20 % refused, 5 % lost", .lateMs = 5000, .jitterMs = 9000, .lostP = 0.05,
+      .repeatP = 0.005, .refusedP = 0.2, .repeatLateMs = 2000},
+     20, 100},
+    {{.name = "overtaken by 25-40 s, late 0-8 s, 20 % refused, 3 % lost", .jitterMs = 8000, .lostP = 0.03, .refusedP = 0.2,
+      .overtakenP = 0.003, .overtakenMs = 25000},
+     20, 100},
+    {{.name = "one packet at a time, 1.0-2.9 s, lost, sent lost, refused", .lostP = 0.03, .versionLostP = 0.1,
+      .refusedP = 0.1, .versionRefusedP = 0.1, .sentLostP = 0.02, .serviceMs = 1000, .serviceJitterMs = 1900},
+     20, 100},
     // Every fault at once.
     {{.name = "everything, sent lost, any try, overtaken, 0-1 s", .jitterMs = 2000, .longP = 0.05, .longMs = 15000,
       .lostP = 0.02, .versionLostP = 0.05, .repeatP = 0.005, .refusedP = 0.1, .versionRefusedP = 0.1, .sentLostP = 0.02,
@@ -124,6 +148,9 @@ struct Around {
   // left before it ended.
   int extraAnswersInRun = 0;
   int extraAnswersBefore = 0;
+  // A version request of it or of a command before it in the run, or the answer to one, was lost:
+  // the count may be one version answer behind since.
+  bool versionLost = false;
 };
 
 Around around(const RunResult& r, size_t i) {
@@ -136,6 +163,7 @@ Around around(const RunResult& r, size_t i) {
     a.sendsLostAround += r.commands[k].lostSends;
   }
   for (size_t k = i >= 7 ? i - 7 : 0; k + 2 < i; ++k) a.lostBefore += lost(k);
+  for (size_t k = 0; k <= i; ++k) a.versionLost = a.versionLost || r.commands[k].lostVersions > 0;
   a.refusedTries = static_cast<int>(std::count(c.tries.begin(), c.tries.end(), 'R'));
   a.refusedFirst = static_cast<int>(std::min(c.tries.find_first_not_of('R'), c.tries.size()));
   const size_t from = i >= 7 ? i - 7 : 0;
@@ -151,12 +179,12 @@ Around around(const RunResult& r, size_t i) {
 // The bound of a lost answer: a command the exchange carried out must not fail where every answer
 // around it came within a try's wait, no answer in the run was repeated (nor a packet taken
 // twice, nor an answer overtaken), at most one answer was lost in it and the two commands before
-// it and at most one in the five before those, and a try was left for it beside those the
-// exchange refused and those whose answers were lost. A packet lost on its way for good counts
-// as a lost answer (no answer comes for it either); one its data link sent again counts by the
-// time its answer took.
+// it and at most one in the five before those, no version request or its answer was lost in it
+// or before it in the run, and a try was left for it beside those the exchange refused and those
+// whose answers were lost. A packet lost on its way for good counts as a lost answer (no answer
+// comes for it either); one its data link sent again counts by the time its answer took.
 bool lostAnswerCannotFailIt(const Around& a) {
-  return a.inTime && a.extraAnswersInRun == 0 && a.lostAround <= 1 && a.lostBefore <= 1 &&
+  return a.inTime && a.extraAnswersInRun == 0 && a.lostAround <= 1 && a.lostBefore <= 1 && !a.versionLost &&
          a.refusedTries + a.lostAround < pbxlink::kMaxTries;
 }
 
@@ -170,13 +198,10 @@ struct Tally {
   long unsent = 0;       // failed with none of its own packets sent
   long extraPackets = 0; // fault-free: packets beyond one a piece, version requests beyond its own
   long versionsSent = 0, sent = 0, pieces = 0;
-  long twice = 0;        // sent twice (a try of its own beyond the first), none of its tries refused, nothing of it lost
+  long twice = 0;        // sent twice (a try of its own beyond the first), none of its tries refused, nothing lost in
+                         // it or the two commands before it, no version request or answer lost before it
   qint64 ms = 0;
 };
-
-long violations(const Tally& t) {
-  return t.passed + t.mixed + t.unsent + t.failedTakenInBound + t.extraPackets;
-}
 
 bool faultFree(const Profile& p) {
   return p.lostP == 0 && p.versionLostP == 0 && p.repeatP == 0 && p.refusedP == 0 && p.versionRefusedP == 0 &&
@@ -184,12 +209,33 @@ bool faultFree(const Profile& p) {
          p.serviceMs == 0 && p.serviceJitterMs == 0;
 }
 
+// An exchange that works one packet at a time, each answer within a try's wait of the one before,
+// gets each command once that it refuses no try of, where nothing was lost in it or the two
+// commands before it and no version request or its answer was lost before it, the recounts ahead
+// included, whatever else it refused or lost before (that puts the count in doubt: recounts go
+// ahead, and a command's first try awaits its answer behind its recount's).
+bool checksTwice(const Profile& p) {
+  Profile others = p;
+  others.serviceMs = others.serviceJitterMs = 0;
+  others.refusedP = others.refusedAnyP = others.versionRefusedP = 0;
+  others.lostP = others.versionLostP = others.sentLostP = 0;
+  return p.serviceMs + p.serviceJitterMs > 0 && p.serviceMs + p.serviceJitterMs < pbxlink::kLastPieceWaitMs && faultFree(others);
+}
+
+long violations(const Tally& t, const Profile& p) {
+  return t.passed + t.mixed + t.unsent + t.failedTakenInBound + t.extraPackets + (checksTwice(p) ? t.twice : 0);
+}
+
 void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll) {
   // Each answer that can stand for another packet's stands for one command reported done that
-  // the exchange never carried out, one that ended after it left: in time order, the k-th such
-  // command needs an answer of its own among those that left before it ended.
+  // the exchange never carried out, one that ended after it left; in a run where answers came
+  // later than their tries' waits and answers or packets were lost as well, for two. In time
+  // order, the k-th such command needs the ceil(k / n)-th extra answer to have left before it ended.
   std::vector<qint64> extra = r.extraAnswers;
   std::sort(extra.begin(), extra.end());
+  const bool lostAny = r.lost > 0 || std::any_of(r.commands.begin(), r.commands.end(),
+                                                  [](const CommandRecord& c) { return c.lostPackets > 0; });
+  const size_t perExtra = !r.lateAnswers.empty() && lostAny ? 2 : 1;
   size_t unused = 0;
   for (size_t i = 0; i < r.commands.size(); ++i) {
     const CommandRecord& c = r.commands[i];
@@ -198,15 +244,18 @@ void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll
     t.versionsSent += c.versionsSent;
     t.sent += c.sent;
     t.pieces += c.pieces;
-    if (c.sent > c.pieces && c.lostAnswers + c.lostPackets + c.lostSends == 0 && c.tries.find('R') == std::string::npos)
+    const Around a = around(r, i);
+    if (c.sent > c.pieces && a.lostAround + a.sendsLostAround == 0 && !a.versionLost && c.tries.find('R') == std::string::npos) {
       ++t.twice;
+      if (checksTwice(row.profile)) why = "sent twice";
+    }
     t.ms += c.endMs - c.startMs;
     if (c.reported) ++t.reported;
     if (c.reported && !c.taken) {
       // An extra answer taken for the first piece of a command the exchange never got makes the
       // exchange take its further pieces for the command before it: that too is the one command
       // the extra answer stands for.
-      if (unused < extra.size() && extra[unused] <= c.endMs) {
+      if (unused / perExtra < extra.size() && extra[unused / perExtra] <= c.endMs) {
         ++unused;
         ++t.passedExtra;
         if (showAll) why = c.mixed ? "reported done on pieces of two commands, an extra answer standing for it"
@@ -221,7 +270,7 @@ void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll
     }
     if (!c.reported && c.taken) {
       ++t.failedTaken;
-      if (lostAnswerCannotFailIt(around(r, i))) {
+      if (lostAnswerCannotFailIt(a)) {
         ++t.failedTakenInBound;
         why = "failed, carried out";
       }
@@ -257,8 +306,8 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
         const std::uint64_t seed = linkmodel::runSeed(modelSeed, p, run, type);
         const Tally before = t;
         count(row, commandmodel::run(type, row.profile, seed, row.commands), t, show, showAll);
-        if ((show && violations(t) > violations(before)) || (showAll && t.passedExtra > before.passedExtra))
-          std::printf("  %s at model seed %d, run %d: seed %llu\n", violations(t) > violations(before) ? "violation" : "extra answer's pass",
+        if ((show && violations(t, row.profile) > violations(before, row.profile)) || (showAll && t.passedExtra > before.passedExtra))
+          std::printf("  %s at model seed %d, run %d: seed %llu\n", violations(t, row.profile) > violations(before, row.profile) ? "violation" : "extra answer's pass",
                       modelSeed, run, static_cast<unsigned long long>(seed));
         if (settings.trace == run + 1 && modelSeed == settings.firstSeed) {
           std::fprintf(stderr, "== %s, run %d, seed %llu\n", row.profile.name, run, static_cast<unsigned long long>(seed));
@@ -266,7 +315,7 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
         }
       }
     }
-    total += violations(t);
+    total += violations(t, row.profile);
     const double n = std::max(1L, t.commands);
     std::printf("%-50s %7ld %5.1f %4ld %5ld %5ld %6ld %5ld %5ld %5ld %6.2f %5.2f %5.2f %5ld\n", row.profile.name, t.commands,
                 100.0 * t.reported / n, t.passed, t.passedExtra, t.mixed, t.failedTaken, t.failedTakenInBound, t.unsent,
@@ -278,14 +327,7 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
     EXPECT_EQ(t.unsent, 0) << "commands failed with none of their own packets sent";
     EXPECT_EQ(t.failedTakenInBound, 0) << "commands the exchange took failed within the bound of a lost answer";
     EXPECT_EQ(t.extraPackets, 0) << "an exchange without faults got more than one packet a piece";
-    // An exchange that works one packet at a time, each answer within a try's wait of the one
-    // before and none lost (refusals put the count in doubt: recounts go ahead), gets each command
-    // it refuses no try of once, the recounts ahead included.
-    Profile oneAtATime = row.profile;
-    oneAtATime.serviceMs = oneAtATime.serviceJitterMs = 0;
-    oneAtATime.refusedP = oneAtATime.refusedAnyP = 0;
-    if (row.profile.serviceMs + row.profile.serviceJitterMs > 0 && faultFree(oneAtATime) &&
-        row.profile.serviceMs + row.profile.serviceJitterMs < pbxlink::kLastPieceWaitMs) {
+    if (checksTwice(row.profile)) {
       EXPECT_EQ(t.twice, 0) << "an exchange that works one packet at a time got a command twice";
     }
   }

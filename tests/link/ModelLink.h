@@ -9,7 +9,9 @@
 #include "platform/Clock.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -56,7 +58,12 @@ struct Settings {
   QByteArray only;
   int show = 0;
   int trace = 0;
-  bool keeps(const char* profile) const { return only.isEmpty() || QByteArray(profile).contains(only); }
+  // TRELLIUM_MODEL_PROFILE may name several parts, "late 3|lost": a profile that contains one.
+  bool keeps(const char* profile) const {
+    if (only.isEmpty()) return true;
+    const QList<QByteArray> parts = only.split('|');
+    return std::any_of(parts.begin(), parts.end(), [profile](const QByteArray& part) { return QByteArray(profile).contains(part); });
+  }
 };
 Settings settings();
 
