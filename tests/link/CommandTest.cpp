@@ -1007,6 +1007,32 @@ TEST_P(MatchingTest, AnAssemblyLeftOpenNeverTakesTheNextCommandsPieces) {
       EXPECT_EQ(run.firstTries, 1) << log.all().right(3000).toStdString();
     }
   }
+  // However late the answers come, the failed command's from none to 20 s in steps of 100 ms and
+  // the set mode's before it, in each shape of the rows above: the exchange never carries out a
+  // command made of two, and a command is reported sent only where it carried that one out. (From
+  // 9.1 s to 12.9 s the failed command is carried out after it gave up; from 16 s the next one's
+  // answers come behind such late ones, and it fails unsent.)
+  for (const int modeLateMs : {0, 3500, 6000}) {
+    for (const bool lastPieceLost : {false, true}) {
+      for (const auto next : {AssemblyCase::Arrives, AssemblyCase::FirstLost, AssemblyCase::FirstOkLost,
+                              AssemblyCase::RecountAndFirstLost}) {
+        for (int lateMs = 0; lateMs <= 20000; lateMs += 100) {
+          const AssemblyRun run = assemble({"", lateMs, lastPieceLost, next, modeLateMs});
+          const std::string carried = run.carried.join(QLatin1Char(' ')).toStdString();
+          const auto at = [&] {
+            return "set mode " + std::to_string(modeLateMs) + " ms late, the failed command's answers " +
+                   std::to_string(lateMs) + " ms late" + (lastPieceLost ? ", its last piece lost" : "") +
+                   ", the next command's first try " + std::to_string(next) + ": carried out \"" + carried + "\"";
+          };
+          for (const QString& command : run.carried) {
+            EXPECT_EQ(command[0], command[1]) << "a command made of two, " << at();
+          }
+          EXPECT_TRUE(!run.failedSent || run.carried.contains(QStringLiteral("aa"))) << at();
+          EXPECT_TRUE(!run.sent || run.carried.contains(QStringLiteral("bb"))) << at();
+        }
+      }
+    }
+  }
 }
 
 // An exchange that works one packet at a time: each answer leaves `gapMs` after the one before,
