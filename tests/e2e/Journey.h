@@ -19,6 +19,7 @@
 
 #include "WindowFixture.h"
 
+#include "ModemDial.h"
 #include "Ser2net.h"
 #include "Simulator.h"
 
@@ -26,6 +27,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class frmConnect;
 class QPushButton;
@@ -155,6 +157,7 @@ class Journey : public WindowTest {
   void closeUnchanged();
 
   pbxsim::Simulator sim;
+  std::optional<DialAtOwnSpeed> dial;  // the simulator's modem's commands before a dial
   std::unique_ptr<Ser2net> ser2net;  // in front of the simulator for LAN to Serial
   int type = 4;                      // the connection type (pbxlink::Lan)
   bool external = false;

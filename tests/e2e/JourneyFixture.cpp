@@ -87,8 +87,11 @@ void Journey::useConnection(int connection) {
     }
     return;
   }
-  clk::setSpeed(kSpeed);
-  sim.setSpeed(kSpeed);
+  // A real converter is a process of its own and carries the bytes in the wall's time: the job
+  // through it runs at the program's own speed, each wait as long as in the field.
+  const double speed = type == pbxlink::LanToSerial ? 1 : kSpeed;
+  clk::setSpeed(speed);
+  sim.setSpeed(speed);
   sim.setPassword(password);
   quint16 listening = 0;
   switch (type) {
@@ -98,6 +101,7 @@ void Journey::useConnection(int connection) {
       const QString tty = type == pbxlink::Serial ? sim.startSerial() : sim.startModem();
       ASSERT_FALSE(tty.isEmpty()) << sim.errorString().toStdString();
       pbxlink::setSerialDevice(type == pbxlink::Serial ? 1 : 2, tty);
+      if (type == pbxlink::Modem) dial.emplace(sim);
       return;
     }
     case pbxlink::LanToSerial:
@@ -121,6 +125,7 @@ void Journey::TearDown() {
   transfer::AbortGetAll();
   WindowTest::TearDown();
   ser2net.reset();  // before the line it bridges goes
+  dial.reset();
   sim.stop();
   clk::setSpeed(1);
   clk::clearAbort();

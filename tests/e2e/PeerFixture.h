@@ -6,6 +6,7 @@
 // link reaches the simulator through its own converter, or through a real ser2net in front of
 // its serial line.
 
+#include "ModemDial.h"
 #include "PeerVersion.h"
 #include "ScriptedDialogs.h"
 #include "Ser2net.h"
@@ -28,6 +29,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 // The first line of a test that needs the simulator itself (its fault knobs, its version, its
 // tables or its record of commands): against an external peer of connection type `type` the
@@ -83,6 +85,7 @@ class PeerE2E : public ::testing::Test {
 
   void TearDown() override {
     ser2net.reset();  // stops it, before the line it bridges goes
+    dial.reset();
     sim.stop();
     clk::setSpeed(1);
     clk::clearAbort();
@@ -157,6 +160,7 @@ class PeerE2E : public ::testing::Test {
       case pbxlink::Modem: {
         const QString tty = external ? env("TRELLIUM_PEER_SERIAL") : sim.startModem();
         ASSERT_FALSE(tty.isEmpty()) << sim.errorString().toStdString();
+        if (!external) dial.emplace(sim);
         pbxlink::setSerialDevice(2, tty);
         key("PortM", QStringLiteral("2"));
         key("Tel", QStringLiteral("5551234"));
@@ -171,6 +175,11 @@ class PeerE2E : public ::testing::Test {
           break;
         }
         if (type == pbxlink::LanToSerial && converter == Converter::Ser2net) {
+          // A real converter is a process of its own and carries the bytes in the wall's time:
+          // the transfers through it run at the program's own speed, each wait as long as in the
+          // field, not a wait of the program's cut short by the test's speed.
+          clk::setSpeed(1);
+          sim.setSpeed(1);
           ser2net = std::make_unique<::Ser2net>();
           ASSERT_FALSE(sim.startSerial(ser2net->linkPath()).isEmpty()) << sim.errorString().toStdString();
           ASSERT_TRUE(ser2net->start(ser2net->linkPath())) << ser2net->errorString().toStdString();
@@ -200,6 +209,7 @@ class PeerE2E : public ::testing::Test {
   }
 
   pbxsim::Simulator sim;
+  std::optional<DialAtOwnSpeed> dial;  // the simulator's modem's commands before a dial
   std::unique_ptr<::Ser2net> ser2net;  // the converter, while a test uses one
   ScriptedDialogs dialogs;
   QTemporaryDir dir;

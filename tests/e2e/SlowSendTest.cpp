@@ -27,8 +27,10 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,7 +55,7 @@ class LateAnswers {
     sim.faults().lateInOrder = inOrder;
     auto last = state_;
     watch_ = QObject::connect(&sim, &pbxsim::Simulator::traced, &context_,
-                              [&sim, last, firstMs, repeatMs](const pbxsim::TraceEntry& e) {
+                              [this, last, firstMs, repeatMs](const pbxsim::TraceEntry& e) {
                                 // The packet as it came (frame, bare packet or envelope), before
                                 // it is answered.
                                 if (e.dir != pbxsim::Dir::In || e.bytes.isEmpty()) return;
@@ -61,11 +63,12 @@ class LateAnswers {
                                     !e.text.startsWith(QLatin1String("packet:")) &&
                                     !e.text.startsWith(QLatin1String("envelope:")))
                                   return;
-                                sim.faults().lateMs = e.bytes == last->lastIn ? repeatMs : firstMs;
+                                sim_.faults().lateMs = e.bytes == last->lastIn ? repeatMs : firstMs;
                                 if (!last->overtaken.isEmpty() && e.bytes == last->overtaken) {
-                                  sim.faults().lateMs = last->overtakenMs;
+                                  sim_.faults().lateMs = last->overtakenMs;
                                   last->overtaken.clear();
                                   last->overtakenMs = -1;  // done
+                                  releaseHeld(last->heldFromMs + firstMs);
                                 }
                                 last->lastIn = e.bytes;
                               });
@@ -78,17 +81,23 @@ class LateAnswers {
   // The answer to the next try of the first command `which` picks, after the one the exchange
   // takes first, comes `ms` after that try (behind the answers to the packets that follow it,
   // where `ms` is longer than the lateness of theirs). The try is the command's last packet sent
-  // again as it came.
+  // again as it came. The answer to the try the exchange took first, an OK, waits for that next
+  // try: it goes out as late as the first answers, or right after the next try came where that
+  // is later. So the program tries again however a busy machine spaces its wait and the
+  // exchange's timers (at 3.1 s late the answer would come 0.1 s after the wait, a hundredth of a
+  // second of the wall).
   void overtake(std::function<bool(const pbxsim::Command&)> which, int ms) {
     auto state = state_;
-    overtake_ = QObject::connect(&sim_, &pbxsim::Simulator::commandReceived, &context_, [state, which, ms](const pbxsim::Command& c) {
+    overtake_ = QObject::connect(&sim_, &pbxsim::Simulator::commandReceived, &context_, [this, state, which, ms](const pbxsim::Command& c) {
       if (state->overtakenMs != 0 || !which(c)) return;
       state->overtaken = state->lastIn;  // the command's last packet: it is taken as it comes
       state->overtakenMs = ms;
+      state->heldFromMs = sim_.nowMs();
+      sim_.faults().lateMs = kHeldMs;  // its own answer: held past the test's end, and sent in its place
     });
   }
-  // Whether the answer `overtake` names was made so late.
-  bool overtook() const { return state_->overtakenMs == -1; }
+  // Whether the answer `overtake` names was made so late, and the answer it held went out.
+  bool overtook() const { return state_->overtakenMs == -1 && state_->released; }
   // The answer to each command `which` picks comes `ms` after it.
   void lateFor(std::function<bool(const pbxsim::Command&)> which, int ms) {
     lateFor_ = QObject::connect(&sim_, &pbxsim::Simulator::commandReceived, &context_, [this, which, ms](const pbxsim::Command& c) {
@@ -106,10 +115,23 @@ class LateAnswers {
   }
 
  private:
+  static constexpr int kHeldMs = 24 * 3600 * 1000;
+  // The OK held by overtake() goes out at `dueMs` of the simulator's clock, or now where that has
+  // passed.
+  void releaseHeld(qint64 dueMs) {
+    const qint64 left = std::max<qint64>(0, dueMs - sim_.nowMs());
+    QTimer::singleShot(static_cast<int>(std::ceil(left / sim_.speed())), Qt::PreciseTimer, &context_, [this] {
+      sim_.sendReply(0x80, {});
+      state_->released = true;
+    });
+  }
+
   struct State {
     QByteArray lastIn;     // the packet that came last
     QByteArray overtaken;  // the packet whose next coming is answered late
     int overtakenMs = 0;   // how late (-1: done)
+    qint64 heldFromMs = 0;  // when the answer overtake() holds was made (the simulator's clock)
+    bool released = false;  // and it went out
   };
   pbxsim::Simulator& sim_;
   QObject context_;

@@ -34,34 +34,18 @@ bool hasSequence(quint8 code) { return code == CmdSendConfig || code == CmdSendB
 
 // The exchange. Its data link acknowledges every good frame at once, by the parity of the frames
 // it took, and answers the program's enquiry with the acknowledgement of the last frame it took.
-class Exchange : public clk::EventSource {
+// What it sends reaches the program through its timeline, which on a framed line also runs the
+// transfer window's 10 ms poll while a frame of the program waits for its acknowledgement (it does
+// nothing else then).
+class Exchange {
  public:
   Exchange(int type, const Profile& profile, std::uint64_t seed, RunResult& result, bool trace)
-      : type_(type), profile_(profile), random_(seed), result_(result), trace_(trace) {}
+      : type_(type), profile_(profile), random_(seed), result_(result), trace_(trace) {
+    timeline_.setPolling(framed());
+  }
 
-  qint64 nextEventMs() const override {
-    const qint64 event = events_.empty() ? -1 : events_.top().at;
-    const qint64 tick = nextTickMs();
-    if (event < 0) return tick;
-    return tick < 0 ? event : std::min(event, tick);
-  }
-  // Bytes due before the poll due at the same time.
-  void runDue(qint64 nowMs) override {
-    for (;;) {
-      const qint64 event = events_.empty() ? -1 : events_.top().at;
-      const qint64 tick = nextTickMs();
-      if (event >= 0 && event <= nowMs && (tick < 0 || event <= tick)) {
-        const QByteArray bytes = events_.top().bytes;
-        events_.pop();
-        toPc(bytes);
-      } else if (tick >= 0 && tick <= nowMs) {
-        lastTickMs_ = tick;
-        l3Serial().PollLink();
-      } else {
-        return;
-      }
-    }
-  }
+  // Program time's events while the run goes (platform/Clock.h).
+  clk::EventSource& events() { return timeline_; }
 
   // The command the program runs from now on (an index of the run's commands; -1: none).
   void setCurrent(int index) {
@@ -98,12 +82,6 @@ class Exchange : public clk::EventSource {
   }
 
  private:
-  struct Event {
-    qint64 at;
-    quint64 order;
-    QByteArray bytes;
-    bool operator>(const Event& o) const { return at != o.at ? at > o.at : order > o.order; }
-  };
   // A packet the exchange takes: whose it is, when the program first sent it, and whether the
   // exchange took it before (a frame the program's data link sent again).
   struct Packet {
@@ -116,13 +94,8 @@ class Exchange : public clk::EventSource {
   bool framed() const { return type_ == Serial; }
   CommandRecord* record(int index) { return index >= 0 ? &result_.commands[index] : nullptr; }
   qint64 now() const { return clk::nowMs(); }
-  void at(qint64 when, const QByteArray& bytes) { events_.push({when, ++order_, bytes}); }
-
-  // The transfer window's 10 ms poll, on a framed line while a frame of the program waits for
-  // its acknowledgement (it does nothing else then).
-  qint64 nextTickMs() const {
-    if (!framed() || dataLink().AckReceived) return -1;
-    return std::max(lastTickMs_ + 10, (now() + 9) / 10 * 10);
+  void at(qint64 when, const QByteArray& bytes) {
+    timeline_.at(when, [this, bytes] { toPc(bytes); });
   }
 
   void note(const char* what, const QByteArray& packet, qint64 when) {
@@ -388,8 +361,7 @@ class Exchange : public clk::EventSource {
   Random random_;
   RunResult& result_;
   bool trace_;
-  std::priority_queue<Event, std::vector<Event>, std::greater<Event>> events_;
-  quint64 order_ = 0;
+  testlink::Timeline timeline_;
   qint64 lastOut_ = 0;     // when the answer before the next one leaves (or is given up)
   qint64 lastInTime_ = 0;  // the same without the stalls of lost frames
   QByteArray again_;       // an answer to come again with the next one
@@ -406,7 +378,6 @@ class Exchange : public clk::EventSource {
   // Frame decoder and data link.
   linkmodel::FrameDecoder frames_;
   int rxFrames_ = 0;
-  qint64 lastTickMs_ = 0;
   // The program's latest data frame: its number in the program's data link, its command, when it
   // was first sent and whether the exchange took it.
   qint32 frameNo_ = -1;
@@ -429,7 +400,8 @@ RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands
   result.commands.reserve(static_cast<size_t>(commands));
   Random choose(seed);
   Exchange exchange(type, profile, seed * 0x9E3779B97F4A7C15ULL + 1, result, trace);
-  const linkmodel::ModelWindow window(type, exchange, [&exchange](const QByteArray& b) { exchange.fromPc(b); }, trace);
+  const linkmodel::ModelWindow window(type, exchange.events(), [&exchange](const QByteArray& b) { exchange.fromPc(b); },
+                                     trace);
   CommandLayer& layer = window.layer();
 
   for (int i = 0; i < commands; ++i) {

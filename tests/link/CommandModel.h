@@ -32,7 +32,6 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
-#include <queue>
 #include <random>
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // The command layer over the data link: every operation's packet, log line and result, piecing,
-// TxSeq, and the waits, enquiries and resends against a scripted exchange.
+// TxSeq, and the waits, enquiries and resends against a scripted exchange, on virtual time.
 
 #include "LinkFixture.h"
 
@@ -12,28 +12,22 @@ namespace {
 // frames at once and answers their packets as `script` says, each answer `lateMs` after its packet
 // came and not before the answer ahead of it; its data link's enquiries, and good frames of its
 // own, come at the times set.
-class VirtualExchange : public clk::EventSource {
+class VirtualExchange {
  public:
   std::function<QList<QByteArray>(const QByteArray& packet)> script;  // unset: nothing is answered
   int lateMs = 0;
   QList<std::pair<qint64, QByteArray>> packets;  // the PC's packets, with the time each came
 
-  qint64 nextEventMs() const override { return events_.empty() ? -1 : events_.begin()->first; }
-  void runDue(qint64 nowMs) override {
-    while (!events_.empty() && events_.begin()->first <= nowMs) {
-      const QByteArray b = events_.begin()->second;
-      events_.erase(events_.begin());
-      receiveSerialBytes(b);
-    }
-  }
+  // Program time's events (platform/Clock.h): what the exchange sends.
+  clk::EventSource& events() { return timeline_; }
   void enquireAt(qint64 ms) {
     enquiries_ << ms;
-    events_.emplace(ms, bytes({0x10, 0x05, 0x10}));
+    at(ms, bytes({0x10, 0x05, 0x10}));
   }
   // Its version answer again, which nothing owes.
   void frameAt(qint64 ms) {
     frames_ << ms;
-    events_.emplace(ms, exchangeFrame(reply(0x8B, bytes({0x6E, 0}))));
+    at(ms, exchangeFrame(reply(0x8B, bytes({0x6E, 0}))));
   }
   // A write of the PC: a data frame is acknowledged at once and its packet answered (the PC's own
   // acknowledgements are left alone).
@@ -41,13 +35,13 @@ class VirtualExchange : public clk::EventSource {
     if (!b.startsWith(bytes({0x10, 0x02})) || b.size() < 7) return;
     const qint64 now = clk::nowMs();
     ++received_;
-    events_.emplace(now, bytes({0x10, received_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
+    at(now, bytes({0x10, received_ % 2 != 0 ? 0x30 : 0x31, 0x10}));
     const QByteArray packet = b.mid(3, b.size() - 6).replace("\x10\x10", "\x10");  // address 01
     packets << std::pair<qint64, QByteArray>(now, packet);
     if (!script) return;
     for (const QByteArray& r : script(packet)) {
       lastDue_ = std::max(now + lateMs, lastDue_);
-      events_.emplace(lastDue_, exchangeFrame(r));
+      at(lastDue_, exchangeFrame(r));
     }
   }
   // The PC's packets of command `code`.
@@ -70,7 +64,11 @@ class VirtualExchange : public clk::EventSource {
   }
 
  private:
-  std::multimap<qint64, QByteArray> events_;  // in order within the same time
+  void at(qint64 ms, const QByteArray& b) {
+    timeline_.at(ms, [b] { receiveSerialBytes(b); });
+  }
+
+  Timeline timeline_;
   QList<qint64> enquiries_, frames_;
   int received_ = 0;
   qint64 lastDue_ = 0;
@@ -80,6 +78,7 @@ class CommandTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
+    virtualTime();
     openWindow(Serial);
     dataLink().ResetLink(1, 0);
   }
@@ -93,7 +92,7 @@ class CommandTest : public LinkTest {
     openWindow(Serial, windows::kConnect, false);
     dataLink().ResetLink(1, 0);
     serial.onWrite = [&exchange](const QByteArray& b) { exchange.fromPc(b); };
-    clk::useVirtualTime(&exchange);
+    clk::useVirtualTime(&exchange.events());
     return {};
   }
   // The exchange acknowledges every frame at once; its answers come as late as its script sets
@@ -228,7 +227,6 @@ TEST_F(CommandTest, EnquiryAnswersDecideAcknowledgeResendOrConflict) {
   };
   for (const EnquiryCase& c : cases) {
     SetUp();
-    clk::setSpeed(20);
     bool dropped = false;
     int seen = 0;
     peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
@@ -260,7 +258,6 @@ TEST_F(CommandTest, LostOksOfFullPiecesAndARepeatedSequenceAnswerNeverFailAComma
   for (const bool repeat : {false, true}) {
     SCOPED_TRACE(repeat ? "the first enquiry's answer again" : "no repeat");
     SetUp();
-    clk::setSpeed(20);
     promptAcknowledgements();
     QByteArray first;  // the answer to the command's first enquiry
     int enquiries = 0, lastPieces = 0;
@@ -287,7 +284,6 @@ TEST_F(CommandTest, LostOksOfFullPiecesAndARepeatedSequenceAnswerNeverFailAComma
 }
 
 TEST_F(CommandTest, LongTableWrapsTxSeqAndSurvivesALostOkAfterPiece255) {
-  clk::setSpeed(20);
   bool dropped = false;
   peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
     if (quint8(p[3]) == CmdContinuation && quint8(p[4]) == 255 && p.size() == 64 && !dropped) {
@@ -311,7 +307,6 @@ TEST_F(CommandTest, LongTableWrapsTxSeqAndSurvivesALostOkAfterPiece255) {
 }
 
 TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
-  clk::setSpeed(100);
   // An error reply: logged, the wait runs out, the piece goes again and is answered.
   int tries = 0;
   peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
@@ -334,9 +329,7 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
 
   // Silence: three tries of 3 s each, then failure. After the error reply above, and after a
   // command whose answers are all missing, a recount goes ahead of the first try unawaited (the
-  // command is sent all the same); on a link opened afresh nothing does. At a slower test clock,
-  // so that a busy machine's pauses do not add up to a try's wait.
-  clk::setSpeed(20);
+  // command is sent all the same); on a link opened afresh nothing does.
   peer->script = nullptr;
   peer->silent = true;
   const struct {
@@ -361,7 +354,6 @@ TEST_F(CommandTest, LastPieceRetriesOnErrorReplyAndTimeOut) {
 }
 
 TEST_F(CommandTest, SlowOkIsTakenByTheNextTry) {
-  clk::setSpeed(20);
   peer->delayMs = 4500;  // after the first try's 3 s, well inside the second's
   EXPECT_TRUE(l3.SendIdle(15, 15));
   EXPECT_EQ(peer->packets.size(), 2);
@@ -391,11 +383,10 @@ TEST_F(CommandTest, AnswersOwedToOneCommandAreNeverTakenByTheNext) {
   int delivered = 0;  // answers that reached the PC
   for (const LateCase& c : cases) {
     SetUp();
-    clk::setSpeed(10);
     promptAcknowledgements();
     answered = delivered = 0;
     int refused = 0, taken = 0;  // packets of the sector
-    peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, [&delivered](const QByteArray& b) {
+    peer = makePeer(ScriptedExchange::Wire::Framed, [&delivered](const QByteArray& b) {
       if (b.contains(reply(0x80)) || b.contains(reply(0x8F))) ++delivered;
       receiveSerialBytes(b);
     });
@@ -445,7 +436,6 @@ TEST_F(CommandTest, AnAnswerOwedIsAwaitedOnlyWithinItsBound) {
   };
   for (const OwedCase& c : cases) {
     SetUp();
-    clk::setSpeed(10);
     promptAcknowledgements();
     int packet = 0;
     peer->script = [&](const QByteArray&) -> std::optional<QList<QByteArray>> {
@@ -628,9 +618,8 @@ TEST_F(CommandTest, OnlyACommandAwaitsItsAnswerBehindTheRecountAhead) {
 }
 
 TEST_F(CommandTest, AbortEndsTheWaitForAnAnswerOwed) {
-  clk::setSpeed(10);
   int delivered = 0;
-  peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, [&delivered](const QByteArray& b) {
+  peer = makePeer(ScriptedExchange::Wire::Framed, [&delivered](const QByteArray& b) {
     receiveSerialBytes(b);
     // The window closes as the answer to the first try comes, while the second's is owed.
     if (b.contains(reply(0x80)) && ++delivered == 1) clk::requestAbort();
@@ -647,6 +636,9 @@ TEST_F(CommandTest, AbortEndsTheWaitForAnAnswerOwed) {
   ASSERT_TRUE(clk::pumpUntil([&] { return delivered == 2; }, 10000));
 }
 
+struct AssemblyCase;
+struct AssemblyRun;
+
 // Runs of commands against an exchange that answers every packet it takes once and in turn, on
 // every connection type: each answer as late as its row says, some refused, lost or repeated. A
 // command reports success only where the exchange carried out one of its packets, however late
@@ -657,14 +649,19 @@ class MatchingTest : public CommandTest, public ::testing::WithParamInterface<in
   void useType() {
     const int type = GetParam();
     LinkTest::SetUp();
+    virtualTime();
     openWindow(type);
     dataLink().ResetLink(1, 0);
-    if (type == Serial) promptAcknowledgements();
+    if (type == Serial) {
+      promptAcknowledgements();
+      startPolling();
+    }
     peer->inOrder = true;
     peer->gapMs = 50;
-    clk::setSpeed(20);
   }
   CommandLayer& layer() { return commandLayerFor(GetParam()); }
+  // The set mode, the command that fails and the next command of `c`, every answer in.
+  AssemblyRun assemble(const AssemblyCase& c);
   // Every answer in before the next case.
   void drain() {
     peer->script = nullptr;
@@ -926,7 +923,67 @@ struct AssemblyCase {
   int lateMs;           // how late the failed command's answers come (its recount's included)
   bool lastPieceLost;   // its last piece never reaches the exchange, at any try
   enum Next { Arrives, FirstLost, FirstOkLost, RecountAndFirstLost } next;  // the next command's first try
+  int modeLateMs = 3500;  // how late the set mode's answers come
 };
+
+// What became of the two commands of an assembly case.
+struct AssemblyRun {
+  bool failedSent = false;  // the command meant to fail was reported sent
+  bool sent = false;        // the next command was reported sent
+  QStringList carried;      // what the exchange carried out: each command by its first piece's and its
+                            // last piece's bytes ("ab": the first piece of a with the last piece of b)
+  int firstTries = 0;       // the next command's first piece, as the exchange got it
+};
+
+AssemblyRun MatchingTest::assemble(const AssemblyCase& c) {
+  useType();
+  log.lines.clear();
+  AssemblyRun run;
+  bool assembling = false;
+  int expect = 0;
+  char owner = 0;
+  int phase = 0;  // 0 the set mode, 1 the command that fails, 2 the next command
+  int recounts = 0;
+  peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+    const quint8 code = quint8(p[3]);
+    const QList<QByteArray> lost;  // never reaches the exchange
+    peer->delayMs = phase == 0 ? c.modeLateMs : phase == 1 ? c.lateMs : 0;
+    if (code == CmdGetVersion) {
+      if (phase == 2 && c.next == AssemblyCase::RecountAndFirstLost && recounts++ == 0) return lost;
+      assembling = false;
+      return std::nullopt;
+    }
+    if (code == CmdEnquiry) return QList<QByteArray>{reply(0x89, QByteArray(1, char(assembling ? expect : 0)))};
+    if (code == CmdSendBillingTable) {
+      const bool firstTry = phase == 2 && run.firstTries++ == 0;
+      if (firstTry && (c.next == AssemblyCase::FirstLost || c.next == AssemblyCase::RecountAndFirstLost)) return lost;
+      assembling = true;
+      owner = p[9];
+      expect = quint8(p[4]) + 1;
+      if (firstTry && c.next == AssemblyCase::FirstOkLost) return QList<QByteArray>();
+      return QList<QByteArray>{reply(0x80)};
+    }
+    if (code == CmdContinuation) {
+      if (phase == 1 && c.lastPieceLost) return lost;
+      // The last piece again, after the command was carried out: answered again.
+      if (!assembling && !run.carried.isEmpty() && quint8(p[4]) + 1 == expect) return QList<QByteArray>{reply(0x80)};
+      if (!assembling || quint8(p[4]) != expect) return QList<QByteArray>();
+      assembling = false;
+      ++expect;
+      run.carried << QString(QChar(owner)) + QChar(p[5]);
+      return QList<QByteArray>{reply(0x80)};
+    }
+    assembling = false;
+    return std::nullopt;
+  };
+  EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
+  phase = 1;
+  run.failedSent = layer().SendBillingTable(QByteArray(100, 'a'), 100, 1, 0, 15, 15);
+  phase = 2;
+  run.sent = layer().SendBillingTable(QByteArray(100, 'b'), 100, 1, 1, 15, 15);
+  drain();
+  return run;
+}
 
 TEST_P(MatchingTest, AnAssemblyLeftOpenNeverTakesTheNextCommandsPieces) {
   const AssemblyCase cases[] = {
@@ -939,60 +996,41 @@ TEST_P(MatchingTest, AnAssemblyLeftOpenNeverTakesTheNextCommandsPieces) {
   };
   for (const AssemblyCase& c : cases) {
     SCOPED_TRACE(c.name);
-    useType();
-    log.lines.clear();
-    bool assembling = false;
-    int expect = 0;
-    char owner = 0;
-    QStringList carried;  // the commands the exchange carried out: first piece's and last piece's bytes
-    int phase = 0;        // 0 the set mode, 1 the command that fails, 2 the next command
-    int firstTries = 0, recounts = 0;
-    peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
-      const quint8 code = quint8(p[3]);
-      const QList<QByteArray> lost;  // never reaches the exchange
-      peer->delayMs = phase == 0 ? 3500 : phase == 1 ? c.lateMs : 0;
-      if (code == CmdGetVersion) {
-        if (phase == 2 && c.next == AssemblyCase::RecountAndFirstLost && recounts++ == 0) return lost;
-        assembling = false;
-        return std::nullopt;
-      }
-      if (code == CmdEnquiry) return QList<QByteArray>{reply(0x89, QByteArray(1, char(assembling ? expect : 0)))};
-      if (code == CmdSendBillingTable) {
-        const bool firstTry = phase == 2 && firstTries++ == 0;
-        if (firstTry && (c.next == AssemblyCase::FirstLost || c.next == AssemblyCase::RecountAndFirstLost)) return lost;
-        assembling = true;
-        owner = p[9];
-        expect = quint8(p[4]) + 1;
-        if (firstTry && c.next == AssemblyCase::FirstOkLost) return QList<QByteArray>();
-        return QList<QByteArray>{reply(0x80)};
-      }
-      if (code == CmdContinuation) {
-        if (phase == 1 && c.lastPieceLost) return lost;
-        // The last piece again, after the command was carried out: answered again.
-        if (!assembling && !carried.isEmpty() && quint8(p[4]) + 1 == expect) return QList<QByteArray>{reply(0x80)};
-        if (!assembling || quint8(p[4]) != expect) return QList<QByteArray>();
-        assembling = false;
-        ++expect;
-        carried << QString(QChar(owner)) + QChar(p[5]);
-        return QList<QByteArray>{reply(0x80)};
-      }
-      assembling = false;
-      return std::nullopt;
-    };
-    EXPECT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
-    phase = 1;
-    EXPECT_FALSE(layer().SendBillingTable(QByteArray(100, 'a'), 100, 1, 0, 15, 15));
-    phase = 2;
-    const bool sent = layer().SendBillingTable(QByteArray(100, 'b'), 100, 1, 1, 15, 15);
-    drain();
-    EXPECT_EQ(carried.count(QStringLiteral("bb")), sent ? 1 : 0) << log.all().right(3000).toStdString();
-    EXPECT_EQ(carried.size(), carried.count(QStringLiteral("bb")))
-        << "the exchange carried out a command made of two\n" << log.all().right(3000).toStdString();
-    EXPECT_TRUE(sent) << log.all().right(3000).toStdString();
+    const AssemblyRun run = assemble(c);
+    EXPECT_FALSE(run.failedSent) << log.all().right(3000).toStdString();
+    // The next command alone, once, where it was reported sent.
+    EXPECT_EQ(run.carried.join(QLatin1Char(' ')).toStdString(), run.sent ? "bb" : "") << log.all().right(3000).toStdString();
+    EXPECT_TRUE(run.sent) << log.all().right(3000).toStdString();
     // Where the recount came, the enquiry's answer that follows it is the exchange's word on the
     // first piece: a first piece that came is not sent again.
     if (c.next == AssemblyCase::FirstOkLost) {
-      EXPECT_EQ(firstTries, 1) << log.all().right(3000).toStdString();
+      EXPECT_EQ(run.firstTries, 1) << log.all().right(3000).toStdString();
+    }
+  }
+  // However late the answers come, the failed command's from none to 20 s in steps of 100 ms and
+  // the set mode's before it, in each shape of the rows above: the exchange never carries out a
+  // command made of two, and a command is reported sent only where it carried that one out. (From
+  // 9.1 s to 12.9 s the failed command is carried out after it gave up; from 16 s the next one's
+  // answers come behind such late ones, and it fails unsent.)
+  for (const int modeLateMs : {0, 3500, 6000}) {
+    for (const bool lastPieceLost : {false, true}) {
+      for (const auto next : {AssemblyCase::Arrives, AssemblyCase::FirstLost, AssemblyCase::FirstOkLost,
+                              AssemblyCase::RecountAndFirstLost}) {
+        for (int lateMs = 0; lateMs <= 20000; lateMs += 100) {
+          const AssemblyRun run = assemble({"", lateMs, lastPieceLost, next, modeLateMs});
+          const std::string carried = run.carried.join(QLatin1Char(' ')).toStdString();
+          const auto at = [&] {
+            return "set mode " + std::to_string(modeLateMs) + " ms late, the failed command's answers " +
+                   std::to_string(lateMs) + " ms late" + (lastPieceLost ? ", its last piece lost" : "") +
+                   ", the next command's first try " + std::to_string(next) + ": carried out \"" + carried + "\"";
+          };
+          for (const QString& command : run.carried) {
+            EXPECT_EQ(command[0], command[1]) << "a command made of two, " << at();
+          }
+          EXPECT_TRUE(!run.failedSent || run.carried.contains(QStringLiteral("aa"))) << at();
+          EXPECT_TRUE(!run.sent || run.carried.contains(QStringLiteral("bb"))) << at();
+        }
+      }
     }
   }
 }
@@ -1006,7 +1044,6 @@ TEST_P(MatchingTest, AnExchangeThatAnswersOnePacketAtATimeGetsEachCommandOnce) {
   for (const int gapMs : {1000, 1600, 2000}) {
     SCOPED_TRACE(gapMs);
     useType();
-    clk::setSpeed(10);
     peer->gapMs = gapMs;
     int modes = 0;
     peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
@@ -1042,8 +1079,7 @@ TEST_F(CommandTest, ACommandWhoseWindowClosedSendsNothingMore) {
   for (const bool pieces : {false, true}) {
     SCOPED_TRACE(pieces ? "a command of two pieces" : "a command of one packet");
     SetUp();
-    clk::setSpeed(20);
-    peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, [](const QByteArray& b) {
+    peer = makePeer(ScriptedExchange::Wire::Framed, [](const QByteArray& b) {
       receiveSerialBytes(b);
       if (b.contains(reply(0x8F)) || b.contains(reply(0x80))) clk::requestAbort();
     });
@@ -1060,7 +1096,6 @@ TEST_F(CommandTest, ACommandWhoseWindowClosedSendsNothingMore) {
 }
 
 TEST_F(CommandTest, FullPieceWithoutAnyAnswerFailsAfterThreeEnquiries) {
-  clk::setSpeed(200);
   peer->silent = true;
   qint64 took = timed([&] { EXPECT_FALSE(l3.SendConfig(QByteArray(100, 'x'), 100, 5, 15, 15)); });
   EXPECT_EQ(transfer().EnquiryCount, 3);
@@ -1082,7 +1117,6 @@ class LineFaultTest : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    clk::setSpeed(10);
     startPolling();
   }
 };
@@ -1090,20 +1124,13 @@ class LineFaultTest : public CommandTest {
 TEST_F(LineFaultTest, LostAcknowledgementIsChasedWithAnEnquiry) {
   peer->dropAcks = 1;
   EXPECT_TRUE(l3.SendIdle(15, 15));
-  // The enquiry follows a hundred poll ticks, which a busy machine runs later than the clock
-  // says: waited for up to half a minute of real time.
-  ASSERT_TRUE(clk::pumpUntil([&] { return peer->enquiries > 0 && dataLink().AckReceived; },
-                             qint64(30000 * clk::speed())));
+  // The enquiry follows a hundred poll ticks.
+  ASSERT_TRUE(clk::pumpUntil([&] { return peer->enquiries > 0 && dataLink().AckReceived; }, 3000));
   EXPECT_EQ(peer->packets.count(bytes({0x12, 0xFF, 0, 0})), 1);  // the right ack needs no resend
 }
 
 TEST_F(LineFaultTest, CorruptFrameFromThePcIsResentAfterTheEnquiry) {
-  // The enquiry comes after a hundred poll ticks and must come within the command's 3-second
-  // wait for its reply. At the test speed a tick is 1 ms, which a busy machine stretches several
-  // times over, so the ticks lose that race; at the program's own speed they are 10 ms apart,
-  // as the program runs them, and a second of them leaves two to spare.
-  clk::setSpeed(1);
-  startPolling();
+  // The enquiry comes after a hundred poll ticks, within the command's 3-second wait for its reply.
   bool corrupted = false;
   serial.onWrite = [&](const QByteArray& b) {
     QByteArray w = b;
@@ -1133,7 +1160,7 @@ TEST_F(LineFaultTest, CorruptFrameFromTheExchangeIsNakedAndResent) {
     }
     receiveSerialBytes(w);
   };
-  peer = std::make_unique<ScriptedExchange>(ScriptedExchange::Wire::Framed, deliverBad);
+  peer = makePeer(ScriptedExchange::Wire::Framed, deliverBad);
   peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
     if (quint8(p[3]) != CmdIdle) return std::nullopt;
     ++sent;
@@ -1164,7 +1191,6 @@ TEST_F(LineFaultTest, GarbageAndDuplicateFramesBetweenAnswers) {
 }
 
 TEST_F(LineFaultTest, ClosedPortFailsByTimeOut) {
-  clk::setSpeed(100);
   serial.opened = false;
   EXPECT_FALSE(l3.SendIdle(15, 15));
   EXPECT_TRUE(peer->packets.isEmpty());

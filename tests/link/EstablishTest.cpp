@@ -1,4 +1,4 @@
-// The establish exchange and the system file's "establish" key.
+// The establish exchange and the system file's "establish" key, on virtual time.
 
 #include "LinkFixture.h"
 
@@ -14,7 +14,7 @@ class EstablishTest : public LinkTest {
     LinkTest::SetUp();
     ASSERT_TRUE(dir.isValid());
     setSystemFolder(dir.path());
-    clk::setSpeed(20);
+    virtualTime();
   }
   void TearDown() override {
     setSystemFolder(QString());
@@ -45,7 +45,7 @@ TEST_F(EstablishTest, ExchangeEstablishFrameAlsoEstablishes) {
   openWindow(Serial);
   peer->silent = true;
   dataLink().ResetLink(1, 0);
-  QTimer::singleShot(clk::timerInterval(500), [] { receiveSerialBytes(bytes({0x10, 2, 0x10, 0x10, 0x10, 3, 0x24})); });
+  timeline.at(clk::nowMs() + 500, [] { receiveSerialBytes(bytes({0x10, 2, 0x10, 0x10, 0x10, 3, 0x24})); });
   EXPECT_TRUE(dataLink().SendEstablish());
   EXPECT_EQ(dataLink().TxFrameCount, 0);
 }
@@ -62,7 +62,6 @@ TEST_F(EstablishTest, SilenceFailsAfterThreeSecondsUnlessTheSystemFileSaysGoOn) 
       {"key 0", "[Chk_Tovrin]\r\nestablish=0\r\n", false},
       {"key in another section", "[Other]\r\nestablish=1\r\n", false},
   };
-  clk::setSpeed(200);
   for (const Case& c : cases) {
     QFile::remove(dir.filePath(QStringLiteral("system.qxr")));
     if (!c.file.isEmpty()) writeSystemFile(c.file);

@@ -1,10 +1,55 @@
 #include "FakePeer.h"
 
-#include "platform/Clock.h"
+#include "link/DataLink.h"
+#include "link/L3Serial.h"
 
 #include <QTimer>
 
 namespace testlink {
+
+namespace clk = platform::clock;
+
+void Timeline::at(qint64 when, std::function<void()> action, const void* owner) {
+  actions_.emplace(std::pair<qint64, quint64>(when, ++order_), Action{owner, std::move(action)});
+}
+
+void Timeline::forget(const void* owner) {
+  std::erase_if(actions_, [owner](const auto& a) { return a.second.owner == owner; });
+}
+
+void Timeline::clear() {
+  actions_.clear();
+  polling_ = false;
+  lastTickMs_ = 0;
+}
+
+qint64 Timeline::nextTickMs() const {
+  if (!polling_ || pbxlink::dataLink().AckReceived) return -1;
+  return std::max(lastTickMs_ + 10, (clk::nowMs() + 9) / 10 * 10);
+}
+
+qint64 Timeline::nextEventMs() const {
+  const qint64 action = actions_.empty() ? -1 : actions_.begin()->first.first;
+  const qint64 tick = nextTickMs();
+  if (action < 0) return tick;
+  return tick < 0 ? action : std::min(action, tick);
+}
+
+void Timeline::runDue(qint64 nowMs) {
+  for (;;) {
+    const qint64 action = actions_.empty() ? -1 : actions_.begin()->first.first;
+    const qint64 tick = nextTickMs();
+    if (action >= 0 && action <= nowMs && (tick < 0 || action <= tick)) {
+      auto node = actions_.extract(actions_.begin());
+      node.mapped().run();
+    } else if (tick >= 0 && tick <= nowMs) {
+      lastTickMs_ = tick;
+      pbxlink::l3Serial().PollLink();
+    } else {
+      return;
+    }
+  }
+}
 
 QByteArray bytes(std::initializer_list<int> values) {
   QByteArray out;
@@ -26,34 +71,42 @@ QByteArray exchangeFrame(const QByteArray& packet) {
   return f;
 }
 
-ScriptedExchange::ScriptedExchange(Wire wire, std::function<void(const QByteArray&)> deliver)
-    : wire_(wire), deliver_(std::move(deliver)) {}
+ScriptedExchange::ScriptedExchange(Wire wire, std::function<void(const QByteArray&)> deliver, Timeline* timeline)
+    : wire_(wire), deliver_(std::move(deliver)), timeline_(timeline) {}
+
+ScriptedExchange::~ScriptedExchange() {
+  if (timeline_) timeline_->forget(this);
+}
+
+void ScriptedExchange::later(qint64 due, std::function<void()> action) {
+  if (timeline_) {
+    timeline_->at(std::max(due, clk::nowMs()), std::move(action), this);
+    return;
+  }
+  QTimer::singleShot(clk::timerInterval(std::max<qint64>(0, due - clk::nowMs())), Qt::PreciseTimer, &timers_,
+                     std::move(action));
+}
 
 void ScriptedExchange::send(const QByteArray& wireBytes, bool reply) {
   if (silent) return;
   if (inOrder && reply) {
     const qint64 after = lastDue_ + (newPacket_ ? gapMs : 0);
-    const qint64 due = std::max(platform::clock::nowMs() + delayMs, after);
+    const qint64 due = std::max(clk::nowMs() + delayMs, after);
     lastDue_ = due;
     newPacket_ = false;
     queue_.append({due, wireBytes});
-    if (queue_.size() == 1)
-      QTimer::singleShot(platform::clock::timerInterval(std::max<qint64>(0, due - platform::clock::nowMs())), Qt::PreciseTimer,
-                         &timers_, [this] { deliverDue(); });
+    if (queue_.size() == 1) later(due, [this] { deliverDue(); });
     return;
   }
-  auto deliver = deliver_;
-  QTimer::singleShot(platform::clock::timerInterval(delayMs), [deliver, wireBytes] { deliver(wireBytes); });
+  later(clk::nowMs() + delayMs, [this, wireBytes] { deliver_(wireBytes); });
 }
 
 void ScriptedExchange::deliverDue() {
-  while (!queue_.isEmpty() && queue_.first().first <= platform::clock::nowMs()) {
+  while (!queue_.isEmpty() && queue_.first().first <= clk::nowMs()) {
     const QByteArray bytes = queue_.takeFirst().second;
     deliver_(bytes);
   }
-  if (!queue_.isEmpty())
-    QTimer::singleShot(platform::clock::timerInterval(std::max<qint64>(1, queue_.first().first - platform::clock::nowMs())),
-                       Qt::PreciseTimer, &timers_, [this] { deliverDue(); });
+  if (!queue_.isEmpty()) later(queue_.first().first, [this] { deliverDue(); });
 }
 
 void ScriptedExchange::sendAck(bool ack0) {
@@ -76,14 +129,14 @@ QByteArray ScriptedExchange::onWire(const QByteArray& packet) const {
 
 void ScriptedExchange::replyApart(const QByteArray& packet, int ms) {
   ++apart_;
-  QTimer::singleShot(platform::clock::timerInterval(ms), Qt::PreciseTimer, &timers_, [this, bytes = onWire(packet)] {
+  later(clk::nowMs() + ms, [this, bytes = onWire(packet)] {
     --apart_;
     deliver_(bytes);
   });
 }
 
 void ScriptedExchange::loseWithResends() {
-  const qint64 due = std::max(platform::clock::nowMs() + delayMs, lastDue_ + (newPacket_ ? gapMs : 0));
+  const qint64 due = std::max(clk::nowMs() + delayMs, lastDue_ + (newPacket_ ? gapMs : 0));
   newPacket_ = false;
   lastDue_ = due;
   if (wire_ != Wire::Framed) return;
@@ -92,9 +145,7 @@ void ScriptedExchange::loseWithResends() {
   constexpr int kEnquiries = 6;
   for (int k = 1; k <= kEnquiries; ++k) queue_.append({due + k * 1000, bytes({0x10, 0x05, 0x10})});
   lastDue_ = due + (kEnquiries + 1) * 1000;
-  if (queue_.size() == kEnquiries)
-    QTimer::singleShot(platform::clock::timerInterval(std::max<qint64>(0, queue_.first().first - platform::clock::nowMs())),
-                       Qt::PreciseTimer, &timers_, [this] { deliverDue(); });
+  if (queue_.size() == kEnquiries) later(queue_.first().first, [this] { deliverDue(); });
 }
 
 void ScriptedExchange::sendReply(const QByteArray& packet) {

@@ -1,9 +1,10 @@
 #pragma once
 // Doubles for the link tests: an in-memory serial port and socket that record every write, a
 // recording "send.log", and a small scripted exchange that answers the PC's bytes (frames and
-// acknowledgements, bare packets, or server envelopes) through the event loop.
+// acknowledgements, bare packets, or server envelopes) through the event loop, or on virtual time.
 
 #include "link/TransferWindows.h"
+#include "platform/Clock.h"
 #include "platform/SerialLink.h"
 #include "platform/TcpLink.h"
 
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <utility>
 
 namespace testlink {
 
@@ -70,14 +72,45 @@ QByteArray reply(quint8 code, const QByteArray& data = {});
 QByteArray exchangeFrame(const QByteArray& packet);
 QByteArray bytes(std::initializer_list<int> values);
 
+// What happens in program time while it is virtual (platform/Clock.h): actions due at program
+// times, each run at its time, in the order given among those due at one time. With polling on,
+// the transfer window's 10 ms poll of a framed line runs too, after the actions due with it,
+// while a frame of the program awaits its acknowledgement (the poll does nothing else then).
+class Timeline : public platform::clock::EventSource {
+ public:
+  // `action` runs at `when`; `owner` names it for forget().
+  void at(qint64 when, std::function<void()> action, const void* owner = nullptr);
+  // The actions of `owner` still to come never run.
+  void forget(const void* owner);
+  void clear();
+  void setPolling(bool on) { polling_ = on; }
+  qint64 nextEventMs() const override;
+  void runDue(qint64 nowMs) override;
+
+ private:
+  qint64 nextTickMs() const;
+  struct Action {
+    const void* owner;
+    std::function<void()> run;
+  };
+  std::map<std::pair<qint64, quint64>, Action> actions_;  // by time, then in the order given
+  quint64 order_ = 0;
+  bool polling_ = false;
+  qint64 lastTickMs_ = 0;
+};
+
 // A scripted exchange. It answers what the PC writes; the answers reach the PC through
-// `deliver` from the event loop, `delayMs` program milliseconds later.
+// `deliver` `delayMs` program milliseconds later: from the event loop, or with a `timeline`, as
+// actions of it on virtual time.
 class ScriptedExchange {
  public:
   enum class Wire { Framed, Bare, Server };
   using Answer = std::function<std::optional<QList<QByteArray>>(const QByteArray& packet)>;
 
-  ScriptedExchange(Wire wire, std::function<void(const QByteArray&)> deliver);
+  ScriptedExchange(Wire wire, std::function<void(const QByteArray&)> deliver, Timeline* timeline = nullptr);
+  ~ScriptedExchange();
+  ScriptedExchange(const ScriptedExchange&) = delete;
+  ScriptedExchange& operator=(const ScriptedExchange&) = delete;
 
   // Every write of the PC.
   void fromPc(const QByteArray& bytes);
@@ -120,9 +153,13 @@ class ScriptedExchange {
   // The bytes of a reply on this wire.
   QByteArray onWire(const QByteArray& packet) const;
   void sendAck(bool ack0);
+  // `action` runs at program time `due` (at once where that has passed), unless the exchange is
+  // gone by then.
+  void later(qint64 due, std::function<void()> action);
 
   Wire wire_;
   std::function<void(const QByteArray&)> deliver_;
+  Timeline* timeline_;
   // Frame decoder.
   enum class St { Idle, Esc, Data, DataEsc, Sum, Ctl } st_ = St::Idle;
   quint8 ctlKind_ = 0;

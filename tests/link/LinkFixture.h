@@ -1,6 +1,7 @@
 #pragma once
 // The fixture of the link tests: fresh link state, one open transfer window backed by the
-// in-memory port and socket, a recording "send.log", and a scripted exchange wired to them.
+// in-memory port and socket, a recording "send.log", and a scripted exchange wired to them, on the
+// real clock or on virtual time.
 
 #include "FakePeer.h"
 
@@ -28,7 +29,7 @@ using namespace pbxlink;
 class LinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    peer.reset();
+    realTime();
     QCoreApplication::processEvents();  // answers still in flight from an earlier case
     resetLinkLayers();
     windows::clear();
@@ -38,6 +39,7 @@ class LinkTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    realTime();
     poll_.reset();
     windows::clear();
     clk::setSpeed(1);
@@ -58,7 +60,7 @@ class LinkTest : public ::testing::Test {
     if (!withPeer) return;
     using Wire = ScriptedExchange::Wire;
     const Wire wire = type == Lan ? Wire::Bare : isServerType(type) ? Wire::Server : Wire::Framed;
-    peer = std::make_unique<ScriptedExchange>(wire, [type](const QByteArray& b) {
+    peer = makePeer(wire, [type](const QByteArray& b) {
       if (type == Serial || type == Modem)
         receiveSerialBytes(b);
       else
@@ -69,8 +71,25 @@ class LinkTest : public ::testing::Test {
     socket.onWrite = feed;
   }
 
+  // A scripted exchange on the fixture's clock: on virtual time its answers are events of it.
+  std::unique_ptr<ScriptedExchange> makePeer(ScriptedExchange::Wire wire, std::function<void(const QByteArray&)> deliver) {
+    return std::make_unique<ScriptedExchange>(wire, std::move(deliver), virtual_ ? &timeline : nullptr);
+  }
+
+  // Program time is virtual until the next SetUp: the scripted exchanges made from here on
+  // (openWindow, makePeer) answer on it, and the window's poll runs on it (startPolling). Nothing
+  // of the event loop runs meanwhile.
+  void virtualTime() {
+    virtual_ = true;
+    clk::useVirtualTime(&timeline);
+  }
+
   // The window's 10 ms poll timer (program time).
   void startPolling() {
+    if (virtual_) {
+      timeline.setPolling(true);
+      return;
+    }
     poll_ = std::make_unique<QTimer>();
     poll_->setTimerType(Qt::PreciseTimer);
     QObject::connect(poll_.get(), &QTimer::timeout, [] { l3Serial().PollLink(); });
@@ -88,10 +107,20 @@ class LinkTest : public ::testing::Test {
   FakeSerial serial;
   FakeTcp socket;
   RecordingLog log;
+  Timeline timeline;  // the virtual time's events (before the exchange, which drops its own from it)
   std::unique_ptr<ScriptedExchange> peer;
 
  private:
+  // Program time on the wall clock again, from where it is; the scripted exchange is gone.
+  void realTime() {
+    clk::useVirtualTime(nullptr);
+    peer.reset();
+    timeline.clear();
+    virtual_ = false;
+  }
+
   std::unique_ptr<QTimer> poll_;
+  bool virtual_ = false;
 };
 
 }  // namespace testlink

@@ -10,6 +10,10 @@ namespace {
 
 class RedactionTest : public LinkTest {
  protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    virtualTime();
+  }
   // True when the log holds the password bytes in any of the forms a line could carry them.
   bool leaks() const {
     const QString all = log.all();

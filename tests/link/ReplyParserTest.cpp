@@ -15,6 +15,7 @@ class ReplyParserTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
+    virtualTime();  // time passes only where a case lets it (a stall)
     openWindow(Lan, windows::kConnect, false);  // answers go out bare: easy to read back
   }
   void parse(const QByteArray& p) { l3Serial().ParseReply(p, static_cast<int>(p.size())); }

@@ -1,4 +1,5 @@
-// The Server connection type: envelopes out, reply heads in, its own log lines and differences.
+// The Server connection type: envelopes out, reply heads in, its own log lines and differences,
+// on virtual time.
 
 #include "LinkFixture.h"
 
@@ -9,6 +10,7 @@ class ServerTest : public LinkTest {
  protected:
   void SetUp() override {
     LinkTest::SetUp();
+    virtualTime();
     openWindow(0);
   }
   L3Server& l3 = l3Server();
@@ -114,7 +116,6 @@ TEST_F(ServerTest, StrayArrivalBeforeTenRepliesIsDroppedAndEveryReplyTaken) {
 TEST_F(ServerTest, FullPieceWaitsThreeSecondsBeforeTheEnquiry) {
   for (const bool server : {true, false}) {
     SetUp();
-    clk::setSpeed(20);
     if (!server) {
       openWindow(Serial);
       dataLink().ResetLink(1, 0);

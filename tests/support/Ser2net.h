@@ -9,7 +9,9 @@
 //   EXPECT_TRUE(ser2net.stop());             // the destructor stops it too
 //
 // It forwards every read at once (no character delay, no Nagle), so it adds well under a
-// millisecond and a test may run the clock seam faster, as the in-process links do.
+// millisecond. But it is a process of its own, which a busy machine may keep waiting longer than
+// a wait of the program cut short by a fast test clock: transfers through it run at the
+// program's own speed.
 
 #include <QProcess>
 #include <QString>
