@@ -8,8 +8,14 @@
 //   the table taken last (two empty tables have equal pieces);
 // - a piece equal to a piece held (the same number and bytes) is the same data again, an
 //   answer sent twice or a request answered once more: it changes nothing and gives nothing up;
+//   but for a first piece inside an answer under way (below), which is the same data only where
+//   it is that answer's own first piece again (its repeated request answered too: the answer goes
+//   on from the pieces of the answer to the repeat);
 // - inside an answer under way, any other piece shows that two answers crossed: neither is
-//   stored, and the table is asked for again;
+//   stored, and the table is asked for again. The exchange begins an answer only for a request,
+//   and a new answer ends the one under way: a first piece inside it ends it whatever its bytes,
+//   also where it equals the table taken's (a repeat of that table answered late), whose pieces
+//   behind it would otherwise continue the answer with that table's bytes;
 // - a further piece with the number and length of a further piece the table completed last holds,
 //   and none of its bytes, shows that one of the two came from another answer (the exchange's own
 //   piece of a table that another answer's piece completed or stands in, or another answer's
@@ -36,7 +42,9 @@
 // A first piece never spoils a table taken: it names its table. A first piece of another table
 // costs nothing before an answer or after a whole one while no table is awaited; while a table
 // is awaited it begins an answer, which decide() reports and asks for again (one of the table's
-// three tries), and inside an answer under way it crosses it (asked for again too). Only a first
+// three tries), but the table taken's first piece, which is the same data there (the answer to
+// the latest request has not begun: the exchange answers the requests in order); inside an answer
+// under way any first piece but that answer's own crosses it (asked for again too). Only a first
 // piece of the table asked for ends the time in which the table taken can still be found
 // spoiled. A first piece announcing more than the receive buffer holds is refused: nothing of
 // it is stored or taken, an answer it comes inside is given up, and what is held of the table
@@ -341,7 +349,7 @@ void TransferState::judgeTablePiece(const QByteArray& packet, int length, bool m
   if (underWay()) {
     if (!first && number == nextPiece_ && length - 5 <= TableSize - ReceiveCount) {
       continueAnswer(packet, length, piece);
-    } else if (answer_.holds(piece) || taken_.holds(piece)) {
+    } else if (answer_.holds(piece) || (!first && taken_.holds(piece))) {
       same(QString());
     } else {
       cross(first ? QStringLiteral("a first piece inside an answer")

@@ -150,7 +150,8 @@ struct TransferState {
   // or pieces. The command layer calls this before every try of such a request, and nothing
   // else resets these fields by hand. DataReplyKind stays, so a late piece of an abandoned
   // answer is still answered (it is not stored: no answer is under way until the new one's
-  // first piece comes). What was taken last stays: a piece of it again is the same data.
+  // first piece comes). What was taken last stays: a piece of it again is the same data
+  // (its first piece only while the new answer has not begun).
   void newAnswer(DataRequest kind, qint32 code);
   // The start of a sequence of requests (a get-all, a verified send, a mini-bar get): nothing
   // is taken yet and no request has been asked again.

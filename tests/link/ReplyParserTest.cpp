@@ -311,8 +311,9 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
 // the first answer was late, the table asked for again after an error reply or a stall in its
 // middle, a piece of a given-up answer held up on its way, a slow exchange answering every
 // try): a table is stored only from the pieces of one answer to the latest request, following
-// one another by the exchange's piece number. A piece equal to one held, of the answer under
-// way or of the table taken last, is the same data again and changes nothing. Inside an answer
+// one another by the exchange's piece number. A piece equal to one held,
+// of the answer under way or of the table taken last, is the same data again and changes nothing
+// (a first piece inside an answer under way only where it is that answer's own). Inside an answer
 // under way any other piece that does not continue it crosses it (asked for again); a piece of
 // the number and length of one the table completed last holds, with other bytes, has that table
 // asked for again (whole) or spoils it (taken: fetched again). An error reply that comes in the
@@ -326,6 +327,8 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const QList<QByteArray> d = answer(6, 'd', 0, 400), e = answer(5, 'b'), o = answer(3, 'o', 0, 20);
   // m: table 5 in two pieces, the second full, as full as b[1].
   const QList<QByteArray> m = answer(5, 'm', 0, 114);
+  // v: table 7, neither taken nor asked.
+  const QList<QByteArray> v = answer(7, 'v');
   const QByteArray error = reply(0x8F), ok = reply(0x80);
   // A first piece announcing more than the receive buffer holds (table 7, 60,000 bytes).
   const QByteArray big = reply(0x82, bytes({0, 7, 0, 0x60, 0xEA}) + QByteArray(55, 'x'));
@@ -500,6 +503,23 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"two answers of one table interleaved after a table in one piece",
        {ask3, o[0], ask, b[0], b[1], b[0], b[2], b[1], b[3], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
       {"the next table's pieces equal the taken one's", {ask, b[0], b[1], b[2], b[3], ask5, e[0], e[1], e[2], e[3]}, 'b', 0},
+      // The exchange begins an answer only for a request, and a new answer ends the one under way:
+      // a first piece inside an answer under way ends that answer whatever its bytes, also where
+      // it equals the table taken's first piece (a repeat of that table answered late), and the
+      // pieces behind it, which would fit the table asked for, are not stored. Only the answer's
+      // own first piece again (its repeated request answered too) is the same data, and the
+      // answer goes on from it. Before the answer to the latest request begins, the table taken's
+      // first piece and its pieces are the same data.
+      {"the table taken's first piece and piece 1 inside the next table's answer",
+       {ask, b[0], b[1], b[2], b[3], ask5, m[0], b[0], b[1]}, 0, 0, true},
+      {"the same, the two in one arrival", {ask, b[0], b[1], b[2], b[3], ask5, m[0], together({b[0], b[1]})}, 0, 0},
+      {"another table's first piece and piece 1 inside the next table's answer",
+       {ask, b[0], b[1], b[2], b[3], ask5, m[0], v[0], v[1]}, 0, 0, true},
+      {"the same, the two in one arrival", {ask, b[0], b[1], b[2], b[3], ask5, m[0], together({v[0], v[1]})}, 0, 0},
+      {"the answer's own first piece again inside it, then its pieces",
+       {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], n[0], n[1], n[2], n[3]}, 'c', 0, true},
+      {"the table taken's first piece and piece 1 while the next table is awaited",
+       {ask, b[0], b[1], b[2], b[3], ask5, b[0], b[1], m[0], m[1]}, 'm', 0, true},
       // A first piece is never judged against a table (it names its own), but the piece behind it
       // is a piece of the number and length of one the whole answer holds.
       {"a late first piece after a whole answer", {ask, b[0], b[1], b[2], b[3], a[0], a[1]}, 0, 0},
