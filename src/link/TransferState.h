@@ -268,6 +268,10 @@ struct TransferState {
   }
   bool awaiting() const { return asked_ != DataRequest::None && !begun_ && !AnswersCrossed; }
   bool underWay() const { return begun_ && !AnswersCrossed && ReceiveCount < TableSize; }
+  // The length of the piece the answer under way expects next, from its first byte: the exchange
+  // sends every piece of a table full (64 bytes) but the last, which carries the bytes the table
+  // still needs.
+  int expectedLength() const { return 5 + std::min(kLongestReply - 5, TableSize - ReceiveCount); }
   bool whole() const { return begun_ && !AnswersCrossed && ReceiveCount >= TableSize; }
 
   DataRequest asked_ = DataRequest::None;  // what the latest request asked for

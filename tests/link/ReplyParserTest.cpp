@@ -311,7 +311,7 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
 // the first answer was late, the table asked for again after an error reply or a stall in its
 // middle, a piece of a given-up answer held up on its way, a slow exchange answering every
 // try): a table is stored only from the pieces of one answer to the latest request, following
-// one another by the exchange's piece number. A piece equal to one held,
+// one another by the exchange's piece number, each full but the last. A piece equal to one held,
 // of the answer under way or of the table taken last, is the same data again and changes nothing
 // (a first piece inside an answer under way only where it is that answer's own). Inside an answer
 // under way any other piece that does not continue it crosses it (asked for again); a piece of
@@ -327,8 +327,8 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const QList<QByteArray> d = answer(6, 'd', 0, 400), e = answer(5, 'b'), o = answer(3, 'o', 0, 20);
   // m: table 5 in two pieces, the second full, as full as b[1].
   const QList<QByteArray> m = answer(5, 'm', 0, 114);
-  // v: table 7, neither taken nor asked.
-  const QList<QByteArray> v = answer(7, 'v');
+  // v: table 7, neither taken nor asked; u: table 9 of 239 bytes, its last piece (4) of 7 bytes.
+  const QList<QByteArray> v = answer(7, 'v'), u = answer(9, 'u', 0, 239);
   const QByteArray error = reply(0x8F), ok = reply(0x80);
   // A first piece announcing more than the receive buffer holds (table 7, 60,000 bytes).
   const QByteArray big = reply(0x82, bytes({0, 7, 0, 0x60, 0xEA}) + QByteArray(55, 'x'));
@@ -435,6 +435,13 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"the taken table's last piece again in one arrival with the next table's first piece",
        {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], n[0]}), n[1], n[2], n[3]}, 'c', 0},
       {"a piece under way again in one arrival with the next piece", {ask, b[0], b[1], together({b[1], b[2]}), b[3]}, 'b', 0},
+      // Every piece of a table but the last is full: a piece of the number expected that is not,
+      // and does not complete the table either, is not the exchange's (the first part of its own
+      // piece cut over two LAN reads, the rest beginning no reply), and crosses the answer; stored,
+      // the pieces behind it would stand a piece's bytes short of their place, and another
+      // answer's short last piece could complete the table.
+      {"the piece expected cut after its number and some of its bytes, then another answer's last piece",
+       {ask, b[0], b[1].left(57), b[1].mid(57), b[2], b[3], u[4]}, 0, 0},
       // A stale last piece completed table 4 and the table was taken; the exchange's own comes.
       {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
       // The same with other pieces before or after it, each in a read of its own: whatever comes
@@ -649,7 +656,7 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     bool afterData = false;
     for (const QByteArray& p : c.packets)
       for (const QByteArray& part : partsOf.value(p, {p})) {
-        if (part.size() < 4 || part == big) continue;
+        if (part.size() < 4 || part == big || !part.startsWith(bytes({0x21, 0}))) continue;  // a rest begins no reply
         const quint8 code = quint8(part[3]);
         if (code == 0x84) afterData = true;
         if (code == 0x82) afterData = false;
