@@ -541,6 +541,14 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"a refused first piece before the exchange's own last piece",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, big, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
       // A LAN arrival of a piece of known length and another reply is taken apart at any length.
+      // A read that ends inside the exchange's own last piece's head, right behind a reply of fixed
+      // length, leaves that piece unseen: the table taken is fetched again (and the table awaited
+      // asked for again), as where a whole head or a head alone ends the read.
+      {"an OK and the exchange's own last piece's head cut short at two bytes",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, ok + b[3].left(2), b[3].mid(2), n[0], n[1], n[2], n[3]}, 0, 4},
+      {"a version and that head cut short at three bytes",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, reply(0x8B, bytes({0x6E, 0})) + b[3].left(3), b[3].mid(3),
+        n[0], n[1], n[2], n[3]}, 0, 4},
       {"the exchange's own last piece and an OK in one arrival",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], ok}), n[0], n[1], n[2], n[3]}, 'c', 4},
       {"the last piece twice, the second with an OK in one arrival",
@@ -660,7 +668,7 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
         const quint8 code = quint8(part[3]);
         if (code == 0x84) afterData = true;
         if (code == 0x82) afterData = false;
-        answered += code != 0x8F && code != 0x80 && !(code == 0x8E && afterData);
+        answered += code == 0x82 || code == 0x84 || code == 0x88 || (code == 0x8E && !afterData);
       }
     EXPECT_EQ(answers().count(kOk), answered);
     const QList<QByteArray> written = answers();
