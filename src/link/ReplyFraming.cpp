@@ -15,7 +15,9 @@
 // full (64 bytes, 59 of the table); an exchange that sent shorter pieces, in one read with the
 // next reply, would have them read with what follows.
 //
-// A reply of fixed length or a first piece is cut where another reply's head follows. A further
+// A reply of fixed length or a first piece is cut where another reply's head follows, or where the
+// arrival ends inside a reply's head behind it (that reply goes unseen, and the reply state judges
+// it so: TransferState::readEndsInsideAHead()). A further
 // piece is cut only where what follows reads as replies (readsAsReplies): replies of fixed length
 // and first pieces, each whole, up to the arrival's end, up to a reply the arrival ends inside (a
 // read may end anywhere: a reply's head cut short, a reply of fixed length or a first piece
@@ -226,7 +228,8 @@ Frame frameReply(QByteArrayView rest, const PieceHints& hints) {
   };
   if (code != 0x8E) {
     const int length = certainReplyLength(rest);
-    if (length > 0 && (length == size || (length < size && replyAt(rest, length)))) return {length, false};
+    if (length > 0 && (length == size || (length < size && (replyAt(rest, length) || headCutShort(rest.sliced(length))))))
+      return {length, false};
   } else if (size >= 5) {
     const int number = at(rest, 4);
     if (number == hints.expected.number) {

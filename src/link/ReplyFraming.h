@@ -56,11 +56,12 @@ struct Frame {
 
 // The reply `rest` begins with. A reply ends short of the end of `rest` only where its length is
 // certain: a reply of fixed length (4 to 29 bytes) or a first piece (its head and the bytes its
-// size field gives it, up to a full packet) where another reply's head follows, and a further
-// piece at a length `hints` gives where what follows reads as replies (a table's last piece also
-// where what follows ends it: endsALastPiece). Bytes that begin no reply (the rest of a reply the
-// reads cut) end where the arrival reads as replies to its end (one whole reply at least before
-// a reply it ends inside), and are not a reply. Anything else is all of `rest`.
+// size field gives it, up to a full packet) where another reply's head follows or `rest` ends
+// inside a reply's head behind it, and a further piece at a length `hints` gives where what follows
+// reads as replies (a table's last piece also where what follows ends it: endsALastPiece). Bytes
+// that begin no reply (the rest of a reply the reads cut) end where the arrival reads as replies to
+// its end (one whole reply at least before a reply it ends inside), and are not a reply. Anything
+// else is all of `rest`.
 Frame frameReply(QByteArrayView rest, const PieceHints& hints);
 
 // Whether all of `bytes` reads as replies (ReplyFraming.cpp): replies of fixed length and first

@@ -2,14 +2,21 @@
 //
 // A table is stored only from one answer to the latest request: its first piece, then further
 // pieces each carrying the number that continues it (the exchange numbers the pieces of an
-// answer in byte 4) and no more bytes than the table still needs. A piece is judged against
+// answer in byte 4) and the bytes the exchange's piece of that place carries: a full piece (59 of
+// the table), or, as the last, exactly the bytes the table still needs. A piece is judged against
 // what is held, the answer under way and the table (or mini-bar record) taken last:
 // - a piece that continues the answer under way is stored, even where it equals a piece of
 //   the table taken last (two empty tables have equal pieces);
 // - a piece equal to a piece held (the same number and bytes) is the same data again, an
 //   answer sent twice or a request answered once more: it changes nothing and gives nothing up;
+//   but for a first piece inside an answer under way (below), which is the same data only where
+//   it is that answer's own first piece again (its repeated request answered too: the answer goes
+//   on from the pieces of the answer to the repeat);
 // - inside an answer under way, any other piece shows that two answers crossed: neither is
-//   stored, and the table is asked for again;
+//   stored, and the table is asked for again. The exchange begins an answer only for a request,
+//   and a new answer ends the one under way: a first piece inside it ends it whatever its bytes,
+//   also where it equals the table taken's (a repeat of that table answered late), whose pieces
+//   behind it would otherwise continue the answer with that table's bytes;
 // - a further piece with the number and length of a further piece the table completed last holds,
 //   and none of its bytes, shows that one of the two came from another answer (the exchange's own
 //   piece of a table that another answer's piece completed or stands in, or another answer's
@@ -36,7 +43,9 @@
 // A first piece never spoils a table taken: it names its table. A first piece of another table
 // costs nothing before an answer or after a whole one while no table is awaited; while a table
 // is awaited it begins an answer, which decide() reports and asks for again (one of the table's
-// three tries), and inside an answer under way it crosses it (asked for again too). Only a first
+// three tries), but the table taken's first piece, which is the same data there (the answer to
+// the latest request has not begun: the exchange answers the requests in order); inside an answer
+// under way any first piece but that answer's own crosses it (asked for again too). Only a first
 // piece of the table asked for ends the time in which the table taken can still be found
 // spoiled. A first piece announcing more than the receive buffer holds is refused: nothing of
 // it is stored or taken, an answer it comes inside is given up, and what is held of the table
@@ -45,7 +54,11 @@
 // That a last piece carries exactly the bytes the table still needs is what tells a late piece
 // of a longer table's answer apart from the exchange's own. An exchange that pads the last piece
 // of a table beyond the table's size (every piece full) is therefore not loaded: each table of
-// more than one piece is asked for again until its tries run out.
+// more than one piece is asked for again until its tries run out. Nor is one that sends a piece
+// other than the last short of a full piece: a piece of the number expected that is neither full
+// nor the last is the first part of the exchange's own piece cut over two LAN reads (its rest
+// begins no reply and is dropped), and, stored, would leave the pieces behind it short of their
+// places; it crosses the answer.
 //
 // A LAN arrival is taken apart into replies before each is judged (ReplyFraming.cpp). Of a
 // further piece, pieceHints() tells the framing the lengths this state vouches for, in this
@@ -102,23 +115,24 @@
 // it happens at most once a table whose fetches bring it back with no other answer's piece in it.
 //
 // Where the answers cannot be told apart, a piece of another answer is stored: it must carry
-// exactly the number expected next and no more bytes than the table still needs (as the last
-// piece, exactly those). It stays when the exchange's own piece of that number goes unseen: it
-// never reaches the PC (lost on its way); it reaches it out of its order, only after the answer
-// to the next command has begun or before the first piece of its own answer (an exchange or a
-// line that does not keep the order); on LAN, it comes split over two reads (cut after its
-// number, its first part is judged alone; cut inside its head behind a piece that runs to the end
-// of the read, it is judged with that piece; the rest begins no reply); a piece other than the
-// last comes while another table's answer is under way (above), or in a run: right behind a
-// piece it follows by its number that no answer took (a late first piece of that table, the same
-// data again), or followed by the next of such a run; the last piece comes between two pieces of
-// one run, right behind a piece it follows and followed by the next; a fetch brought the table
-// back with the same piece of another answer it held (judged no more, below); or it equals a piece
-// the table taken last holds in place of that table's own (the same data again). The table then
-// keeps the other answer's bytes, and a verified send's read-back passes. Otherwise, when that
-// piece comes, the table is given up, or fetched again if it was taken. A read that ends inside
-// a reply's head (behind whole replies, or alone), before the reply says which piece it is, leaves
-// that reply unseen: it is judged as a reply that may hide the own piece (readEndsInsideAHead()).
+// exactly the number expected next and the length of the exchange's piece of that place (full, or,
+// as the last piece, exactly the bytes the table still needs). It stays when the exchange's own
+// piece of that number goes unseen: it never reaches the PC (lost on its way); it reaches it out of
+// its order, only after the answer to the next command has begun or before the first piece of its
+// own answer (an exchange or a line that does not keep the order); on LAN, it comes split over two
+// reads (cut after its number, its first part is judged alone; cut inside its head behind a piece
+// that runs to the end of the read, it is judged with that piece; the rest begins no reply: the
+// piece the answer under way expects, cut so, crosses it); a piece other than the last comes while
+// another table's answer is under way (above), or in a run: right behind a piece it follows by its
+// number that no answer took (a late first piece of that table, the same data again), or followed
+// by the next of such a run; the last piece comes between two pieces of one run, right behind a
+// piece it follows and followed by the next; a fetch brought the table back with the same piece of
+// another answer it held (judged no more, below); or it equals a piece the table taken last holds
+// in place of that table's own (the same data again). The table then keeps the other answer's
+// bytes, and a verified send's read-back passes. Otherwise, when that piece comes, the table is
+// given up, or fetched again if it was taken. A read that ends inside a reply's head (behind whole
+// replies, or alone), before the reply says which piece it is, leaves that reply unseen: it is
+// judged as a reply that may hide the own piece (readEndsInsideAHead()).
 //
 // An answer sent again (a repeated request answered too) is the same data piece by piece, and
 // the answer under way goes on from it, as long as the piece numbers have not wrapped (they
@@ -339,9 +353,9 @@ void TransferState::judgeTablePiece(const QByteArray& packet, int length, bool m
   // under way or awaited, that can only be the table taken).
   if (judgeOwnPiece(piece, QString(), inRun)) return;
   if (underWay()) {
-    if (!first && number == nextPiece_ && length - 5 <= TableSize - ReceiveCount) {
+    if (!first && number == nextPiece_ && length == expectedLength()) {
       continueAnswer(packet, length, piece);
-    } else if (answer_.holds(piece) || taken_.holds(piece)) {
+    } else if (answer_.holds(piece) || (!first && taken_.holds(piece))) {
       same(QString());
     } else {
       cross(first ? QStringLiteral("a first piece inside an answer")
@@ -402,7 +416,7 @@ void TransferState::readEndsInsideAHead() {
 PieceHints TransferState::pieceHints() const {
   PieceHints h;
   if (underWay()) {
-    h.expected = {nextPiece_, 5 + std::min(kLongestReply - 5, TableSize - ReceiveCount)};
+    h.expected = {nextPiece_, expectedLength()};
     h.left = TableSize - ReceiveCount;
   }
   // The exchange's own last piece is as long as the one that completed the table.

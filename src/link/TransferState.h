@@ -150,7 +150,8 @@ struct TransferState {
   // or pieces. The command layer calls this before every try of such a request, and nothing
   // else resets these fields by hand. DataReplyKind stays, so a late piece of an abandoned
   // answer is still answered (it is not stored: no answer is under way until the new one's
-  // first piece comes). What was taken last stays: a piece of it again is the same data.
+  // first piece comes). What was taken last stays: a piece of it again is the same data
+  // (its first piece only while the new answer has not begun).
   void newAnswer(DataRequest kind, qint32 code);
   // The start of a sequence of requests (a get-all, a verified send, a mini-bar get): nothing
   // is taken yet and no request has been asked again.
@@ -267,6 +268,10 @@ struct TransferState {
   }
   bool awaiting() const { return asked_ != DataRequest::None && !begun_ && !AnswersCrossed; }
   bool underWay() const { return begun_ && !AnswersCrossed && ReceiveCount < TableSize; }
+  // The length of the piece the answer under way expects next, from its first byte: the exchange
+  // sends every piece of a table full (64 bytes) but the last, which carries the bytes the table
+  // still needs.
+  int expectedLength() const { return 5 + std::min(kLongestReply - 5, TableSize - ReceiveCount); }
   bool whole() const { return begun_ && !AnswersCrossed && ReceiveCount >= TableSize; }
 
   DataRequest asked_ = DataRequest::None;  // what the latest request asked for

@@ -636,5 +636,134 @@ INSTANTIATE_TEST_SUITE_P(TestClock, StaleReadBack,
                          ::testing::Values(TypeCase{Serial, "Serial"}, TypeCase{Lan, "Lan"}, TypeCase{0, "Server"}),
                          [](const auto& info) { return std::string(info.param.typeName); });
 
+// A first piece, and further pieces behind it, come while Incoming List (table 16, 350 bytes:
+// 55 + 5 x 59) is asked for, right after Hunt (table 15, 1,040 bytes) was taken: the exchange
+// begins an answer only for a request, and a new answer ends the one under way. Inside Incoming
+// List's answer (the exchange broke it off after its first piece), a first piece ends that answer
+// whatever its bytes: Hunt's (a repeat of Hunt answered late, whose pieces 1 to 5 would complete
+// Incoming List at its size), or Assign Number's (table 13); Incoming List is asked for again.
+// Its own first piece again (its repeated request answered too) is the same data, and its answer
+// goes on from it. Hunt's first piece and pieces while Incoming List is awaited, before its answer
+// begins, are the same data too. Each piece comes on the PC's OK of the one before, a LAN read
+// each, or, on LAN, all in one write.
+struct FirstPieceRow {
+  std::string name;
+  int from;       // the table whose first piece and pieces 1 to 5 come
+  bool awaited;   // they come before Incoming List's first piece, not inside its answer
+  bool oneWrite;  // in one write: one LAN read
+  int asked;      // requests of Incoming List
+};
+
+struct FirstPieceCase {
+  int type;
+  const char* typeName;
+  FirstPieceRow row;
+};
+
+void PrintTo(const FirstPieceCase& c, std::ostream* os) { *os << c.typeName << " " << c.row.name; }
+
+class FirstPieceInsideAnAnswer : public StaleTransfer, public ::testing::WithParamInterface<FirstPieceCase> {};
+
+TEST_P(FirstPieceInsideAnAnswer, EndsThatAnswerUnlessItIsTheAnswersOwn) {
+  const FirstPieceCase c = GetParam();
+  const FirstPieceRow& r = c.row;
+  SIMULATOR_ONLY(c.type, "its fault knobs");
+  useType(c.type);
+  if (HasFatalFailure()) return;
+  constexpr int kVersion = 110, kTaken = 15, kAsked = 16, kPieces = 6;
+  sim.setVersion(kVersion);
+  fillExchange(kVersion);
+  if (HasFatalFailure()) return;
+  const QList<int> order = transfer::fetchedTables(kVersion);
+  ASSERT_EQ(order.value(order.indexOf(kTaken) + 1), kAsked);
+  ASSERT_EQ(records::TableLength(kAsked, kVersion), 55 + (kPieces - 1) * 59);
+  ASSERT_GE(records::TableLength(r.from, kVersion), records::TableLength(kAsked, kVersion));
+  for (int n = 0; r.from != kAsked && n < kPieces; ++n) ASSERT_NE(pieceOf(r.from, n).toHex(), pieceOf(kAsked, n).toHex()) << n;
+  // Piece `n` of the answer of table `from`, from its code on.
+  auto piece = [&](int n) {
+    const int size = records::TableLength(r.from, kVersion);
+    return n == 0 ? QByteArray(1, char(0x82)) + QByteArray::fromHex("00") + char(r.from) + char(0) + char(size & 0xFF) +
+                        char(size >> 8) + pieceOf(r.from, 0)
+                  : QByteArray(1, char(0x8E)) + char(n) + pieceOf(r.from, n);
+  };
+  auto send = [&](int n) { sim.sendReply(quint8(piece(n)[0]), piece(n).mid(1)); };
+
+  pbxsim::Faults& f = sim.faults();
+  int requests = 0, sent = 0;
+  bool armed = false;
+  QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &sim, [&](const pbxsim::Command& cmd) {
+    if (cmd.code == 0x02 && cmd.payload.size() == 2 && quint8(cmd.payload[0]) == kAsked && ++requests == 1) {
+      if (r.awaited) {
+        // Before the answer to the request: the sim answers it after this.
+        for (int n = 0; n < kPieces; ++n) send(n);
+        sent = kPieces;
+        return;
+      }
+      // The exchange's answer stops after its first piece; the pieces come on the PC's OKs.
+      f.breakAfterPiece = 1;
+      f.breakCount = 1;
+      f.breakWithError = false;
+      armed = true;
+      return;
+    }
+    if (!armed) return;
+    if (cmd.code != 0x80) {
+      armed = false;  // another command breaks the answer off
+      return;
+    }
+    if (r.oneWrite) {
+      QByteArray rest;
+      for (int n = 1; n < kPieces; ++n) rest += QByteArray::fromHex("210000") + piece(n);
+      sim.sendReply(0x82, piece(0).mid(1) + rest);
+      sent = kPieces;
+    } else {
+      send(sent++);
+    }
+    armed = sent < kPieces;
+  });
+
+  openRealWindow();
+  dialogs.answers.push_back(platform::vbYes);
+  transferWith(win->cmdLoad, false);
+  const QString log = win->logText();
+  auto asked = [&](int code) {
+    return static_cast<int>(log.count(QStringLiteral("\r\nGetting ") + records::GetTableName(code) + QStringLiteral("...")));
+  };
+  // A first piece that ends the answer under way has Incoming List asked for again: the probe
+  // before that request breaks the pieces off, but the first piece and piece 1 came.
+  if (r.asked == 1) {
+    EXPECT_EQ(sent, kPieces);
+  } else {
+    EXPECT_GE(sent, 2);
+  }
+  EXPECT_EQ(asked(kAsked), r.asked) << why();
+  for (int code : order) {
+    if (code != kAsked) EXPECT_EQ(asked(code), 1) << "table " << code;
+  }
+  expectTheExchangesTables(kVersion, log);
+}
+
+std::vector<FirstPieceCase> firstPieceCases() {
+  const FirstPieceRow rows[] = {
+      {"TheTableTakensFirstPieceAndPieces", 15, false, false, 2},
+      {"TheTableTakensFirstPieceAndPiecesInOneWrite", 15, false, true, 2},
+      {"AnotherTablesFirstPieceAndPieces", 13, false, false, 2},
+      {"AnotherTablesFirstPieceAndPiecesInOneWrite", 13, false, true, 2},
+      {"TheAnswersOwnFirstPieceAndPiecesAgain", 16, false, false, 1},
+      {"TheTableTakensFirstPieceAndPiecesWhileAwaited", 15, true, false, 1},
+  };
+  const std::pair<int, const char*> types[] = {{Serial, "Serial"}, {Lan, "Lan"}, {0, "Server"}};
+  std::vector<FirstPieceCase> out;
+  for (const auto& [type, name] : types)
+    for (const FirstPieceRow& r : rows)
+      if (!r.oneWrite || type == Lan) out.push_back({type, name, r});  // one write: a LAN read
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(TestClock, FirstPieceInsideAnAnswer, ::testing::ValuesIn(firstPieceCases()),
+                         [](const ::testing::TestParamInfo<FirstPieceCase>& info) {
+                           return std::string(info.param.typeName) + "_" + info.param.row.name;
+                         });
+
 }  // namespace
 }  // namespace e2e

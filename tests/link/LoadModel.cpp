@@ -65,6 +65,12 @@ struct Sent {
   int reads = 0;       // the reads they came in
   int order = -1;      // its place among the replies that came whole (by their last byte)
   int read = -1;       // the read its last byte came in
+  // LAN: how many of its bytes came in the read its first bytes came in, the replies that had come
+  // whole before them, and the reply whose bytes came right before them in that read (-1: they
+  // began the read).
+  int firstBytes = 0;
+  int firstOrder = -1;
+  int behind = -1;
   bool first() const { return table >= 0 && place == 0; }
   bool piece() const { return table >= 0; }
 };
@@ -99,6 +105,10 @@ class Exchange : public linkmodel::Peer {
     // the answer before coming in its turn, lost on its way, sent twice, or replaced by an error
     // reply that breaks the answer off; -1: none.
     int held = -1, swap = -1, lost = -1, twice = -1, error = -1;
+    // When the piece held up on its way reaches the program: the pieces of the answer sent after
+    // it (on an OK of another piece, before its own) come behind it, as a line keeps the order of
+    // what one answer sends.
+    qint64 heldDue = 0;
     std::shared_ptr<Answer> before;  // the answer under way when it began
   };
   struct Segment {
@@ -226,6 +236,7 @@ class Exchange : public linkmodel::Peer {
     const QByteArray packet = a.pieces[i];
     s.bytes = packet.mid(i == 0 ? 9 : 5);
     qint64 due = atMs;
+    bool outOfTurn = !inTurn;  // a piece of an answer broken off, or held up on its way
     if (inTurn) {
       awaitingOk_ = true;
       due = std::max(now() + kThinkMs + lineMs(packet.size()), lastOut_);
@@ -233,11 +244,15 @@ class Exchange : public linkmodel::Peer {
         // The piece of this place of the answer before comes in its turn; this one is held up.
         send(*a.before, i, due);
         due += random_.upTo(profile_.heldMs);
+        outOfTurn = true;
         note("holds", packet);
       } else if (i == a.held) {
         due += random_.upTo(profile_.heldMs);
+        a.heldDue = due;
+        outOfTurn = true;
         note("holds", packet);
       } else if (i != a.lost) {
+        due = std::max(due, a.heldDue);
         lastOut_ = due;
       }
     }
@@ -248,7 +263,7 @@ class Exchange : public linkmodel::Peer {
       return;
     }
     sent_.push_back(s);
-    deliver(static_cast<int>(sent_.size()) - 1, packet, due);
+    deliver(static_cast<int>(sent_.size()) - 1, packet, due, outOfTurn);
     if (inTurn && i == a.twice) {
       sent_.push_back(s);
       deliver(static_cast<int>(sent_.size()) - 1, packet, due);
@@ -268,8 +283,9 @@ class Exchange : public linkmodel::Peer {
   qint64 lineMs(qsizetype size) const { return framed() ? (size + 7) * 10 / 9.6 : 0; }
 
   // `packet` (reply `index`) reaches the program at `due`; on LAN in one read with the reply
-  // before it, or in two reads cut at a random byte, as the faults draw.
-  void deliver(int index, const QByteArray& packet, qint64 due) {
+  // before it, or in two reads cut at a random byte, as the faults draw (a piece that comes out of
+  // its turn, `outOfTurn`, at least as often as `cutOutOfTurnP`).
+  void deliver(int index, const QByteArray& packet, qint64 due, bool outOfTurn = false) {
     QByteArray bytes = wire(packet);
     sent_[index].wireSize = static_cast<int>(bytes.size());
     if (trace_) {
@@ -289,8 +305,8 @@ class Exchange : public linkmodel::Peer {
         segments_.erase(*lastLan_);
       }
       lastLan_.reset();
-      if (bytes.size() > 1 && random_.chance(profile_.splitP)) {
-        const int cut = 1 + random_.upTo(static_cast<int>(bytes.size()) - 2);
+      if (bytes.size() > 1 && random_.chance(outOfTurn ? std::max(profile_.splitP, profile_.cutOutOfTurnP) : profile_.splitP)) {
+        const int cut = cutAt(segments, static_cast<int>(bytes.size()));
         QList<Segment> front, back;
         int at = 0;
         for (const Segment& s : segments) {
@@ -312,6 +328,20 @@ class Exchange : public linkmodel::Peer {
     if (type_ == Lan) lastLan_ = key;
   }
 
+  // Where a read of `size` bytes made of `segments` is cut: at any byte, or, half of the time,
+  // inside the head of one of its replies or right behind its number (1 to 5 bytes into it),
+  // where the framing meets a reply it cannot see whole.
+  int cutAt(const QList<Segment>& segments, int size) {
+    int cut = 1 + random_.upTo(size - 2);
+    if (random_.chance(0.5)) {
+      const int k = random_.upTo(static_cast<int>(segments.size()) - 1);
+      int start = 0;
+      for (int j = 0; j < k; ++j) start += segments[j].bytes;
+      cut = std::clamp(start + 1 + random_.upTo(4), 1, size - 1);
+    }
+    return cut;
+  }
+
   void toPc(const QByteArray& bytes) override {
     Read r;
     r.size = static_cast<int>(bytes.size());
@@ -322,6 +352,11 @@ class Exchange : public linkmodel::Peer {
       for (int k = 0; k < segments.size(); ++k) {
         Sent& s = sent_[segments[k].sent];
         if (k == 0 && s.received > 0) r.beginsInside = true;
+        if (s.received == 0) {
+          s.firstBytes = segments[k].bytes;
+          s.firstOrder = order_;
+          s.behind = k > 0 ? segments[k - 1].sent : -1;
+        }
         s.received += segments[k].bytes;
         ++s.reads;
         if (s.received >= s.wireSize) {
@@ -433,6 +468,21 @@ class Load : public transfer::GetAllSteps {
   QByteArray fetchedBytes_;  // the bytes it held
 };
 
+// Whether a piece that came split over two LAN reads went unseen in a cut the README names: cut
+// after its number (its first part, the head and the number, is judged alone), or cut inside its
+// head behind a piece that runs to the end of the read (a further piece that none of the lengths
+// the framing takes fits: shorter than a full piece, so the two are no longer than one reply), with
+// which it is taken. A read that ends inside its head behind whole replies (of fixed length, a
+// first piece, a full piece), or that is its head alone, leaves it unseen too, but may hide it: the
+// table is asked for or fetched again, so such a cut keeps nothing.
+bool splitUnseen(const Sent& s, const std::vector<Sent>& sent) {
+  constexpr int kHeadAndNumber = 5;
+  if (s.firstBytes >= kHeadAndNumber) return true;
+  if (s.behind < 0) return false;
+  const Sent& before = sent[s.behind];
+  return before.piece() && !before.first() && before.wireSize < 5 + kFurtherBytes;
+}
+
 // The shape that kept another answer's bytes at `place` of table `code`, taken as `take` (the
 // take the Load finished with), or a violation with the reason in `why`.
 Shape shapeOf(int code, int place, const Load::Take& take, const Load& load, const Exchange& exchange,
@@ -441,15 +491,18 @@ Shape shapeOf(int code, int place, const Load::Take& take, const Load& load, con
   const int last = piecesOf(static_cast<int>(tables.value(code).size())) - 1;
   const int number = place & 0xFF;
   const QByteArray stored = take.bytes.mid(placeStart(place), place == 0 ? kFirstBytes : kFurtherBytes);
-  // The other answer's piece that stood there: the last of its number and bytes before the take.
+  // The other answer's piece that stood there: the last of its number and bytes before the take,
+  // or the first part of one cut over two LAN reads, judged alone when it came.
+  auto judgedAt = [](const Sent& s) { return s.reads > 1 ? s.firstOrder : s.order; };
   int foreign = -1;
   for (int i = 0; i < static_cast<int>(sent.size()); ++i) {
     const Sent& s = sent[i];
-    if (s.piece() && !s.first() && s.order >= 0 && s.order <= take.order && (s.place & 0xFF) == number && s.bytes == stored &&
-        (foreign < 0 || s.order > sent[foreign].order))
+    if (s.piece() && !s.first() && s.order >= 0 && judgedAt(s) <= take.order && (s.place & 0xFF) == number &&
+        (s.bytes == stored || (s.reads > 1 && s.bytes.startsWith(stored))) &&
+        (foreign < 0 || judgedAt(s) > judgedAt(sent[foreign])))
       foreign = i;
   }
-  const int from = foreign >= 0 ? sent[foreign].order : 0;
+  const int from = foreign >= 0 ? judgedAt(sent[foreign]) : 0;
   // The answer to the next request began with the first of its pieces that had come by then.
   int until = 1 << 30;
   int next = 0;
@@ -516,7 +569,7 @@ Shape shapeOf(int code, int place, const Load::Take& take, const Load& load, con
       if (t.order < s.order) lastTake = &t;
     const bool held = lastTake && lastTake->table != code && lastTake->bytes.mid(placeStart(place), s.bytes.size()) == s.bytes;
     const Read& r = exchange.reads()[s.read];
-    if (s.reads > 1)
+    if (s.reads > 1 && splitUnseen(s, sent))
       seen = Shape::Split;
     else if (held)
       seen = Shape::EqualsHeld;
@@ -569,19 +622,25 @@ LoadResult run(int type, int version, const Profile& profile, std::uint64_t seed
     const Load::Take* take = nullptr;
     for (const Load::Take& t : load.takes)
       if (t.table == code) take = &t;
-    Shape shape = Shape::Violation;
-    for (int place = 0; place < piecesOf(static_cast<int>(bytes.size())); ++place) {
-      const int at = placeStart(place);
-      if (bytes.mid(at, kFurtherBytes) == tables.value(code).mid(at, kFurtherBytes) && place > 0) continue;
-      if (place == 0 && bytes.left(kFirstBytes) == tables.value(code).left(kFirstBytes)) continue;
+    // Every place that differs, each by its own shape.
+    QList<Shape>& shapes = result.other[code];
+    const QByteArray& own = tables.value(code);
+    for (int place = 0; place < piecesOf(static_cast<int>(own.size())); ++place) {
+      const int at = placeStart(place), length = place == 0 ? kFirstBytes : kFurtherBytes;
+      if (bytes.mid(at, length) == own.mid(at, length)) continue;
       QString why;
-      shape = take ? shapeOf(code, place, *take, load, exchange, tables, &why) : Shape::Violation;
+      const Shape shape = take ? shapeOf(code, place, *take, load, exchange, tables, &why) : Shape::Violation;
+      if (!take) why = QStringLiteral("table %1: never taken").arg(code);
       if (trace)
-        std::fprintf(stderr, "== table %d finished with other bytes from place %d: %s %s\n", code, place, shapeName(shape), qPrintable(why));
+        std::fprintf(stderr, "== table %d finished with other bytes at place %d: %s %s\n", code, place, shapeName(shape), qPrintable(why));
       if (shape == Shape::Violation) result.explain += why + QStringLiteral("; ");
-      break;
+      shapes.append(shape);
     }
-    result.other.insert(code, shape);
+    if (shapes.isEmpty()) {
+      // Of another length than the exchange's table.
+      shapes.append(Shape::Violation);
+      result.explain += QStringLiteral("table %1: %2 bytes, the exchange's %3; ").arg(code).arg(bytes.size()).arg(own.size());
+    }
   }
   return result;
 }

@@ -9,12 +9,14 @@
 // repeat too: the newer answer breaks the one under way off), or only its first piece comes late
 // (the answer is the one under way at once, and the OK of a late first piece, whichever request
 // it answers, brings the next further piece of the answer under way); a piece held up on its way
-// (it comes later, behind what was sent after it, and the answer waits for its OK meanwhile),
-// and the piece of its place of the answer before coming in its turn; pieces of the answer
+// (it comes later, behind what was sent after it, and the answer waits for its OK meanwhile:
+// a piece of its answer that an OK of another piece brings comes behind it all the same), or
+// held up with the piece of its place of the answer before coming in its turn; pieces of the answer
 // before that still come, before, between or after the pieces of the answers after it; a piece
 // lost on its way; a piece that comes twice; an error reply in place of a piece, which breaks the
 // answer off; and on LAN, replies that come in one read with the one before and reads cut in two
-// at a random byte. What the exchange sent and how each reply came (in which reads, in what
+// (at any byte, or inside a reply's head or right behind its number), the reads of pieces that
+// come out of their turn as often as a profile says. What the exchange sent and how each reply came (in which reads, in what
 // order) is kept, so that a Load that finishes with bytes the exchange does not hold can be told
 // by its shape.
 
@@ -51,6 +53,9 @@ struct Profile {
   double errorP = 0;  // of an answer, an error reply in place of a piece, which breaks it off
   double mergeP = 0;  // LAN: a reply comes in one read with the one before it
   double splitP = 0;  // LAN: a read comes cut in two at a random byte
+  // LAN: the read of a piece that comes out of its turn (held up, or of the answer before) comes
+  // cut in two (the cut placed as splitP's).
+  double cutOutOfTurnP = 0;
 };
 
 // The ways the README names in which a Load keeps bytes of another answer in a table, where the
@@ -59,7 +64,7 @@ enum class Shape {
   Lost,          // it was lost on its way
   AfterNext,     // it came only after the answer to the next request began
   BeforeFirst,   // it came before the first piece of its answer (that one held up on its way)
-  Split,         // LAN: it came split over two reads
+  Split,         // LAN: it came split over two reads, cut after its number or inside its head behind a piece that runs to the end of the read
   UnjudgedRead,  // LAN: the own last piece in a read of 64 bytes or less with whole replies behind it, then a reply the read ends inside
   // In a run of another answer's pieces: a piece other than the last right behind a piece it
   // follows by number, or followed by the next; the last piece between two such pieces.
@@ -81,9 +86,9 @@ struct LoadResult {
   int versionRequests = 0;
   int tables = 0;        // tables of the version
   bool lastInPieces = false;  // the last table comes in more than one piece
-  // Tables the Load finished with that the exchange does not hold so, each by the shape of the
-  // place where it differs first (a violation where any place fits none).
-  QMap<int, Shape> other;
+  // Tables the Load finished with that the exchange does not hold so: the shape of each place
+  // (piece) where it differs, in order (a table is a violation where any place fits none).
+  QMap<int, QList<Shape>> other;
   // Fetches of a table whose taken bytes were the exchange's, by table, and the tables a fetch
   // brought back with other bytes.
   QMap<int, int> needless;

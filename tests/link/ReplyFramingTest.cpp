@@ -151,9 +151,10 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
       {"a rest and a data reply: nothing behind it reads as replies", bytes({0, 0x80}) + data, none, {12}},
       {"bytes that begin no reply, then an OK", bytes({0x22, 0, 0, 0x80, 0x21, 0, 0, 0x80}), none, {4, 4}},
       // A read may end inside a reply: the whole replies before it read as replies all the same,
-      // behind a rest as behind a further piece. A rest ends only where one whole reply follows
-      // at least: a head cut short alone may be its bytes.
-      {"a rest, a version, an OK and a reply's head cut short", bytes({0, 0x80}) + version + ok + bytes({0x21, 0, 0}), none, {2, 6, 7}},
+      // behind a rest as behind a further piece, and a reply of fixed length ends at its length
+      // before a head cut short as before a whole head. A rest ends only where one whole reply
+      // follows at least: a head cut short alone may be its bytes.
+      {"a rest, a version, an OK and a reply's head cut short", bytes({0, 0x80}) + version + ok + bytes({0x21, 0, 0}), none, {2, 6, 4, 3}},
       {"a rest, an OK and a version the read ends inside", bytes({0, 0x80}) + ok + version.left(5), none, {2, 4, 5}},
       {"a rest, an OK and a first piece the read ends inside", bytes({0, 0x80}) + ok + first.left(30), none, {2, 4, 30}},
       {"a rest and a reply's head cut short: all one rest", bytes({0, 0x80}) + bytes({0x21, 0, 0}), none, {5}},
@@ -161,7 +162,7 @@ TEST(ReplyFraming, AnArrivalIsCutOnlyWhereAReplysLengthIsCertainAndRepliesFollow
       {"the piece expected and a reply's head cut short", last3 + bytes({0x21, 0, 0}), expected(3, 12), {12, 3}},
       {"a full piece expected and the next piece cut before its number", full2 + bytes({0x21, 0, 0, 0x8E}), expected(2, 64, 66), {64, 4}},
       {"a full piece held, an OK and a first piece the read ends inside", full3 + ok + first.left(20), withFull, {64, 4, 20}},
-      {"the whole answer's last piece, a version and a reply's head cut short", last3 + version + bytes({0x21, 0}), lastOfAnswer, {12, 8}},
+      {"the whole answer's last piece, a version and a reply's head cut short", last3 + version + bytes({0x21, 0}), lastOfAnswer, {12, 6, 2}},
       // Whole replies and a reply the read ends inside behind a reply's head in a reply of no
       // certain length may be hidden in it; a head cut short alone hides nothing.
       {"a short one with an OK and a head cut short inside may hide them", stray + ok + bytes({0x21, 0, 0}), none, {22}, 0},

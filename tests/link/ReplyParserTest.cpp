@@ -312,8 +312,9 @@ TEST_F(ReplyParserTest, EveryReplyOfFixedLengthInOneArrivalIsRead) {
 // the first answer was late, the table asked for again after an error reply or a stall in its
 // middle, a piece of a given-up answer held up on its way, a slow exchange answering every
 // try): a table is stored only from the pieces of one answer to the latest request, following
-// one another by the exchange's piece number. A piece equal to one held, of the answer under
-// way or of the table taken last, is the same data again and changes nothing. Inside an answer
+// one another by the exchange's piece number, each full but the last. A piece equal to one held,
+// of the answer under way or of the table taken last, is the same data again and changes nothing
+// (a first piece inside an answer under way only where it is that answer's own). Inside an answer
 // under way any other piece that does not continue it crosses it (asked for again); a piece of
 // the number and length of one the table completed last holds, with other bytes, has that table
 // asked for again (whole) or spoils it (taken: fetched again). An error reply that comes in the
@@ -327,6 +328,8 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
   const QList<QByteArray> d = answer(6, 'd', 0, 400), e = answer(5, 'b'), o = answer(3, 'o', 0, 20);
   // m: table 5 in two pieces, the second full, as full as b[1].
   const QList<QByteArray> m = answer(5, 'm', 0, 114);
+  // v: table 7, neither taken nor asked; u: table 9 of 239 bytes, its last piece (4) of 7 bytes.
+  const QList<QByteArray> v = answer(7, 'v'), u = answer(9, 'u', 0, 239);
   const QByteArray error = reply(0x8F), ok = reply(0x80);
   // A first piece announcing more than the receive buffer holds (table 7, 60,000 bytes).
   const QByteArray big = reply(0x82, bytes({0, 7, 0, 0x60, 0xEA}) + QByteArray(55, 'x'));
@@ -433,6 +436,13 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"the taken table's last piece again in one arrival with the next table's first piece",
        {ask, b[0], b[1], b[2], b[3], ask5, together({b[3], n[0]}), n[1], n[2], n[3]}, 'c', 0},
       {"a piece under way again in one arrival with the next piece", {ask, b[0], b[1], together({b[1], b[2]}), b[3]}, 'b', 0},
+      // Every piece of a table but the last is full: a piece of the number expected that is not,
+      // and does not complete the table either, is not the exchange's (the first part of its own
+      // piece cut over two LAN reads, the rest beginning no reply), and crosses the answer; stored,
+      // the pieces behind it would stand a piece's bytes short of their place, and another
+      // answer's short last piece could complete the table.
+      {"the piece expected cut after its number and some of its bytes, then another answer's last piece",
+       {ask, b[0], b[1].left(57), b[1].mid(57), b[2], b[3], u[4]}, 0, 0},
       // A stale last piece completed table 4 and the table was taken; the exchange's own comes.
       {"the exchange's own last piece after the table was taken", {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, b[3], n[0], n[1], n[2], n[3]}, 'c', 4, true},
       // The same with other pieces before or after it, each in a read of its own: whatever comes
@@ -501,6 +511,23 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"two answers of one table interleaved after a table in one piece",
        {ask3, o[0], ask, b[0], b[1], b[0], b[2], b[1], b[3], b[2], b[3], ask5, n[0], n[1], n[2], n[3]}, 'c', 0},
       {"the next table's pieces equal the taken one's", {ask, b[0], b[1], b[2], b[3], ask5, e[0], e[1], e[2], e[3]}, 'b', 0},
+      // The exchange begins an answer only for a request, and a new answer ends the one under way:
+      // a first piece inside an answer under way ends that answer whatever its bytes, also where
+      // it equals the table taken's first piece (a repeat of that table answered late), and the
+      // pieces behind it, which would fit the table asked for, are not stored. Only the answer's
+      // own first piece again (its repeated request answered too) is the same data, and the
+      // answer goes on from it. Before the answer to the latest request begins, the table taken's
+      // first piece and its pieces are the same data.
+      {"the table taken's first piece and piece 1 inside the next table's answer",
+       {ask, b[0], b[1], b[2], b[3], ask5, m[0], b[0], b[1]}, 0, 0, true},
+      {"the same, the two in one arrival", {ask, b[0], b[1], b[2], b[3], ask5, m[0], together({b[0], b[1]})}, 0, 0},
+      {"another table's first piece and piece 1 inside the next table's answer",
+       {ask, b[0], b[1], b[2], b[3], ask5, m[0], v[0], v[1]}, 0, 0, true},
+      {"the same, the two in one arrival", {ask, b[0], b[1], b[2], b[3], ask5, m[0], together({v[0], v[1]})}, 0, 0},
+      {"the answer's own first piece again inside it, then its pieces",
+       {ask, b[0], b[1], b[2], b[3], ask5, n[0], n[1], n[0], n[1], n[2], n[3]}, 'c', 0, true},
+      {"the table taken's first piece and piece 1 while the next table is awaited",
+       {ask, b[0], b[1], b[2], b[3], ask5, b[0], b[1], m[0], m[1]}, 'm', 0, true},
       // A first piece is never judged against a table (it names its own), but the piece behind it
       // is a piece of the number and length of one the whole answer holds.
       {"a late first piece after a whole answer", {ask, b[0], b[1], b[2], b[3], a[0], a[1]}, 0, 0},
@@ -515,6 +542,14 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
       {"a refused first piece before the exchange's own last piece",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, big, b[3], n[0], n[1], n[2], n[3]}, 'c', 4},
       // A LAN arrival of a piece of known length and another reply is taken apart at any length.
+      // A read that ends inside the exchange's own last piece's head, right behind a reply of fixed
+      // length, leaves that piece unseen: the table taken is fetched again (and the table awaited
+      // asked for again), as where a whole head or a head alone ends the read.
+      {"an OK and the exchange's own last piece's head cut short at two bytes",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, ok + b[3].left(2), b[3].mid(2), n[0], n[1], n[2], n[3]}, 0, 4},
+      {"a version and that head cut short at three bytes",
+       {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, reply(0x8B, bytes({0x6E, 0})) + b[3].left(3), b[3].mid(3),
+        n[0], n[1], n[2], n[3]}, 0, 4},
       {"the exchange's own last piece and an OK in one arrival",
        {ask, a[0], a[1], a[2], ask, b[0], b[1], b[2], a[3], ask5, together({b[3], ok}), n[0], n[1], n[2], n[3]}, 'c', 4},
       {"the last piece twice, the second with an OK in one arrival",
@@ -630,11 +665,11 @@ TEST_F(ReplyParserTest, ATableIsStoredOnlyFromOneAnswerToTheLatestRequest) {
     bool afterData = false;
     for (const QByteArray& p : c.packets)
       for (const QByteArray& part : partsOf.value(p, {p})) {
-        if (part.size() < 4 || part == big) continue;
+        if (part.size() < 4 || part == big || !part.startsWith(bytes({0x21, 0}))) continue;  // a rest begins no reply
         const quint8 code = quint8(part[3]);
         if (code == 0x84) afterData = true;
         if (code == 0x82) afterData = false;
-        answered += code != 0x8F && code != 0x80 && !(code == 0x8E && afterData);
+        answered += code == 0x82 || code == 0x84 || code == 0x88 || (code == 0x8E && !afterData);
       }
     EXPECT_EQ(answers().count(kOk), answered);
     const QList<QByteArray> written = answers();
