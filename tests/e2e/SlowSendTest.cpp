@@ -332,7 +332,9 @@ class LostAnswer {
  public:
   LostAnswer(pbxsim::Simulator& sim, std::function<bool(const pbxsim::Command&)> which) {
     QObject::connect(&sim, &pbxsim::Simulator::traced, &context_, [this](const pbxsim::TraceEntry& e) {
-      if (e.dir == pbxsim::Dir::Out && e.text.contains(QLatin1String("lost (fault)"))) lost_ << e.bytes;
+      if (e.dir != pbxsim::Dir::Out) return;
+      if (e.text.contains(QLatin1String("lost (fault)"))) lost_ << e.bytes;
+      if (!lost_.isEmpty() && e.text.contains(QLatin1String("frame given up"))) givenUp_ = true;
     });
     QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &context_, [this, &sim, which](const pbxsim::Command& c) {
       if (armed_ || !which(c)) return;
@@ -340,21 +342,25 @@ class LostAnswer {
       sim.faults().lostReplies = 1;
     });
   }
-  // The frames lost: `times` of them (where the send failed, which may cut the exchange's
-  // sending again short: some), each the answer `answer`.
-  void expectLost(int times, const QByteArray& answer, bool failed, const QString& log) const {
+  // The frames lost, each the answer `answer`: `times` of them, or, on a data link, every time
+  // the exchange sent it until it gave the frame up. How often it sends it again depends on how
+  // soon the program answers its enquiries (each within the exchange's wait for an
+  // acknowledgement, or the next enquiry goes first), so a busy machine may see fewer; and the
+  // program may be done before the exchange gave it up: the count waits for that, a bound of the
+  // test's away. Where the send failed, the exchange's sending again may be cut short.
+  void expectLost(int times, const QByteArray& answer, bool failed, const QString& log) {
     EXPECT_TRUE(armed_) << "the command whose answer was to be lost never came\n" << log.toStdString();
-    if (failed) {
-      EXPECT_TRUE(!lost_.isEmpty() && lost_.size() <= times) << lost_.size() << "\n" << log.toStdString();
-    } else {
-      EXPECT_EQ(lost_.size(), times) << log.toStdString();
-    }
+    if (armed_ && !failed)
+      clk::pumpUntil([this, times] { return lost_.size() >= times || givenUp_; }, qint64(30000 * clk::speed()));
+    EXPECT_TRUE(!lost_.isEmpty() && lost_.size() <= times) << lost_.size() << "\n" << log.toStdString();
+    if (!failed) EXPECT_TRUE(lost_.size() == times || givenUp_) << lost_.size() << "\n" << log.toStdString();
     for (const QByteArray& b : lost_) EXPECT_TRUE(b.contains(answer)) << b.toHex().toStdString();
   }
 
  private:
   QObject context_;
   bool armed_ = false;
+  bool givenUp_ = false;  // a data link gave the lost frame up
   QList<QByteArray> lost_;
 };
 
