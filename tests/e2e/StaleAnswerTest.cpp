@@ -358,13 +358,20 @@ struct PieceRow {
   std::vector<Foreign> foreign = {};  // pieces of other answers that come, in turn, before the own last piece
 };
 
-struct PieceCase {
+// A row of a table of cases, on one connection type.
+template <class Row>
+struct TypedCase {
   int type;
   const char* typeName;
-  PieceRow row;
+  Row row;
 };
 
-void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.typeName << " " << c.row.name; }
+template <class Row>
+void PrintTo(const TypedCase<Row>& c, std::ostream* os) {
+  *os << c.typeName << " " << c.row.name;
+}
+
+using PieceCase = TypedCase<PieceRow>;
 
 class CompletedByAnotherAnswer : public StaleTransfer, public ::testing::WithParamInterface<PieceCase> {};
 
@@ -654,13 +661,7 @@ struct FirstPieceRow {
   int asked;      // requests of Incoming List
 };
 
-struct FirstPieceCase {
-  int type;
-  const char* typeName;
-  FirstPieceRow row;
-};
-
-void PrintTo(const FirstPieceCase& c, std::ostream* os) { *os << c.typeName << " " << c.row.name; }
+using FirstPieceCase = TypedCase<FirstPieceRow>;
 
 class FirstPieceInsideAnAnswer : public StaleTransfer, public ::testing::WithParamInterface<FirstPieceCase> {};
 
