@@ -353,7 +353,9 @@ class LostAnswer {
     if (armed_ && !failed)
       clk::pumpUntil([this, times] { return lost_.size() >= times || givenUp_; }, qint64(30000 * clk::speed()));
     EXPECT_TRUE(!lost_.isEmpty() && lost_.size() <= times) << lost_.size() << "\n" << log.toStdString();
-    if (!failed) EXPECT_TRUE(lost_.size() == times || givenUp_) << lost_.size() << "\n" << log.toStdString();
+    if (!failed) {
+      EXPECT_TRUE(lost_.size() == times || givenUp_) << lost_.size() << "\n" << log.toStdString();
+    }
     for (const QByteArray& b : lost_) EXPECT_TRUE(b.contains(answer)) << b.toHex().toStdString();
   }
 
