@@ -239,98 +239,19 @@ std::function<bool(const pbxsim::Command&)> versionTry(const QString& sendLog, R
   };
 }
 
-// Loses on the line (the simulator's wire fault knob) the answer to the version request `which`
-// names. Which request a version request is, the program's send.log tells: the program writes
-// its line there before it sends the request. A lost answer has no time of its own, so it goes
-// out (and is lost) as its request comes, whatever the lateness (LateAnswers gives the next
-// packet its own again): it is then the next frame the connection sends, which the knob counts
-// exactly. A data-link line sends a frame again until it is acknowledged, so there every time
-// the exchange sends it is lost, until the exchange gives the frame up; the PC then acknowledges
-// the next frame as it did the one before, so the exchange sends it again and the PC takes it
-// twice.
-//
-// With `lateKept` the lateness stays: the answer is lost when it goes out, late as the others
-// (the simulator's lost-reply knob), and the answers behind it on a data-link line wait while the
-// exchange sends it again and again, some 7 seconds, before it gives the frame up.
-class LostVersionAnswer {
- public:
-  LostVersionAnswer(pbxsim::Simulator& sim, Lost which, const QString& sendLog, bool dataLink, bool lateKept = false)
-      : sim_(sim) {
-    if (which != Lost::RecountAnswer && which != Lost::FirstVersionAnswer) return;
-    QObject::connect(&sim, &pbxsim::Simulator::traced, &context_, [this](const pbxsim::TraceEntry& e) {
-      if (e.dir != pbxsim::Dir::Out) return;
-      if (e.bytes.contains(kErrorReply)) errorGiven_ = true;
-      if (e.text.contains(QLatin1String("lost (fault)"))) lost_ << e.bytes;
-    });
-    QObject::connect(&sim, &pbxsim::Simulator::commandReceived, &context_, [=, this](const pbxsim::Command& c) {
-      if (c.code != 0x0B || !request_.isEmpty()) return;
-      const QString line = lastVersionLine(sendLogLines(sendLog)).second;
-      if (which == Lost::RecountAnswer ? errorGiven_ : line == QLatin1String(kVersionLine)) {
-        request_ = line;
-        const int times = dataLink ? 1 + pbxsim::DataLink::MaxEnquiries : 1;
-        if (lateKept) {
-          sim_.faults().lostReplies = 1;
-          times_ = times;
-        } else {
-          loseNextFrame(c.connection, times);
-        }
-      }
-    });
-  }
+bool dataLinkType(int type) { return type == Serial || type == Modem || type == LanToSerial; }
 
-  // The program's line of the version request whose answer was lost ("" while none was).
-  const QString& request() const { return request_; }
-  // Whether the frames lost were the version answer, every time it was to be lost (or, where
-  // the send ended first and closed the line, some of them).
-  bool lostOnlyTheVersionAnswer(bool sendEnded) const {
-    return times_ > 0 && (lost_.size() == times_ || (sendEnded && !lost_.isEmpty() && lost_.size() < times_)) &&
-           std::all_of(lost_.begin(), lost_.end(), [](const QByteArray& b) { return b.contains(kVersionReply); });
-  }
-  int framesLost() const { return static_cast<int>(lost_.size()); }
-
- private:
-  inline static const QByteArray kErrorReply = QByteArray::fromHex("2100008F");
-  inline static const QByteArray kVersionReply = QByteArray::fromHex("2100008B");
-
-  // The next frame `connection` sends, and `times` frames in all, are lost; the answer about to
-  // be made goes out at once.
-  void loseNextFrame(int connection, int times) {
-    int sent = 0;
-    for (const pbxsim::TraceEntry& e : sim_.trace().entries())
-      if (e.connection == connection && e.dir == pbxsim::Dir::Out && isFrame(e.text)) ++sent;
-    for (int k = 1; k <= times; ++k)
-      sim_.faults().wire.append({pbxsim::Dir::Out, pbxsim::Unit::Frame, pbxsim::Action::Drop, sent + k});
-    times_ = times;
-    sim_.faults().lateMs = 0;
-  }
-  // A data frame, a bare packet or an envelope the exchange sent (or lost on the way).
-  static bool isFrame(const QString& text) {
-    return text.startsWith(QLatin1String("data frame:")) || text.startsWith(QLatin1String("packet: ")) ||
-           text.startsWith(QLatin1String("reply: ")) || text == QLatin1String("packet lost (fault)");
-  }
-  pbxsim::Simulator& sim_;
-  QObject context_;
-  bool errorGiven_ = false;
-  QString request_;
-  int times_ = 0;
-  QList<QByteArray> lost_;
-};
-
-// The line lost the answer `which` names, and no other frame.
-// `failed`: the send ended early, which may cut the exchange's sending again short.
-void expectLost(const LostVersionAnswer& lost, Lost which, bool failed, const QString& log) {
-  if (which != Lost::RecountAnswer && which != Lost::FirstVersionAnswer) return;
-  const char* request = which == Lost::RecountAnswer ? kRecountLine : kVersionLine;
-  EXPECT_EQ(lost.request(), QLatin1String(request))
-      << "the version request whose answer the line was to lose never came\n" << log.toStdString();
-  EXPECT_TRUE(lost.lostOnlyTheVersionAnswer(failed)) << lost.framesLost() << " frames lost\n" << log.toStdString();
-}
+// The times the exchange of connection type `type` sends a frame the PC never acknowledges: on a
+// data link once and again after each of its enquiries, until it gives the frame up; else once.
+int timesSent(int type) { return dataLinkType(type) ? 1 + pbxsim::DataLink::MaxEnquiries : 1; }
 
 // Loses on the line, late as it is, the answer to the first command `which` picks (the
-// simulator's lost-reply knob): every time the exchange sends it, until a data link gives it up.
+// simulator's lost-reply knob): every time the exchange sends it, `times` times at the most,
+// until a data link gives it up. `which` is asked as each command is taken, before its answer is
+// made, until it picks one.
 class LostAnswer {
  public:
-  LostAnswer(pbxsim::Simulator& sim, std::function<bool(const pbxsim::Command&)> which) {
+  LostAnswer(pbxsim::Simulator& sim, std::function<bool(const pbxsim::Command&)> which, int times) : times_(times) {
     QObject::connect(&sim, &pbxsim::Simulator::traced, &context_, [this](const pbxsim::TraceEntry& e) {
       if (e.dir != pbxsim::Dir::Out) return;
       if (e.text.contains(QLatin1String("lost (fault)"))) lost_ << e.bytes;
@@ -348,22 +269,73 @@ class LostAnswer {
   // acknowledgement, or the next enquiry goes first), so a busy machine may see fewer; and the
   // program may be done before the exchange gave it up: the count waits for that, a bound of the
   // test's away. Where the send failed, the exchange's sending again may be cut short.
-  void expectLost(int times, const QByteArray& answer, bool failed, const QString& log) {
+  void expectLost(const QByteArray& answer, bool failed, const QString& log) {
     EXPECT_TRUE(armed_) << "the command whose answer was to be lost never came\n" << log.toStdString();
     if (armed_ && !failed)
-      clk::pumpUntil([this, times] { return lost_.size() >= times || givenUp_; }, qint64(30000 * clk::speed()));
-    EXPECT_TRUE(!lost_.isEmpty() && lost_.size() <= times) << lost_.size() << "\n" << log.toStdString();
+      clk::pumpUntil([this] { return lost_.size() >= times_ || givenUp_; }, qint64(30000 * clk::speed()));
+    EXPECT_TRUE(!lost_.isEmpty() && lost_.size() <= times_) << lost_.size() << "\n" << log.toStdString();
     if (!failed) {
-      EXPECT_TRUE(lost_.size() == times || givenUp_) << lost_.size() << "\n" << log.toStdString();
+      EXPECT_TRUE(lost_.size() == times_ || givenUp_) << lost_.size() << "\n" << log.toStdString();
     }
     for (const QByteArray& b : lost_) EXPECT_TRUE(b.contains(answer)) << b.toHex().toStdString();
   }
 
  private:
+  const int times_;
   QObject context_;
   bool armed_ = false;
   bool givenUp_ = false;  // a data link gave the lost frame up
   QList<QByteArray> lost_;
+};
+
+// Loses on the line the answer to the version request `which` names (LostAnswer). Which request
+// a version request is, the program's send.log tells: the program writes its line there before
+// it sends the request. A lost answer has no time of its own, so it goes out (and is lost) as its
+// request comes, whatever the lateness (LateAnswers gives the next packet its own again). A
+// data-link line sends a frame again until it is acknowledged, so there it is lost every time the
+// exchange sends it, until the exchange gives the frame up; the PC then acknowledges the next
+// frame as it did the one before, so the exchange sends it again and the PC takes it twice.
+//
+// With `lateKept` the lateness stays: the answer is lost when it goes out, late as the others,
+// and the answers behind it on a data-link line wait while the exchange sends it again and
+// again, some 7 seconds, before it gives the frame up.
+class LostVersionAnswer {
+ public:
+  LostVersionAnswer(pbxsim::Simulator& sim, Lost which, const QString& sendLog, int type, bool lateKept = false)
+      : which_(which) {
+    if (which != Lost::RecountAnswer && which != Lost::FirstVersionAnswer) return;
+    QObject::connect(&sim, &pbxsim::Simulator::traced, &context_, [this](const pbxsim::TraceEntry& e) {
+      if (e.dir == pbxsim::Dir::Out && e.bytes.contains(kErrorReply)) errorGiven_ = true;
+    });
+    lost_.emplace(sim, [this, &sim, which, sendLog, lateKept](const pbxsim::Command& c) {
+      if (c.code != 0x0B) return false;
+      const QString line = lastVersionLine(sendLogLines(sendLog)).second;
+      if (which == Lost::RecountAnswer ? !errorGiven_ : line != QLatin1String(kVersionLine)) return false;
+      request_ = line;
+      if (!lateKept) sim.faults().lateMs = 0;
+      return true;
+    }, timesSent(type));
+  }
+
+  // The line lost the answer `which` names, every time the exchange sent it, and no other frame.
+  // `failed`: the send ended early, which may cut the exchange's sending again short.
+  void expectLost(bool failed, const QString& log) {
+    if (!lost_) return;
+    const char* request = which_ == Lost::RecountAnswer ? kRecountLine : kVersionLine;
+    EXPECT_EQ(request_, QLatin1String(request))
+        << "the version request whose answer the line was to lose never came\n" << log.toStdString();
+    lost_->expectLost(kVersionReply, failed, log);
+  }
+
+ private:
+  inline static const QByteArray kErrorReply = QByteArray::fromHex("2100008F");
+  inline static const QByteArray kVersionReply = QByteArray::fromHex("2100008B");
+
+  const Lost which_;
+  QObject context_;
+  bool errorGiven_ = false;
+  QString request_;  // the program's line of the version request whose answer was lost
+  std::optional<LostAnswer> lost_;
 };
 
 // The exchange refuses no password: the login goes through whatever answers were late or lost.
@@ -374,8 +346,6 @@ void expectPasswordAccepted(const QString& windowLog, const ScriptedDialogs& dia
     EXPECT_FALSE(text.startsWith(QStringLiteral("Cannot connect to PBX")) || text == QStringLiteral("Password incorrect"))
         << text.toStdString();
 }
-
-bool dataLinkType(int type) { return type == Serial || type == Modem || type == LanToSerial; }
 
 struct Case {
   int type;
@@ -475,7 +445,7 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
     LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce, c.inOrder);
     if (c.overtakenMs)
       late.overtake([](const pbxsim::Command& cmd) { return cmd.code == 0x03; }, c.overtakenMs);
-    LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), dataLinkType(c.type), c.lateKept);
+    LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), c.type, c.lateKept);
     const auto sector = [refusedTable, refusedSector](const pbxsim::Command& cmd) {
       return cmd.code == 0x03 && cmd.payload.size() >= 2 && cmd.payload[0] == refusedTable && cmd.payload[1] == refusedSector;
     };
@@ -503,7 +473,7 @@ class SlowBillingSend : public TransferWindowE2E<frmBilling>, public ::testing::
 
     const QStringList lines = logLines();
     const QString log = win->logText().right(2500);
-    expectLost(lost, c.lost, lines.last() != QStringLiteral("Send billing files completed."), log);
+    lost.expectLost(lines.last() != QStringLiteral("Send billing files completed."), log);
     expectPasswordAccepted(win->logText(), dialogs);
     // Refused at every try: as many times as the program tries a command.
     EXPECT_EQ(*refused, c.errors == kEveryTry ? pbxlink::kMaxTries : c.errors) << log.toStdString();
@@ -638,7 +608,7 @@ TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
   LateAnswers late(sim, c.firstMs, c.repeatMs, c.enquiriesAtOnce);
   if (c.overtakenMs)
     late.overtake([](const pbxsim::Command& cmd) { return cmd.code == 0x01; }, c.overtakenMs);
-  LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), dataLinkType(c.type));
+  LostVersionAnswer lost(sim, c.lost, win->sendLogPath(), c.type);
   QObject::connect(win->Text1, &QPlainTextEdit::textChanged, win.get(), [this, &late] {
     if (win->logText().contains(QStringLiteral("\r\nSending Port..."))) late.stop();
   });
@@ -656,7 +626,7 @@ TEST_P(SlowSendAll, FinishesOnlyWithTheFileOnTheExchange) {
 
   const QString log = win->logText().right(2500);
   const bool finished = dialogs.texts() == QStringList{QStringLiteral("Send All Data Config Finished")};
-  expectLost(lost, c.lost, !finished, log);
+  lost.expectLost(!finished, log);
   expectPasswordAccepted(win->logText(), dialogs);
   EXPECT_EQ(*refused, c.errors) << log.toStdString();
   if (c.overtakenMs) {
@@ -738,7 +708,7 @@ TEST_P(SlowMiniBarSend, FinishesOnlyWithEveryItemOnTheExchange) {
   };
   const auto refused = refuse(sim, win.get(), item, c.errors);
   std::optional<LostAnswer> lost;
-  if (c.lost == Lost::ItemAnswer) lost.emplace(sim, item);
+  if (c.lost == Lost::ItemAnswer) lost.emplace(sim, item, timesSent(c.type));
   scriptLogin({password});
   dialogs.answers.push_back(platform::vbYes);  // send the items
   const qint64 start = clk::nowMs();
@@ -752,8 +722,7 @@ TEST_P(SlowMiniBarSend, FinishesOnlyWithEveryItemOnTheExchange) {
   ASSERT_FALSE(dialogs.boxes.empty());
   const bool finished = dialogs.boxes.back().text == QStringLiteral("Send Mini Bar Data Config Finished");
   if (lost) {
-    lost->expectLost(dataLinkType(c.type) ? 1 + pbxsim::DataLink::MaxEnquiries : 1, QByteArray::fromHex("21000080"),
-                     !finished, log);
+    lost->expectLost(QByteArray::fromHex("21000080"), !finished, log);
   }
   RecordProperty("completed", finished ? 1 : 0);
   if (finished) {
