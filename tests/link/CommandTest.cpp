@@ -697,6 +697,7 @@ struct RunCase {
   int mayPass = 0;               // refused sectors reported sent that a repeat may account for
   int apartMs = 0;               // how late an answer fated Apart comes
   bool fatedSent = false;        // the sector whose answers are fated is sent all the same
+  int sectors = 6;               // the sectors sent, from 0
 };
 
 TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
@@ -737,6 +738,12 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
        false, 0, 20000},
       {"late, the first try's answer 30 s late, overtaken, sectors refused after", {3100}, 0, {Apart}, {2, 4}, 1, {}, false,
        0, 30000},
+      // The answers within their tries' waits: the answer to the recount ahead of the next command
+      // gives the overtaken OK up, and nothing else puts the count in doubt; that OK comes 23.5 s
+      // later, while a sector the exchange refuses at every try is under way. Only the look-for
+      // keeps it off that sector.
+      {"1.5 s late, the eighth answer 34 s late, overtaken, the sector under way as it comes refused at every try", {1500},
+       7, {Apart}, {24}, 3, {}, false, 0, 34000, false, 27},
       // A version request refused: its error reply is its answer, never a later command's.
       {"late, the first version request's second try refused, a sector refused at every try", {3100}, -1, {}, {1}, 3,
        {0, Refused}, true},
@@ -795,7 +802,7 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
       EXPECT_TRUE(layer().GetVersion(15, 15));
     }
     int passed = 0;  // refused sectors reported sent
-    for (int sector = 0; sector < 6; ++sector) {
+    for (int sector = 0; sector < c.sectors; ++sector) {
       const bool sent = layer().SendBillingTable(bytes({1, 2, 3}), 3, 1, static_cast<quint8>(sector), 15, 15);
       if (sent && taken[sector] == 0) ++passed;
       if (sector == c.sector && c.fatedSent) {
@@ -804,7 +811,7 @@ TEST_P(MatchingTest, ARunOfCommandsSucceedsOnlyWhereTheExchangeTookThem) {
       }
       EXPECT_LE(passed, c.mayPass) << "sector " << sector << " reported sent, the exchange refused it\n"
                                    << log.all().right(3000).toStdString();
-      if (sector >= 4) {
+      if (sector >= c.sectors - 2) {
         EXPECT_TRUE(sent) << "sector " << sector << ": the count did not come back";
       }
       // A sector the exchange takes at its first try, where nothing is refused around it, is sent.
