@@ -50,12 +50,14 @@ class Exchange {
   // The command the program runs from now on (an index of the run's commands; -1: none).
   void setCurrent(int index) {
     current_ = index;
-    if (index >= 0) lastOwner_ = index;
+    if (index < 0) return;
+    lastOwner_ = index;
+    result_.commands[index].busy = lastOut_ > now();
   }
 
   // The run is over: a frame of the program that never came is lost for good.
   void finish() {
-    if (framed() && frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_, frameVersion_);
+    if (framed() && frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_, frame_, frameSentMs_);
   }
 
   // Bytes the program wrote.
@@ -75,7 +77,7 @@ class Exchange {
     if (random_.chance(profile_.sentLostP)) {
       note("never gets", packet.left(8), now());
       lostSend(owner);
-      lostForGood(owner, isVersionRequest(packet));
+      lostForGood(owner, packet, now());
       return;
     }
     onPacket(packet, {owner, now(), false});
@@ -89,6 +91,7 @@ class Exchange {
     qint64 sentMs = 0;
     bool again = false;
     bool versionRequest = false;
+    bool enquiry = false;
   };
 
   bool framed() const { return type_ == Serial; }
@@ -129,19 +132,36 @@ class Exchange {
     if (code == CmdEnquiry || code == 0x80 || code == 0x89) return;
     if (code == CmdGetVersion) ++c->versionsSent;
     if (code != CmdGetVersion || c->kind == CommandRecord::Version) ++c->sent;
+    // A command's own version requests are tries of "Get version"; any other is a recount.
+    if (code == CmdGetVersion)
+      event(c->kind == CommandRecord::Version ? RunResult::CountEvent::VersionSent : RunResult::CountEvent::RecountSent, now(), now());
   }
   void lostSend(int owner) {
     if (CommandRecord* c = record(owner)) ++c->lostSends;
   }
+  // A packet the count takes an OK or an error for: a command's piece or a version request (not
+  // an enquiry, nor the program's answer to a frame of the exchange).
+  static bool counted(const QByteArray& p) {
+    if (p.size() < 4 || quint8(p[0]) != 0x12) return false;
+    const quint8 code = quint8(p[3]);
+    return code != CmdEnquiry && code != 0x80 && code != 0x89;
+  }
   static bool isVersionRequest(const QByteArray& p) {
     return p.size() >= 4 && quint8(p[0]) == 0x12 && quint8(p[3]) == CmdGetVersion;
   }
-  void lostForGood(int owner, bool versionRequest) {
+  void lostForGood(int owner, const QByteArray& packet, qint64 sentMs) {
+    const bool versionRequest = isVersionRequest(packet);
+    if (counted(packet)) event(versionRequest ? RunResult::CountEvent::VersionLost : RunResult::CountEvent::Lost, now(), sentMs);
     if (CommandRecord* c = record(owner)) {
       --c->lostSends;  // not sent again after all
       ++c->lostPackets;
       if (versionRequest) ++c->lostVersions;
     }
+  }
+  // What the count of answers owed goes by, at `atMs`, of a packet first sent at `sentMs` (the
+  // packet being answered where not given).
+  void event(RunResult::CountEvent::Kind kind, qint64 atMs, qint64 sentMs = -1) {
+    result_.countEvents.push_back({kind, atMs, sentMs >= 0 ? sentMs : packet_.sentMs});
   }
   // An answer that may stand for another packet's, leaving at `when`.
   void extraAnswer(qint64 when) { result_.extraAnswers.push_back(when); }
@@ -168,6 +188,7 @@ class Exchange {
       ++result_.lost;
       if (c) ++c->lostAnswers;
       if (c && packet_.versionRequest) ++c->lostVersions;
+      if (!packet_.enquiry) event(packet_.versionRequest ? RunResult::CountEvent::VersionLost : RunResult::CountEvent::Lost, due);
       if (framed()) {
         for (int k = 1; k <= kPeerEnquiries; ++k) at(due + k * kPeerEnquiryMs, testlink::bytes({0x10, 0x05, 0x10}));
         lastOut_ = due + (kPeerEnquiries + 1) * kPeerEnquiryMs;
@@ -178,7 +199,8 @@ class Exchange {
       return;
     }
     qint64 lateness = dueInTime - packet_.sentMs;
-    if (random_.chance(p.overtakenP)) {
+    const bool overtaken = random_.chance(p.overtakenP);
+    if (overtaken) {
       due = t + late + p.overtakenMs + random_.upTo(15000);
       lateness = due - packet_.sentMs;
       note("overtaken", packet, due);
@@ -189,7 +211,13 @@ class Exchange {
       lastInTime_ = dueInTime;
     }
     if (c) c->lateMs = std::max(c->lateMs, lateness);
-    if (lateness >= kLastPieceWaitMs) result_.lateAnswers.push_back(due);
+    // An extra answer is late by what made it one: it is no answer late in its turn.
+    if (lateness >= kLastPieceWaitMs && !overtaken && !packet_.again) result_.lateAnswers.push_back(due);
+    if (!packet_.again && !packet_.enquiry) {
+      using E = RunResult::CountEvent;
+      const bool error = quint8(packet[3]) == 0x8F;
+      event(packet_.versionRequest ? (error ? E::VersionRefused : E::Version) : (error ? E::Error : E::Ok), due);
+    }
     if (!again_.isEmpty()) {
       at(due, wire(again_));
       again_.clear();
@@ -224,6 +252,7 @@ class Exchange {
     note(packet.again ? "gets again" : "gets", p.left(8), now());
     packet_ = packet;
     packet_.versionRequest = code == CmdGetVersion;
+    packet_.enquiry = code == CmdEnquiry;
     CommandRecord* cmd = record(packet.owner);
     if (code == CmdEnquiry) {
       answer(testlink::reply(0x89, QByteArray(1, char(assembling_ ? nextSeq_ & 0xFF : 0))));
@@ -336,9 +365,9 @@ class Exchange {
   void dataFrame(const QByteArray& packet) {
     const qint32 number = dataLink().TxFrameCount;
     if (number != frameNo_) {
-      if (frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_, frameVersion_);
+      if (frameNo_ >= 0 && !frameTaken_) lostForGood(frameOwner_, frame_, frameSentMs_);
       frameNo_ = number;
-      frameVersion_ = isVersionRequest(packet);
+      frame_ = packet;
       frameOwner_ = current_ >= 0 ? current_ : lastOwner_;
       frameSentMs_ = now();
       frameTaken_ = false;
@@ -381,7 +410,7 @@ class Exchange {
   // The program's latest data frame: its number in the program's data link, its command, when it
   // was first sent and whether the exchange took it.
   qint32 frameNo_ = -1;
-  bool frameVersion_ = false;
+  QByteArray frame_;
   int frameOwner_ = -1;
   qint64 frameSentMs_ = 0;
   bool frameTaken_ = false;
@@ -442,6 +471,8 @@ RunResult run(int type, const Profile& profile, std::uint64_t seed, int commands
     clk::pumpFor(choose.upTo(30));
   }
   exchange.finish();
+  std::stable_sort(result.countEvents.begin(), result.countEvents.end(),
+                   [](const RunResult::CountEvent& a, const RunResult::CountEvent& b) { return a.atMs < b.atMs; });
   return result;
 }
 

@@ -91,6 +91,8 @@ struct CommandRecord {
   int lostSends = 0;      // frames of it lost on their way that its data link sent again
   int lostVersions = 0;   // of those lost for good and of its lost answers: version requests (its own tries and
                           // recounts) and their answers
+  bool busy = false;      // when it began, the exchange still had an answer to an earlier packet to send (or a
+                          // frame of its own lost on the line to give up)
   qint64 lateMs = 0;      // the latest answer to a packet of it: from the packet's first send to the answer
                           // leaving the exchange, a stall of the exchange's own lost frame not counted
   qint64 startMs = 0, endMs = 0;
@@ -110,8 +112,21 @@ struct RunResult {
   // When each answer left that can stand for an answer of another packet: a repeat, the answer to
   // a packet taken twice, an overtaken answer. In time order.
   std::vector<qint64> extraAnswers;
-  // When each answer left that came later than a try's wait after its packet's first send.
+  // When each answer left that came later than a try's wait after its packet's first send (the
+  // extra answers above excepted: an answer overtaken, or to a packet taken a second time, is late
+  // by what made it extra).
   std::vector<qint64> lateAnswers;
+  // What the count of answers owed goes by, as it happened (an answer: as it left the exchange), in
+  // time order: a version request sent (a "Get version" try, a recount), a packet lost on its way
+  // for good or an answer lost (an enquiry's excepted), a version request lost on its way or its
+  // answer lost, its refusal, an OK or an error reply to a command's packet, and a version answer.
+  // An answer's repeat, and the answer to a packet taken a second time, are not among them.
+  struct CountEvent {
+    enum Kind { VersionSent, RecountSent, Lost, VersionLost, VersionRefused, Ok, Error, Version } kind;
+    qint64 atMs;
+    qint64 sentMs;  // when the program first sent the packet it is of
+  };
+  std::vector<CountEvent> countEvents;
 };
 
 // Runs `commands` commands against a modelled exchange with `profile`'s faults on connection type

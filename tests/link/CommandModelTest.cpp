@@ -4,8 +4,9 @@
 // - no command is reported done unless the exchange carried out one of its tries, but where an
 //   answer that can stand for another packet's (a repeat, the answer to a packet the exchange
 //   took twice, an overtaken answer) stands for it: each such answer stands for one command
-//   reported done, one that ended after the answer left, and for two in a run where answers came
-//   later than their tries' waits and answers or packets were lost as well;
+//   reported done, one that ended after the answer left; in a run where an answer came later than
+//   its try's wait in its turn, for any number once one left (those beyond one each are counted
+//   apart);
 // - no command is reported done on a command the exchange carried out made of pieces of two
 //   commands, but where an extra answer stands for it as above;
 // - no command fails with none of its own packets sent;
@@ -16,8 +17,9 @@
 //   the bound of checksTwice() below.
 // Printed beside the counts: seconds, version requests and the program's packets of its own per
 // command or piece, and the commands sent twice (a try of their own beyond the first) that the
-// exchange refused no try of, where nothing was lost in them or the two commands before them and no
-// version request or answer before them.
+// exchange refused no try of, where nothing was lost in them or the two commands before them, the
+// count was not one version answer behind and the exchange had answered every earlier packet when
+// they began.
 //
 // Some 270,000 commands on each connection type at the default scale of 2. TRELLIUM_MODEL_SCALE
 // sets the scale (scripts/model runs millions of commands); TRELLIUM_MODEL_SEED moves the seeds
@@ -36,6 +38,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <limits>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -127,6 +131,11 @@ const Row kRows[] = {
       .lostP = 0.02, .versionLostP = 0.05, .repeatP = 0.005, .refusedP = 0.1, .versionRefusedP = 0.1, .sentLostP = 0.02,
       .refusedAnyP = 0.1, .overtakenP = 0.002, .serviceJitterMs = 1000, .repeatLateMs = 10000},
      20, 150},
+    // Version requests refused while answers and packets lost before them are still owed, every
+    // answer within its try's wait.
+    {{.name = "recounts refused, 0-2.9 s, 20 % refused, 3 % lost, 1 % sent lost", .jitterMs = 2900, .lostP = 0.03,
+      .refusedP = 0.2, .versionRefusedP = 0.3, .sentLostP = 0.01},
+     20, 100},
 };
 
 // What happened around one command, for the bound of a lost answer.
@@ -148,12 +157,65 @@ struct Around {
   // left before it ended.
   int extraAnswersInRun = 0;
   int extraAnswersBefore = 0;
-  // A version request of it or of a command before it in the run, or the answer to one, was lost:
-  // the count may be one version answer behind since.
-  bool versionLost = false;
+  // The count may have been one version answer behind while it ran (behindSpans()).
+  bool behind = false;
 };
 
-Around around(const RunResult& r, size_t i) {
+// The spans of a run while the count may be one version answer behind, as the README tells it.
+// A version request (a "Get version" try, a recount) lost on its way or whose answer was lost puts
+// it behind, and so does a version request's refusal while a packet sent before that request is
+// still owed for a loss (an answer lost, a packet lost on its way): the error reply is taken for
+// that packet. Behind, each version answer is taken for the request before its own, and the OKs
+// and error replies to commands meet the version request standing (the latest sent) where no
+// packet is owed for a loss: an error is taken for its refusal, which sets the count right and
+// leaves that command's packet owed in turn; the first OK a "Get version" try meets, or the
+// second a recount meets, sets the count right. Where a packet is owed for a loss, they can go to
+// it, and the count can stay behind as long as the link is open: for the rest of the run. A
+// version answer that comes while the count is right gives up what the packets sent before its
+// request still owe.
+std::vector<std::pair<qint64, qint64>> behindSpans(const RunResult& r) {
+  using E = RunResult::CountEvent;
+  std::vector<std::pair<qint64, qint64>> spans;
+  std::vector<qint64> owed;  // when each packet still owed for a loss was sent
+  bool behind = false;
+  qint64 since = 0;
+  int held = 0;       // OKs the version request standing holds
+  int releases = 1;   // the OKs it holds that set the count right
+  for (const E& e : r.countEvents) {
+    const bool owedBefore = std::any_of(owed.begin(), owed.end(), [&e](qint64 sent) { return sent < e.sentMs; });
+    switch (e.kind) {
+      case E::VersionSent:
+      case E::RecountSent:
+        held = 0;
+        releases = e.kind == E::RecountSent ? 2 : 1;
+        break;
+      case E::Lost:
+        owed.push_back(e.sentMs);
+        break;
+      case E::VersionRefused:
+        if (!owedBefore) break;
+        [[fallthrough]];
+      case E::VersionLost:
+        if (!behind) since = e.atMs;
+        behind = true;
+        break;
+      case E::Ok:
+      case E::Error:
+        if (!behind || !owed.empty() || (e.kind == E::Ok && ++held < releases)) break;
+        behind = false;
+        spans.emplace_back(since, e.atMs);
+        if (e.kind == E::Error) owed.push_back(e.sentMs);
+        break;
+      case E::Version:
+        if (!behind) std::erase_if(owed, [&e](qint64 sent) { return sent < e.sentMs; });
+        break;
+    }
+  }
+  if (behind) spans.emplace_back(since, std::numeric_limits<qint64>::max());
+  return spans;
+}
+
+Around around(const RunResult& r, const std::vector<std::pair<qint64, qint64>>& behind, size_t i) {
   Around a;
   const auto lost = [&r](size_t k) { return r.commands[k].lostAnswers + r.commands[k].lostPackets; };
   const CommandRecord& c = r.commands[i];
@@ -163,7 +225,7 @@ Around around(const RunResult& r, size_t i) {
     a.sendsLostAround += r.commands[k].lostSends;
   }
   for (size_t k = i >= 7 ? i - 7 : 0; k + 2 < i; ++k) a.lostBefore += lost(k);
-  for (size_t k = 0; k <= i; ++k) a.versionLost = a.versionLost || r.commands[k].lostVersions > 0;
+  a.behind = std::any_of(behind.begin(), behind.end(), [&c](const auto& span) { return span.first <= c.endMs && span.second >= c.startMs; });
   a.refusedTries = static_cast<int>(std::count(c.tries.begin(), c.tries.end(), 'R'));
   a.refusedFirst = static_cast<int>(std::min(c.tries.find_first_not_of('R'), c.tries.size()));
   const size_t from = i >= 7 ? i - 7 : 0;
@@ -179,12 +241,12 @@ Around around(const RunResult& r, size_t i) {
 // The bound of a lost answer: a command the exchange carried out must not fail where every answer
 // around it came within a try's wait, no answer in the run was repeated (nor a packet taken
 // twice, nor an answer overtaken), at most one answer was lost in it and the two commands before
-// it and at most one in the five before those, no version request or its answer was lost in it
-// or before it in the run, and a try was left for it beside those the exchange refused and those
-// whose answers were lost. A packet lost on its way for good counts as a lost answer (no answer
-// comes for it either); one its data link sent again counts by the time its answer took.
+// it and at most one in the five before those, the count was not one version answer behind
+// (behindSpans()) while it ran, and a try was left for it beside those the exchange refused and
+// those whose answers were lost. A packet lost on its way for good counts as a lost answer (no
+// answer comes for it either); one its data link sent again counts by the time its answer took.
 bool lostAnswerCannotFailIt(const Around& a) {
-  return a.inTime && a.extraAnswersInRun == 0 && a.lostAround <= 1 && a.lostBefore <= 1 && !a.versionLost &&
+  return a.inTime && a.extraAnswersInRun == 0 && a.lostAround <= 1 && a.lostBefore <= 1 && !a.behind &&
          a.refusedTries + a.lostAround < pbxlink::kMaxTries;
 }
 
@@ -192,6 +254,7 @@ struct Tally {
   long commands = 0, reported = 0;
   long passed = 0;       // reported done, not carried out, with no extra answer left before it to stand for it
   long passedExtra = 0;  //   such commands an extra answer stands for (one each)
+  long passedBeyond = 0; //   more of them, in a run with answers late in their turn, after an extra answer left
   long mixed = 0;        // reported done on a command carried out with pieces of another
   long failedTaken = 0;  // failed though the exchange carried one of its tries out
   long failedTakenInBound = 0;  //   of them, within the bound of a lost answer
@@ -199,7 +262,8 @@ struct Tally {
   long extraPackets = 0; // fault-free: packets beyond one a piece, version requests beyond its own
   long versionsSent = 0, sent = 0, pieces = 0;
   long twice = 0;        // sent twice (a try of its own beyond the first), none of its tries refused, nothing lost in
-                         // it or the two commands before it, no version request or answer lost before it
+                         // it or the two commands before it, the count not one version answer behind, the exchange
+                         // answered every earlier packet when it began
   qint64 ms = 0;
 };
 
@@ -211,9 +275,12 @@ bool faultFree(const Profile& p) {
 
 // An exchange that works one packet at a time, each answer within a try's wait of the one before,
 // gets each command once that it refuses no try of, where nothing was lost in it or the two
-// commands before it and no version request or its answer was lost before it, the recounts ahead
-// included, whatever else it refused or lost before (that puts the count in doubt: recounts go
-// ahead, and a command's first try awaits its answer behind its recount's).
+// commands before it, the count was not one version answer behind while it ran, and the exchange
+// had answered every earlier packet when it began (the recount ahead is answered first, and the
+// command's first try awaits its answer behind it), whatever else it refused or lost before (that
+// puts the count in doubt: recounts go ahead). Packets that a lost frame's resends held up on a
+// framed line, and the tries sent again meanwhile, can keep the exchange busy for some commands
+// after: each of them goes twice.
 bool checksTwice(const Profile& p) {
   Profile others = p;
   others.serviceMs = others.serviceJitterMs = 0;
@@ -227,16 +294,16 @@ long violations(const Tally& t, const Profile& p) {
 }
 
 void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll) {
-  // Each answer that can stand for another packet's stands for one command reported done that
-  // the exchange never carried out, one that ended after it left; in a run where answers came
-  // later than their tries' waits and answers or packets were lost as well, for two. In time
-  // order, the k-th such command needs the ceil(k / n)-th extra answer to have left before it ended.
+  // Each answer that can stand for another packet's (an extra answer) stands for one command
+  // reported done that the exchange never carried out, one that ended after it left: in time
+  // order, the k-th such command needs k extra answers to have left before it ended. In a run
+  // where an answer came later than its try's wait, in its turn, one extra answer can stand for
+  // more: those beyond are counted apart, and none passes before an extra answer left.
   std::vector<qint64> extra = r.extraAnswers;
   std::sort(extra.begin(), extra.end());
-  const bool lostAny = r.lost > 0 || std::any_of(r.commands.begin(), r.commands.end(),
-                                                  [](const CommandRecord& c) { return c.lostPackets > 0; });
-  const size_t perExtra = !r.lateAnswers.empty() && lostAny ? 2 : 1;
-  size_t unused = 0;
+  const bool late = !r.lateAnswers.empty();
+  size_t used = 0;
+  const std::vector<std::pair<qint64, qint64>> behind = behindSpans(r);
   for (size_t i = 0; i < r.commands.size(); ++i) {
     const CommandRecord& c = r.commands[i];
     const char* why = nullptr;
@@ -244,8 +311,9 @@ void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll
     t.versionsSent += c.versionsSent;
     t.sent += c.sent;
     t.pieces += c.pieces;
-    const Around a = around(r, i);
-    if (c.sent > c.pieces && a.lostAround + a.sendsLostAround == 0 && !a.versionLost && c.tries.find('R') == std::string::npos) {
+    const Around a = around(r, behind, i);
+    if (c.sent > c.pieces && a.lostAround + a.sendsLostAround == 0 && !a.behind && !c.busy &&
+        c.tries.find('R') == std::string::npos) {
       ++t.twice;
       if (checksTwice(row.profile)) why = "sent twice";
     }
@@ -255,11 +323,15 @@ void count(const Row& row, const RunResult& r, Tally& t, bool show, bool showAll
       // An extra answer taken for the first piece of a command the exchange never got makes the
       // exchange take its further pieces for the command before it: that too is the one command
       // the extra answer stands for.
-      if (unused / perExtra < extra.size() && extra[unused / perExtra] <= c.endMs) {
-        ++unused;
+      const auto left = static_cast<size_t>(std::upper_bound(extra.begin(), extra.end(), c.endMs) - extra.begin());
+      if (used < left) {
+        ++used;
         ++t.passedExtra;
         if (showAll) why = c.mixed ? "reported done on pieces of two commands, an extra answer standing for it"
                                    : "reported done, not carried out, an extra answer standing for it";
+      } else if (late && left > 0) {
+        ++t.passedBeyond;
+        if (showAll) why = "reported done, not carried out, beyond one an extra answer among late answers";
       } else if (c.mixed) {
         ++t.mixed;
         why = "reported done on pieces of two commands";
@@ -294,8 +366,8 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
   const linkmodel::Settings settings = linkmodel::settings();
   const bool show = settings.show > 0;
   const bool showAll = settings.show >= 2;
-  std::printf("%-50s %7s %5s %4s %5s %5s %6s %5s %5s %5s %6s %5s %5s %5s\n", "profile", "cmds", "done%", "pass", "passX",
-              "mixed", "failTk", "inBnd", "unsnt", "extra", "s/cmd", "ver/c", "pk/pc", "twice");
+  std::printf("%-50s %7s %5s %4s %5s %5s %5s %6s %5s %5s %5s %6s %5s %5s %5s\n", "profile", "cmds", "done%", "pass", "passX",
+              "pass+", "mixed", "failTk", "inBnd", "unsnt", "extra", "s/cmd", "ver/c", "pk/pc", "twice");
   long total = 0;
   for (int p = 0; p < static_cast<int>(std::size(kRows)); ++p) {
     const Row& row = kRows[p];
@@ -306,7 +378,7 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
         const std::uint64_t seed = linkmodel::runSeed(modelSeed, p, run, type);
         const Tally before = t;
         count(row, commandmodel::run(type, row.profile, seed, row.commands), t, show, showAll);
-        if ((show && violations(t, row.profile) > violations(before, row.profile)) || (showAll && t.passedExtra > before.passedExtra))
+        if ((show && violations(t, row.profile) > violations(before, row.profile)) || (showAll && (t.passedExtra > before.passedExtra || t.passedBeyond > before.passedBeyond)))
           std::printf("  %s at model seed %d, run %d: seed %llu\n", violations(t, row.profile) > violations(before, row.profile) ? "violation" : "extra answer's pass",
                       modelSeed, run, static_cast<unsigned long long>(seed));
         if (settings.trace == run + 1 && modelSeed == settings.firstSeed) {
@@ -317,8 +389,8 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
     }
     total += violations(t, row.profile);
     const double n = std::max(1L, t.commands);
-    std::printf("%-50s %7ld %5.1f %4ld %5ld %5ld %6ld %5ld %5ld %5ld %6.2f %5.2f %5.2f %5ld\n", row.profile.name, t.commands,
-                100.0 * t.reported / n, t.passed, t.passedExtra, t.mixed, t.failedTaken, t.failedTakenInBound, t.unsent,
+    std::printf("%-50s %7ld %5.1f %4ld %5ld %5ld %5ld %6ld %5ld %5ld %5ld %6.2f %5.2f %5.2f %5ld\n", row.profile.name, t.commands,
+                100.0 * t.reported / n, t.passed, t.passedExtra, t.passedBeyond, t.mixed, t.failedTaken, t.failedTakenInBound, t.unsent,
                 t.extraPackets, t.ms / 1000.0 / n, t.versionsSent / n, double(t.sent) / std::max(1L, t.pieces), t.twice);
     std::fflush(stdout);
     SCOPED_TRACE(row.profile.name);
