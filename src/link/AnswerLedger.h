@@ -56,20 +56,28 @@
 //
 // What one fault costs, and what nothing marks (an OK carries nothing that names its packet):
 // - an answer lost costs a try of the command it belongs to, or of the one in flight; it never
-//   completes a command. A version request lost on its way, or its answer lost, can leave the
-//   count one version answer behind: each version request after it is then taken for the one
-//   before it, which costs its command a try and can fail a command the exchange carried out,
-//   until a held OK shows a request's answer lost (above) or another version answer is lost;
+//   completes a command. Its packet stays owed until a version answer gives it up, and meanwhile
+//   takes the next answer of its kind, which leaves the packet that answer was for owed in its
+//   place. A version request lost on its way, its answer lost, or its error reply taken by such a
+//   packet owed before it, leaves the count one version answer behind: each version request after
+//   it is taken for the one before it, which costs its command a try, until an OK or an error
+//   meets the request standing (above: the OK a "Get version" try meets or a recount's second
+//   releases it; an error is its refusal, which drops what it held, the command's own OK among
+//   them, and leaves that command's try owed). Where a packet owed for a loss stands before the
+//   request, the answers go to it first, so the count can stay behind as long as the link is
+//   open, each command leaving packets owed for the next, and commands the exchange carried out
+//   fail;
 // - an answer repeated is taken for the oldest packet owed one of its kind, unless a version
 //   request stands before it (then it is held, once). Where that packet belongs to a command in
 //   flight, the repeat can stand for its answer: a refused command can be reported done by it
 //   (one), and each later command then takes the answer of the one before until an error reply,
 //   an answer nothing owes or a missing answer marks the count; the first of them the exchange
 //   refuses is the one reported done, and its own error reply ends the run. So one repeat passes
-//   at most one refused command, where the answers come within their tries' waits or none is
-//   lost. Where answers come later than the waits and some are lost as well, it can pass a second:
-//   a late error reply taken for a recount's refusal leaves that recount's answer to the next
-//   version request, which gives up an OK still on its way, and a later command takes that OK.
+//   at most one refused command where every answer comes within its try's wait, whatever is lost
+//   or refused. Where answers come later than the waits, it can pass more: a late error reply
+//   taken for a recount's refusal leaves that recount's answer to the next version request, which
+//   gives up an OK still on its way, a later command the exchange refused takes that OK, and the
+//   same can follow again.
 //
 // One instance for the program (one link is open at a time); DataLink::ResetLink, called
 // whenever a link is opened, starts it afresh.

@@ -262,12 +262,14 @@ bool CommandLayer::sendPieces(const QByteArray& payload, qint32 length, quint8 c
   } judged{owed};
   TransferState& t = transfer();
   t.TxSeq = 0;
-  // Where the count is in doubt, a recount goes ahead of the command unawaited: an answer that
-  // comes before its answer is owed to a packet sent before it (late, or again) and never taken
-  // for this command's. Its own answer is awaited behind the recount's (waitForTry()). A version
-  // request standing already does that by itself, unless the exchange may still be assembling an
-  // earlier command: the recount, a command of its own, breaks that assembly off before this
-  // command's pieces go. A version request's own packet does both.
+  // Where the count is in doubt, a recount goes ahead of the command unawaited: an OK that comes
+  // before its answer is held there (it answers a packet sent before it, late or again), and an
+  // error reply there is the recount's refusal; only a second OK behind a held one shows the
+  // recount's answer lost, and gives the held OK and itself to this command's packets. Its own
+  // answer is awaited behind the recount's (waitForTry()). A version request standing already
+  // does that by itself, unless the exchange may still be assembling an earlier command: the
+  // recount, a command of its own, breaks that assembly off before this command's pieces go. A
+  // version request's own packet does both.
   recountAhead_ = 0;
   if (owed.inDoubt() && command != CmdGetVersion && (!owed.versionOwed() || owed.assemblyMayBeOpen()))
     recountAhead_ = sendRecount(pid, cid);
