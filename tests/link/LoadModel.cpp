@@ -284,7 +284,8 @@ class Exchange : public linkmodel::Peer {
 
   // `packet` (reply `index`) reaches the program at `due`; on LAN in one read with the reply
   // before it, or in two reads cut at a random byte, as the faults draw (a piece that comes out of
-  // its turn, `outOfTurn`, at least as often as `cutOutOfTurnP`).
+  // its turn, `outOfTurn`, at least as often as `cutOutOfTurnP`). A piece out of its turn may wait
+  // for the next reply other than a piece (behindReplyP).
   void deliver(int index, const QByteArray& packet, qint64 due, bool outOfTurn = false) {
     QByteArray bytes = wire(packet);
     sent_[index].wireSize = static_cast<int>(bytes.size());
@@ -295,18 +296,37 @@ class Exchange : public linkmodel::Peer {
                    s.piece() ? qPrintable(QStringLiteral(": table %1 piece %2 of answer %3").arg(s.table).arg(s.place).arg(s.answer)) : "");
     }
     QList<Segment> segments{{index, static_cast<int>(bytes.size())}};
+    int cut = 0;  // where the read is cut in two; 0: it comes whole
+    if (type_ == Lan && !sent_[index].piece()) {
+      // A reply other than a piece takes along, right behind it, each piece out of its turn that
+      // waits for one and is due after it; the read ends inside the first such piece's head or
+      // right behind its number.
+      for (const Key& k : behindReply_) {
+        if (k.first < due) continue;
+        const QByteArray held = takeBack(k);
+        if (held.isEmpty()) continue;
+        if (cut == 0) cut = static_cast<int>(bytes.size()) + 1 + random_.upTo(4);
+        bytes += held;
+        segments += segments_[k];
+        segments_.erase(k);
+      }
+      behindReply_.clear();
+    }
     if (type_ == Lan) {
       if (lastLan_ && due - lastLan_->first <= kMergeMs && nothingBetween(*lastLan_, due) && random_.chance(profile_.mergeP)) {
         const QByteArray before = takeBack(*lastLan_);
         if (!before.isEmpty()) {
           bytes = before + bytes;
           segments = segments_[*lastLan_] + segments;
+          if (cut > 0) cut += static_cast<int>(before.size());
         }
         segments_.erase(*lastLan_);
       }
       lastLan_.reset();
-      if (bytes.size() > 1 && random_.chance(outOfTurn ? std::max(profile_.splitP, profile_.cutOutOfTurnP) : profile_.splitP)) {
-        const int cut = cutAt(segments, static_cast<int>(bytes.size()));
+      if (cut == 0 && bytes.size() > 1 &&
+          random_.chance(outOfTurn ? std::max(profile_.splitP, profile_.cutOutOfTurnP) : profile_.splitP))
+        cut = cutAt(segments, static_cast<int>(bytes.size()));
+      if (cut > 0) {
         QList<Segment> front, back;
         int at = 0;
         for (const Segment& s : segments) {
@@ -326,6 +346,8 @@ class Exchange : public linkmodel::Peer {
     const Key key = at(due, bytes);
     segments_[key] = segments;
     if (type_ == Lan) lastLan_ = key;
+    if (type_ == Lan && outOfTurn && sent_[index].piece() && random_.chance(profile_.behindReplyP))
+      behindReply_.push_back(key);
   }
 
   // Where a read of `size` bytes made of `segments` is cut: at any byte, or, half of the time,
@@ -392,6 +414,7 @@ class Exchange : public linkmodel::Peer {
   std::vector<Read> reads_;
   std::map<Key, QList<Segment>> segments_;
   std::optional<Key> lastLan_;  // LAN: the read the next reply may join
+  std::vector<Key> behindReply_;  // LAN: each piece out of its turn that waits for the next reply other than a piece
   int order_ = 0;
 };
 

@@ -16,9 +16,10 @@
 // lost on its way; a piece that comes twice; an error reply in place of a piece, which breaks the
 // answer off; and on LAN, replies that come in one read with the one before and reads cut in two
 // (at any byte, or inside a reply's head or right behind its number), the reads of pieces that
-// come out of their turn as often as a profile says. What the exchange sent and how each reply came (in which reads, in what
-// order) is kept, so that a Load that finishes with bytes the exchange does not hold can be told
-// by its shape.
+// come out of their turn as often as a profile says, and such a piece in one read right behind the
+// next reply other than a piece, the read ending inside its head or right behind its number. What
+// the exchange sent and how each reply came (in which reads, in what order) is kept, so that a
+// Load that finishes with bytes the exchange does not hold can be told by its shape.
 
 #include <QByteArray>
 #include <QList>
@@ -56,6 +57,11 @@ struct Profile {
   // LAN: the read of a piece that comes out of its turn (held up, or of the answer before) comes
   // cut in two (the cut placed as splitP's).
   double cutOutOfTurnP = 0;
+  // LAN: a piece that comes out of its turn comes in one read right behind the next reply other
+  // than a piece that the exchange sends before the piece is due (an OK, an error reply, a
+  // version...), the read ending inside the piece's head or right behind its number (its rest in
+  // a read of its own).
+  double behindReplyP = 0;
 };
 
 // The ways the README names in which a Load keeps bytes of another answer in a table, where the

@@ -18,8 +18,8 @@
 // - a Load ends, and it finishes where every answer reaches the program whole (answersComeWhole);
 //   the column "unfin" counts those that did not ("-": a profile where answers may not).
 //
-// Some 820 Loads on LAN and 780 on each other connection type at the default scale of 2 (half at
-// each version).
+// Some 1,060 Loads on LAN and 780 on each other connection type at the default scale of 2 (half
+// at each version).
 // TRELLIUM_MODEL_SCALE sets the scale (scripts/model runs tens of thousands of Loads),
 // TRELLIUM_MODEL_SEED moves the seeds (a range, "1-20", counts the runs of each seed in it
 // together), TRELLIUM_MODEL_PROFILE keeps the profiles whose name contains it,
@@ -75,6 +75,18 @@ const Row kRows[] = {
     {{.name = "pieces held, the answer before's in their turn, LAN reads cut",
       .jitterMs = 100, .heldMs = 3000, .staleP = 0.3, .staleMs = 3000, .swapP = 0.5, .mergeP = 0.3, .cutOutOfTurnP = 0.3},
      20, false, true},
+    // LAN: every answer late, the answer before's piece in the turn of one held up on its way, and
+    // the held piece in one read right behind the next reply other than a piece (the version asked
+    // to recount the answers before a request is asked again), the read ending inside its head or
+    // right behind its number: a table that holds the other answer's piece is fetched again.
+    {{.name = "late 3.1 s, the answer before's in their turn, LAN: held ones behind a reply",
+      .lateMs = 3100, .heldMs = 10000, .swapP = 0.2, .behindReplyP = 1},
+     20, false, true},
+    // LAN: every answer late and reads cut in two, among them the piece the answer under way
+    // expects (right behind its number, say): that answer is crossed, where, stored short, the
+    // answer to the request asked again would complete the table from it (table 4, whose piece
+    // numbers wrap).
+    {{.name = "late 3.1 s, LAN reads cut", .lateMs = 3100, .splitP = 0.002}, 100, false, true},
 };
 
 // Whether every answer of the exchange reaches the program whole, on connection type `type`: late
