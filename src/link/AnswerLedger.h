@@ -40,19 +40,19 @@
 // - an error right behind a table's pieces, with no packet sent since its request, ends that
 //   answer (the exchange breaks an answer off so).
 //
-// In doubt (inDoubt()): the count may be off. An answer came late (after its try's wait), a
-// command was judged with an answer owed to one of its pieces, tries or enquiries, an error reply
-// came, an answer came that nothing was owed or an OK was held, the exchange enquired whether its
-// last frame came (it may send it again), a version request is owed, or an OK or an error given up
-// as lost may still come (a version answer overtook it). The next command sends a recount ahead
-// of its first packet without awaiting it, unless a version request stands already: an OK that
-// comes before that recount's answer is held there (it answers a packet sent before it) and an
-// error reply there is the recount's refusal, neither taken for the command's; only a second OK
-// behind a held one shows the recount's answer lost, and the two then go on to the packets behind
-// it, the command's own among them. The doubt is settled by the answer to a version request sent
-// after it, with nothing given up as lost since; an answer given up as lost keeps it until an
-// answer that nothing could take has come (one is looked for), or for kLostLookedForMs after it
-// was given up.
+// In doubt (inDoubt()): the count may be off. An answer came late (after its try's wait), a command
+// was judged with an answer owed to one of its pieces, tries or enquiries, an error reply came, an
+// answer came that nothing was owed or an OK was held, the exchange enquired whether its last frame
+// came (it may send it again), a version request is owed, a version answer was taken for a request
+// given up (it says nothing of the packets sent after that request), or an OK or an error given up
+// as lost may still come (a version answer overtook it). The next command sends a recount ahead of
+// its first packet without awaiting it, unless a version request stands already: an OK that comes
+// before that recount's answer is held there (it answers a packet sent before it) and an error
+// reply there is the recount's refusal, neither taken for the command's; only a second OK behind a
+// held one shows the recount's answer lost, and the two then go on to the packets behind it, the
+// command's own among them. The doubt is settled by the answer to a version request sent after it,
+// with nothing given up as lost since; an answer given up as lost keeps it until an answer that
+// nothing could take has come (one is looked for), or for kLostLookedForMs after it was given up.
 //
 // What one fault costs, and what nothing marks (an OK carries nothing that names its packet):
 // - an answer lost costs a try of the command it belongs to, or of the one in flight; it never

@@ -1078,6 +1078,42 @@ TEST_P(MatchingTest, AnExchangeThatAnswersOnePacketAtATimeGetsEachCommandOnce) {
   }
 }
 
+// A "Get version" whose first try's answer comes after its second try went out, the second try's
+// right behind it: the first is taken for the try given up, which says nothing of the packets sent
+// after it, so the count stays in doubt and the next command sends its recount ahead. The OK of
+// the command before comes again meanwhile: the recount holds it and drops it with its own answer,
+// and the next command, which the exchange refuses at every try, fails.
+TEST_P(MatchingTest, AVersionAnswerTakenForATryGivenUpKeepsTheCountInDoubt) {
+  useType();
+  peer->gapMs = 0;
+  int phase = 0;  // 0 the set mode before, 1 "Get version", 2 the set mode refused
+  int versionTries = 0;
+  peer->script = [&](const QByteArray& p) -> std::optional<QList<QByteArray>> {
+    const quint8 code = quint8(p[3]);
+    peer->delayMs = 0;
+    if (code == CmdGetVersion) {
+      if (phase == 1 && versionTries++ == 0) peer->delayMs = 3500;  // after the second try went out
+      if (phase == 2) peer->delayMs = 1000;                         // the recount's, after the OK again
+      return QList<QByteArray>{reply(0x8B, bytes({0x6E, 0}))};
+    }
+    if (code != CmdSetMode) return std::nullopt;
+    if (phase == 0) {
+      peer->replyApart(reply(0x80), 4000);  // again, while the next set mode waits
+      return QList<QByteArray>{reply(0x80)};
+    }
+    peer->delayMs = 1500;
+    return QList<QByteArray>{reply(0x8F)};
+  };
+  ASSERT_TRUE(layer().SendSetMode(ModeBilling, 15, 15));
+  phase = 1;
+  ASSERT_TRUE(layer().GetVersion(15, 15));
+  EXPECT_EQ(versionTries, 2);
+  phase = 2;
+  EXPECT_FALSE(layer().SendSetMode(ModeBilling, 15, 15)) << "a set mode the exchange refused reported done\n"
+                                                         << log.all().right(3000).toStdString();
+  drain();
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryType, MatchingTest, ::testing::Values(int(Serial), int(Lan), 0), typeName);
 
 // The window closes while an error reply to a try has come: the command ends without another
