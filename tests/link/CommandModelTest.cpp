@@ -182,7 +182,6 @@ std::vector<std::pair<qint64, qint64>> behindSpans(const RunResult& r) {
   int held = 0;       // OKs the version request standing holds
   int releases = 1;   // the OKs it holds that set the count right
   for (const E& e : r.countEvents) {
-    const bool owedBefore = std::any_of(owed.begin(), owed.end(), [&e](qint64 sent) { return sent < e.sentMs; });
     switch (e.kind) {
       case E::VersionSent:
       case E::RecountSent:
@@ -193,7 +192,8 @@ std::vector<std::pair<qint64, qint64>> behindSpans(const RunResult& r) {
         owed.push_back(e.sentMs);
         break;
       case E::VersionRefused:
-        if (!owedBefore) break;
+        // Its error reply goes to a packet sent before it and owed for a loss, where there is one.
+        if (std::none_of(owed.begin(), owed.end(), [&e](qint64 sent) { return sent < e.sentMs; })) break;
         [[fallthrough]];
       case E::VersionLost:
         if (!behind) since = e.atMs;
@@ -225,7 +225,8 @@ Around around(const RunResult& r, const std::vector<std::pair<qint64, qint64>>& 
     a.sendsLostAround += r.commands[k].lostSends;
   }
   for (size_t k = i >= 7 ? i - 7 : 0; k + 2 < i; ++k) a.lostBefore += lost(k);
-  a.behind = std::any_of(behind.begin(), behind.end(), [&c](const auto& span) { return span.first <= c.endMs && span.second >= c.startMs; });
+  a.behind = std::any_of(behind.begin(), behind.end(),
+                         [&c](const auto& span) { return span.first <= c.endMs && span.second >= c.startMs; });
   a.refusedTries = static_cast<int>(std::count(c.tries.begin(), c.tries.end(), 'R'));
   a.refusedFirst = static_cast<int>(std::min(c.tries.find_first_not_of('R'), c.tries.size()));
   const size_t from = i >= 7 ? i - 7 : 0;
@@ -378,7 +379,8 @@ TEST_P(CommandModel, NoRefusedCommandIsReportedDoneAndNoLostAnswerCostsOneTheExc
         const std::uint64_t seed = linkmodel::runSeed(modelSeed, p, run, type);
         const Tally before = t;
         count(row, commandmodel::run(type, row.profile, seed, row.commands), t, show, showAll);
-        if ((show && violations(t, row.profile) > violations(before, row.profile)) || (showAll && (t.passedExtra > before.passedExtra || t.passedBeyond > before.passedBeyond)))
+        const bool passedExtra = t.passedExtra > before.passedExtra || t.passedBeyond > before.passedBeyond;
+        if ((show && violations(t, row.profile) > violations(before, row.profile)) || (showAll && passedExtra))
           std::printf("  %s at model seed %d, run %d: seed %llu\n", violations(t, row.profile) > violations(before, row.profile) ? "violation" : "extra answer's pass",
                       modelSeed, run, static_cast<unsigned long long>(seed));
         if (settings.trace == run + 1 && modelSeed == settings.firstSeed) {
