@@ -124,12 +124,18 @@ class Exchange {
     return testlink::bytes({0, 0, 0, 0, 0x11, 0, 0, static_cast<int>(packet.size())}) + packet;
   }
 
+  // A packet the count takes an OK or an error for: a command's piece or a version request (not
+  // an enquiry, nor the program's answer to a frame of the exchange).
+  static bool counted(const QByteArray& p) {
+    if (p.size() < 4 || quint8(p[0]) != 0x12) return false;
+    const quint8 code = quint8(p[3]);
+    return code != CmdEnquiry && code != 0x80 && code != 0x89;
+  }
   // What the program sent, counted for the command it belongs to.
   void countSent(const QByteArray& p, int owner) {
     CommandRecord* c = record(owner);
-    if (!c || p.size() < 4 || quint8(p[0]) != 0x12) return;
+    if (!c || !counted(p)) return;
     const quint8 code = quint8(p[3]);
-    if (code == CmdEnquiry || code == 0x80 || code == 0x89) return;
     if (code == CmdGetVersion) ++c->versionsSent;
     if (code != CmdGetVersion || c->kind == CommandRecord::Version) ++c->sent;
     // A command's own version requests are tries of "Get version"; any other is a recount.
@@ -139,23 +145,15 @@ class Exchange {
   void lostSend(int owner) {
     if (CommandRecord* c = record(owner)) ++c->lostSends;
   }
-  // A packet the count takes an OK or an error for: a command's piece or a version request (not
-  // an enquiry, nor the program's answer to a frame of the exchange).
-  static bool counted(const QByteArray& p) {
-    if (p.size() < 4 || quint8(p[0]) != 0x12) return false;
-    const quint8 code = quint8(p[3]);
-    return code != CmdEnquiry && code != 0x80 && code != 0x89;
-  }
   static bool isVersionRequest(const QByteArray& p) {
     return p.size() >= 4 && quint8(p[0]) == 0x12 && quint8(p[3]) == CmdGetVersion;
   }
   void lostForGood(int owner, const QByteArray& packet, qint64 sentMs) {
-    const bool versionRequest = isVersionRequest(packet);
-    if (counted(packet)) event(versionRequest ? RunResult::CountEvent::VersionLost : RunResult::CountEvent::Lost, now(), sentMs);
+    if (counted(packet))
+      event(isVersionRequest(packet) ? RunResult::CountEvent::VersionLost : RunResult::CountEvent::Lost, now(), sentMs);
     if (CommandRecord* c = record(owner)) {
       --c->lostSends;  // not sent again after all
       ++c->lostPackets;
-      if (versionRequest) ++c->lostVersions;
     }
   }
   // What the count of answers owed goes by, at `atMs`, of a packet first sent at `sentMs` (the
@@ -187,7 +185,6 @@ class Exchange {
       note("loses", packet, due);
       ++result_.lost;
       if (c) ++c->lostAnswers;
-      if (c && packet_.versionRequest) ++c->lostVersions;
       if (!packet_.enquiry) event(packet_.versionRequest ? RunResult::CountEvent::VersionLost : RunResult::CountEvent::Lost, due);
       if (framed()) {
         for (int k = 1; k <= kPeerEnquiries; ++k) at(due + k * kPeerEnquiryMs, testlink::bytes({0x10, 0x05, 0x10}));

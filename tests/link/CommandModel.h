@@ -89,8 +89,6 @@ struct CommandRecord {
   int lostAnswers = 0;    // answers to its packets that were lost
   int lostPackets = 0;    // packets of it lost on their way for good (a framed line: every send of the frame)
   int lostSends = 0;      // frames of it lost on their way that its data link sent again
-  int lostVersions = 0;   // of those lost for good and of its lost answers: version requests (its own tries and
-                          // recounts) and their answers
   bool busy = false;      // when it began, the exchange still had an answer to an earlier packet to send (or a
                           // frame of its own lost on the line to give up)
   qint64 lateMs = 0;      // the latest answer to a packet of it: from the packet's first send to the answer
